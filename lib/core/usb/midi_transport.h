@@ -1,0 +1,76 @@
+#pragma once
+
+#include "lib/core/bytes.h"
+#include "lib/core/usb/midi_service.h"
+
+#include "engine/completion.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <deque>
+#include <optional>
+
+// One device link over the shared MIDI service: connect, send packets as SysEx, reassemble received
+// SysEx into packets, and run request/reply exchanges one at a time, in the order they were asked.
+// Received data is taken only from the connected device.
+class MidiTransport : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A SysEx message longer than this is dropped while it is assembled.
+    static constexpr std::size_t kMaxSysex = 64 * 1024;
+
+    explicit MidiTransport(QObject *parent = nullptr);
+    // Uses the given service instead of the process-wide one.
+    explicit MidiTransport(MidiService *service, QObject *parent = nullptr);
+    ~MidiTransport() override;
+
+    // Throws what the service's connect throws; nothing is changed then.
+    QCoro::Task<void> connect(const MidiDeviceInfo &device);
+    void disconnect();
+    void dispose();
+    bool isDisposed() const { return m_disposed; }
+    const std::optional<MidiDeviceInfo> &device() const { return m_device; }
+
+    QCoro::Task<QList<MidiDeviceInfo>> listDevices();
+
+    // Sends nothing while no device is connected.
+    void send(const Bytes &packet);
+    void sendRaw(const Bytes &bytes);
+
+    // The first decoded packet after the packet was sent, or none after the time limit.
+    QCoro::Task<std::optional<Bytes>> request(const Bytes &packet, std::chrono::milliseconds timeLimit);
+
+signals:
+    // onPacket: every decoded SysEx message of the connected device.
+    void packetReceived(const Bytes &packet);
+    // onRawMidi: every received chunk, unchanged.
+    void rawMidi(const Bytes &bytes);
+    // onSetupChanged: passed through from the service.
+    void setupChanged(const QString &what);
+
+private:
+    struct Pending {
+        Bytes packet;
+        std::chrono::milliseconds timeLimit;
+        engine::Completion<std::optional<Bytes>> result;
+    };
+
+    void _onData(const QString &deviceId, const QByteArray &data);
+    void _startNext();
+    void _finishActive(std::optional<Bytes> reply);
+
+    QPointer<MidiService> m_service;
+    std::optional<MidiDeviceInfo> m_device;
+    QMetaObject::Connection m_receive;
+    Bytes m_sysex;
+    bool m_inSysex = false;
+    bool m_disposed = false;
+    std::deque<Pending> m_queue;
+    bool m_active = false;
+    QTimer m_timer;
+};

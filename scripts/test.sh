@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the whole test suite: the normal build, then the sanitizer build.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/setup.sh"
+
+"$here/scripts/jack.sh" start
+trap '"$here/scripts/jack.sh" stop' EXIT
+
+"$here/scripts/build.sh" "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir "$here/build/test" --output-on-failure -j "$(nproc)" -LE bench
+
+"$here/scripts/build.sh" "$here/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVELORAN_SANITIZE=ON -DVELORAN_BENCHMARKS=OFF
+ctest --test-dir "$here/build/asan" --output-on-failure -j "$(nproc)" -LE bench

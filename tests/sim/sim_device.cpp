@@ -1,0 +1,172 @@
+#include "tests/sim/sim_device.h"
+
+#include "lib/core/usb/sysex_codec.h"
+
+#include <algorithm>
+
+namespace {
+
+std::uint32_t le(const Bytes &data, std::size_t at, int count)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < count && at + i < data.size(); ++i)
+        value |= std::uint32_t(data[at + i]) << (8 * i);
+    return value;
+}
+
+} // namespace
+
+SimDevice::SimDevice(QString portName, QString identity)
+    : m_portName(std::move(portName)), m_identity(identity.isEmpty() ? QStringLiteral("SIM_1") : std::move(identity))
+{
+}
+
+void SimDevice::addWindow(std::uint8_t region, std::uint32_t address, std::uint32_t size)
+{
+    m_windows[{region, address}] = Bytes(size, 0);
+}
+
+Bytes *SimDevice::window(std::uint8_t region, std::uint32_t address, std::uint32_t count, std::uint32_t *offset)
+{
+    for (auto &[key, bytes] : m_windows) {
+        if (key.first != region || address < key.second)
+            continue;
+        const std::uint64_t start = address - key.second;
+        if (start + count <= bytes.size()) {
+            *offset = static_cast<std::uint32_t>(start);
+            return &bytes;
+        }
+    }
+    return nullptr;
+}
+
+bool SimDevice::load(std::uint8_t region, std::uint32_t address, const Bytes &bytes)
+{
+    std::uint32_t offset = 0;
+    Bytes *target = window(region, address, static_cast<std::uint32_t>(bytes.size()), &offset);
+    if (!target)
+        return false;
+    std::copy(bytes.begin(), bytes.end(), target->begin() + offset);
+    return true;
+}
+
+std::optional<Bytes> SimDevice::memory(std::uint8_t region, std::uint32_t address, std::uint32_t count) const
+{
+    std::uint32_t offset = 0;
+    const Bytes *source = const_cast<SimDevice *>(this)->window(region, address, count, &offset);
+    if (!source)
+        return std::nullopt;
+    return Bytes(source->begin() + offset, source->begin() + offset + count);
+}
+
+int SimDevice::commits(std::uint8_t region) const
+{
+    return static_cast<int>(std::count_if(m_requests.begin(), m_requests.end(), [region](const Request &r) {
+        return r.command == SysexCodec::kWrite && r.region == region && r.address == 0 && r.count == 0;
+    }));
+}
+
+Bytes SimDevice::status(bool ok) const
+{
+    return SysexCodec::packet(SysexCodec::kStatus, {static_cast<std::uint8_t>(ok && !faults.failStatus ? 0 : 1)});
+}
+
+std::optional<Bytes> SimDevice::handlePacket(const Bytes &packet)
+{
+    if (packet.size() < 7 || packet[0] != 0x00 || packet[1] != 0x59 || !SysexCodec::verify(packet))
+        return std::nullopt;
+    const Bytes data = SysexCodec::packetData(packet);
+    Request request;
+    request.command = packet[2];
+    request.packet = packet;
+    if (!data.empty())
+        request.region = data[0];
+    request.address = le(data, 1, 4);
+    if (request.command == SysexCodec::kRead || request.command == SysexCodec::kWrite)
+        request.count = le(data, 5, 3);
+    if (request.command == SysexCodec::kWrite && data.size() > 8)
+        request.data.assign(data.begin() + 8, data.end());
+    m_requests.push_back(request);
+
+    switch (request.command) {
+    case SysexCodec::kQuery: {
+        const QByteArray text = m_identity.toLatin1();
+        Bytes reply(text.begin(), text.end());
+        reply.push_back(0);
+        return SysexCodec::packet(SysexCodec::kQuery, reply);
+    }
+    case SysexCodec::kRead: {
+        if (data.size() < 8)
+            return status(false);
+        std::uint32_t offset = 0;
+        Bytes *source = window(request.region, request.address, request.count, &offset);
+        if (!source)
+            return status(false);
+        Bytes reply(data.begin(), data.begin() + 8);
+        reply.insert(reply.end(), source->begin() + offset, source->begin() + offset + request.count);
+        return SysexCodec::packet(SysexCodec::kRead, reply);
+    }
+    case SysexCodec::kWrite: {
+        if (data.size() < 8 || data.size() != 8 + request.count)
+            return status(false);
+        if (request.count == 0)
+            return status(true); // commit
+        if (faults.failStatus)
+            return status(false);
+        return status(load(request.region, request.address, request.data));
+    }
+    case SysexCodec::kErase: {
+        std::uint32_t offset = 0;
+        Bytes *target = window(5, request.address, kSectorSize, &offset);
+        if (!target)
+            return status(false);
+        if (!faults.failStatus)
+            std::fill(target->begin() + offset, target->begin() + offset + kSectorSize, 0xFF);
+        return status(true);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::vector<Bytes> SimDevice::encode(const Bytes &reply) const
+{
+    Bytes packet = reply;
+    const bool checked = packet.size() > 2 && (packet[2] == SysexCodec::kQuery || packet[2] == SysexCodec::kRead);
+    if (faults.badChecksum && checked)
+        packet.back() ^= 0x5A;
+    Bytes midi = SysexCodec::toMidi(packet);
+    if (faults.realtimeBetween && midi.size() > 2)
+        midi.insert(midi.begin() + static_cast<std::ptrdiff_t>(midi.size() / 2), 0xF8);
+
+    std::vector<Bytes> events;
+    const std::size_t parts = static_cast<std::size_t>(std::clamp(faults.splitInto, 1, 64));
+    const std::size_t step = std::max<std::size_t>(1, (midi.size() + parts - 1) / parts);
+    for (std::size_t at = 0; at < midi.size(); at += step)
+        events.emplace_back(midi.begin() + static_cast<std::ptrdiff_t>(at),
+                            midi.begin() + static_cast<std::ptrdiff_t>(std::min(midi.size(), at + step)));
+    return events;
+}
+
+std::vector<Bytes> SimDevice::receive(const Bytes &chunk)
+{
+    std::vector<Bytes> out;
+    for (const std::uint8_t byte : chunk) {
+        if (byte == 0xF0) {
+            m_inSysex = true;
+            m_sysex.clear();
+        } else if (!m_inSysex) {
+            continue;
+        } else if (byte == 0xF7) {
+            m_inSysex = false;
+            const auto reply = handlePacket(SysexCodec::fromMidi(m_sysex));
+            if (reply && !faults.silent) {
+                for (auto &event : encode(*reply))
+                    out.push_back(std::move(event));
+            }
+        } else if (m_sysex.size() < 128 * 1024) {
+            m_sysex.push_back(byte);
+        }
+    }
+    return out;
+}

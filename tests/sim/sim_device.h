@@ -1,0 +1,73 @@
+#pragma once
+
+#include "lib/core/bytes.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+// A device that speaks the SysEx protocol over its own memory: identity, read, write, commit, erase.
+// It holds no timers: whoever carries its MIDI (in process or over JACK) applies the delay.
+class SimDevice
+{
+public:
+    struct Request {
+        std::uint8_t command = 0;
+        std::uint8_t region = 0;
+        std::uint32_t address = 0;
+        std::uint32_t count = 0;
+        Bytes data; // the bytes of a write
+        Bytes packet;
+    };
+
+    struct Faults {
+        bool silent = false;           // answers nothing
+        int delayMs = 0;               // answers this late
+        bool badChecksum = false;      // identity and read replies carry a wrong checksum
+        bool failStatus = false;       // write, commit and erase answer status 1
+        int splitInto = 1;             // each reply travels as this many events
+        bool realtimeBetween = false;  // F8 (clock) bytes inside the reply's SysEx
+        bool foreignSysexFirst = false; // another device's SysEx arrives just before the reply (the carrier sends it)
+    };
+
+    static constexpr std::uint32_t kSectorSize = 4096;
+
+    explicit SimDevice(QString portName, QString identity = {});
+
+    const QString &portName() const { return m_portName; }
+    // The identity reply's text, "name_version".
+    void setIdentity(const QString &text) { m_identity = text; }
+
+    // A window of memory at an address of a region, filled with zeros.
+    void addWindow(std::uint8_t region, std::uint32_t address, std::uint32_t size);
+    void addRegion(std::uint8_t region, std::uint32_t size) { addWindow(region, 0, size); }
+    // Preloads bytes; false when they do not lie inside one window.
+    bool load(std::uint8_t region, std::uint32_t address, const Bytes &bytes);
+    // None when the range is not inside one window.
+    std::optional<Bytes> memory(std::uint8_t region, std::uint32_t address, std::uint32_t count) const;
+
+    Faults faults;
+    const std::vector<Request> &requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
+    int commits(std::uint8_t region) const;
+
+    // Takes one chunk of received MIDI; answers with the MIDI events to send back, faults applied.
+    std::vector<Bytes> receive(const Bytes &chunk);
+    // Answers one request packet with a reply packet, or none.
+    std::optional<Bytes> handlePacket(const Bytes &packet);
+
+private:
+    Bytes *window(std::uint8_t region, std::uint32_t address, std::uint32_t count, std::uint32_t *offset);
+    std::vector<Bytes> encode(const Bytes &reply) const;
+    Bytes status(bool ok) const;
+
+    QString m_portName;
+    QString m_identity;
+    std::map<std::pair<std::uint8_t, std::uint32_t>, Bytes> m_windows;
+    std::vector<Request> m_requests;
+    Bytes m_sysex;
+    bool m_inSysex = false;
+};
