@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// A recognised product: its display name and its picture under "assets/images/" (empty: none).
+struct DesktopFilterDevice {
+    QString name;
+    QString picture;
+
+    bool operator==(const DesktopFilterDevice &) const = default;
+};
+
+// The row whose key equals the name upper-cased; none otherwise. No trimming.
+std::optional<DesktopFilterDevice> matchDesktopDevice(const QString &name);
+
+// The product name a port name carries before its "PRIV…" ending; none when it has no such ending.
+std::optional<QString> productNameFromPort(const QString &portName);
