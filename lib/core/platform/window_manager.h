@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+namespace engine {
+class Messenger;
+class MethodChannel;
+} // namespace engine
+
+// The application's client of the host's window manager. Every call answers whether the host did it.
+class WindowManager
+{
+public:
+    explicit WindowManager(engine::Messenger *messenger);
+    ~WindowManager();
+
+    // The process-wide instance made at start-up (none in tests that make no application).
+    static WindowManager *instance();
+    static void setInstance(WindowManager *manager);
+
+    QCoro::Task<bool> setSize(QSize size);
+    QCoro::Task<bool> center();
+    QCoro::Task<bool> setTitle(const QString &title);
+    QCoro::Task<bool> setResizable(bool value);
+    QCoro::Task<bool> setMaximizable(bool value);
+    QCoro::Task<bool> show();
+    QCoro::Task<bool> focus();
+
+    // Size, then centre: what every page does when it opens or closes.
+    QCoro::Task<bool> setSizeCentered(QSize size);
+
+private:
+    QCoro::Task<bool> call(const QString &method, const QCborValue &args);
+    std::unique_ptr<engine::MethodChannel> m_channel;
+};
