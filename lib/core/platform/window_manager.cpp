@@ -40,7 +40,7 @@ void WindowManager::setInstance(WindowManager *manager)
     g_instance = manager;
 }
 
-QCoro::Task<bool> WindowManager::call(const QString &method, const QCborValue &args)
+QCoro::Task<bool> WindowManager::call(QString method, QCborValue args)
 {
     const engine::MethodResult result = co_await m_channel->invoke(method, args);
     if (!result.isSuccess())

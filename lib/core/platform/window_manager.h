@@ -35,6 +35,6 @@ public:
     QCoro::Task<bool> setSizeCentered(QSize size);
 
 private:
-    QCoro::Task<bool> call(const QString &method, const QCborValue &args);
+    QCoro::Task<bool> call(QString method, QCborValue args);
     std::unique_ptr<engine::MethodChannel> m_channel;
 };
