@@ -1,0 +1,80 @@
+#include "lib/desktop/editor_registry.h"
+
+#include "lib/desktop/not_migrated_page.h"
+
+// Editor pages register here: include the page's header and fill its row's handles and make.
+// ---- editor page includes ----
+// ---- end of editor page includes ----
+
+namespace {
+
+EditorRow::Handles namesIn(QStringList names)
+{
+    return [names](const DesktopFilterDevice &entry) { return displayNameIn(entry, names); };
+}
+
+std::vector<EditorRow> buildRows()
+{
+    // The fixed order in which the pages are asked. A row whose page exists uses the page's own
+    // handles (Page::handles) and makeEditorPage<Page>; until then the row keeps the names here.
+    return {
+        // ZemraPad
+        {QStringLiteral("ZemraPadDesktopPage"), namesIn({QStringLiteral("ZEMRA-PAD"), QStringLiteral("LUMOPAD PRO")}),
+         {}},
+        // ZemraPadMin
+        {QStringLiteral("ZemraPadMinDesktopPage"), namesIn({QStringLiteral("ZEMRA-PAD POCKET")}), {}},
+        // LumoPadMin
+        {QStringLiteral("LumoPadMinDesktopPage"), namesIn({QStringLiteral("LUMOPAD MINI")}), {}},
+        // ZemraMixer
+        {QStringLiteral("ZemraMixerDesktopPage"), namesIn({QStringLiteral("ZEMRA-MIXER"), QStringLiteral("LUMOCTRL")}),
+         {}},
+        // Tavex37
+        {QStringLiteral("Tavex37DesktopPage"),
+         namesIn({QStringLiteral("TAVEX-37 PRO"), QStringLiteral("TAVEX-37 ELITE"), QStringLiteral("LUMOKEY-37 PLAY")}),
+         {}},
+        // Tavex25
+        {QStringLiteral("Tavex25DesktopPage"), namesIn({QStringLiteral("TAVEX25"), QStringLiteral("TAVEX25V2")}), {}},
+        // Tavex25II
+        {QStringLiteral("Tavex25IIDesktopPage"), namesIn({QStringLiteral("TAVEX25II")}), {}},
+        // Tavex25Mini
+        {QStringLiteral("Tavex25MiniDesktopPage"), namesIn({QStringLiteral("TAVEX25MINI")}), {}},
+        // Kanto
+        {QStringLiteral("KantoDesktopPage"), namesIn({QStringLiteral("KANTO")}), {}},
+        // KantoPlus
+        {QStringLiteral("KantoPlusDesktopPage"), namesIn({QStringLiteral("KANTOPLUS")}), {}},
+        // Oskel
+        {QStringLiteral("OskelDesktopPage"), namesIn({QStringLiteral("OSKEL")}), {}},
+    };
+}
+
+} // namespace
+
+bool displayNameIn(const DesktopFilterDevice &entry, const QStringList &upperCaseNames)
+{
+    return upperCaseNames.contains(entry.name.toUpper());
+}
+
+const std::vector<EditorRow> &editorRows()
+{
+    static const std::vector<EditorRow> rows = buildRows();
+    return rows;
+}
+
+const EditorRow *editorRowFor(const DesktopFilterDevice &entry)
+{
+    for (const EditorRow &row : editorRows()) {
+        if (row.handles && row.handles(entry))
+            return &row;
+    }
+    return nullptr;
+}
+
+QWidget *editorFor(const MidiDeviceInfo &device, const DesktopFilterDevice &entry, QWidget *parent)
+{
+    const EditorRow *row = editorRowFor(entry);
+    if (row && row->make) {
+        if (QWidget *page = row->make(device, entry, parent))
+            return page;
+    }
+    return new NotMigratedPage(entry, parent);
+}

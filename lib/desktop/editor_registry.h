@@ -1,0 +1,42 @@
+#pragma once
+
+#include "lib/core/usb/midi_service.h"
+#include "lib/desktop/desktop_filter_device.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+// Which editor page opens for a recognised device. The rows are asked in their fixed order; the first
+// whose handles test accepts the product row makes the page. A device that no row accepts, or whose
+// row has no page yet, gets the page saying that its editor is not built yet.
+struct EditorRow {
+    using Handles = std::function<bool(const DesktopFilterDevice &entry)>;
+    using Factory = std::function<QWidget *(const MidiDeviceInfo &device, const DesktopFilterDevice &entry,
+                                            QWidget *parent)>;
+
+    QString page;     // the page's class name, for diagnostics
+    Handles handles;  // the page's static handles test
+    Factory make;     // empty while the page is not built
+};
+
+// Whether the entry's display name, upper-cased, is one of the names. Pages build their handles on it.
+bool displayNameIn(const DesktopFilterDevice &entry, const QStringList &upperCaseNames);
+
+// Makes a page constructed as Page(device, entry, parent).
+template <class Page>
+QWidget *makeEditorPage(const MidiDeviceInfo &device, const DesktopFilterDevice &entry, QWidget *parent)
+{
+    return new Page(device, entry, parent);
+}
+
+const std::vector<EditorRow> &editorRows();
+
+// The first row that handles the entry, or none.
+const EditorRow *editorRowFor(const DesktopFilterDevice &entry);
+
+// The page to open for the device: its editor, or the not-built page. Never null.
+QWidget *editorFor(const MidiDeviceInfo &device, const DesktopFilterDevice &entry, QWidget *parent = nullptr);

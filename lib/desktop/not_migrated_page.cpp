@@ -1,0 +1,35 @@
+#include "lib/desktop/not_migrated_page.h"
+
+#include "lib/desktop/navigation.h"
+#include "lib/desktop/theme.h"
+#include "lib/desktop/widgets/app_bar.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+NotMigratedPage::NotMigratedPage(DesktopFilterDevice entry, QWidget *parent)
+    : QWidget(parent), m_entry(std::move(entry))
+{
+    setObjectName(QStringLiteral("NotMigratedPage"));
+    auto *bar = new AppBar(m_entry.name, true, this);
+    connect(bar, &AppBar::backClicked, this, [this] { closePage(this); });
+
+    auto *text = new QLabel(message(m_entry), this);
+    text->setObjectName(QString::fromLatin1(theme::kDimText));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addStretch(1);
+    layout->addWidget(text);
+    layout->addStretch(1);
+    layout->setContentsMargins(0, 0, 0, 24);
+}
+
+QString NotMigratedPage::message(const DesktopFilterDevice &entry)
+{
+    return QStringLiteral("The desktop editor for ") + entry.name + QStringLiteral(" isn't built yet.");
+}

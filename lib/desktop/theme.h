@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+class QApplication;
+
+// The application's dark colour scheme, derived from one seed colour. Every page takes its colours
+// from here, so the look stays the same from the device list to the last editor page.
+namespace theme {
+
+inline constexpr QRgb kSeed = 0xFF33EAB8;       // accent: progress indicators, borders, headings
+inline constexpr QRgb kOnAccent = 0xFF00382C;   // text on an accent-filled button
+inline constexpr QRgb kBackground = 0xFF0B0B0C; // page background
+inline constexpr QRgb kSurface = 0xFF161A19;    // cards, panels, dialogs
+inline constexpr QRgb kSurfaceHigh = 0xFF1F2523; // fields and buttons on a surface
+inline constexpr QRgb kOutline = 0xFF3A4441;    // quiet borders
+inline constexpr QRgb kText = 0xFFE2E6E4;
+inline constexpr QRgb kTextDim = 0xFF8F9996;    // hints, empty-list texts
+inline constexpr QRgb kError = 0xFFFF6B6B;      // "Write failed", read errors
+inline constexpr QRgb kScrim = 0xB0000000;      // behind a dialog
+
+inline QColor accent() { return QColor::fromRgba(kSeed); }
+inline QColor background() { return QColor::fromRgba(kBackground); }
+inline QColor surface() { return QColor::fromRgba(kSurface); }
+inline QColor surfaceHigh() { return QColor::fromRgba(kSurfaceHigh); }
+inline QColor outline() { return QColor::fromRgba(kOutline); }
+inline QColor text() { return QColor::fromRgba(kText); }
+inline QColor textDim() { return QColor::fromRgba(kTextDim); }
+inline QColor error() { return QColor::fromRgba(kError); }
+
+// A colour's "#rrggbb" (or "rgba(...)" with alpha) form for style sheets.
+QString css(QColor color);
+
+QPalette palette();
+QString styleSheet();
+
+// Fusion style, the palette and the style sheet, for the whole application.
+void apply(QApplication &app);
+
+// Object names the style sheet gives a look to; pages set them on their widgets.
+inline constexpr auto kAppBar = "appBar";         // the bar at the top of a page
+inline constexpr auto kPageTitle = "pageTitle";   // the title inside it
+inline constexpr auto kCard = "card";             // a device card of the list: accent tint and outline
+inline constexpr auto kPanel = "panel";           // a raised surface
+inline constexpr auto kDimText = "dimText";
+inline constexpr auto kErrorText = "errorText";
+inline constexpr auto kHeading = "heading";       // accent, bold
+inline constexpr auto kAccentButton = "accentButton";
+inline constexpr auto kIconButton = "iconButton"; // flat, round, for back/close/refresh
+
+} // namespace theme

@@ -1,0 +1,121 @@
+#include "lib/desktop/widgets/overlay_dialog.h"
+
+#include "lib/desktop/theme.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr auto kBlockedBy = "overlayBlockedBy";
+}
+
+OverlayDialog::OverlayDialog(QWidget *context, Dismiss dismiss)
+    : QWidget(context ? context->window() : nullptr), m_dismiss(dismiss), m_context(context),
+      m_panel(new QFrame(this)), m_content(new QVBoxLayout(m_panel))
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    m_panel->setObjectName(QString::fromLatin1(theme::kPanel));
+    m_panel->setAttribute(Qt::WA_StyledBackground);
+    m_content->setContentsMargins(24, 20, 24, 20);
+    m_content->setSpacing(12);
+    auto *outer = new QVBoxLayout(this);
+    outer->addStretch(1);
+    outer->addWidget(m_panel, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
+    hide();
+    if (parentWidget())
+        parentWidget()->installEventFilter(this);
+    if (context && context != parentWidget()) {
+        connect(context, &QObject::destroyed, this, [this] { done(0); });
+    }
+}
+
+OverlayDialog::~OverlayDialog()
+{
+    _block(false);
+}
+
+void OverlayDialog::open()
+{
+    if (!parentWidget() || m_done)
+        return;
+    setGeometry(parentWidget()->rect());
+    _block(true);
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+    focusNextChild();
+}
+
+void OverlayDialog::done(int result)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    _block(false);
+    hide();
+    emit finished(result);
+    deleteLater();
+}
+
+void OverlayDialog::_block(bool blocked)
+{
+    if (blocked) {
+        QWidget *window = parentWidget();
+        if (!window)
+            return;
+        // Everything else in the window, older dialogs included, waits until this one closes.
+        for (QObject *child : window->children()) {
+            auto *w = qobject_cast<QWidget *>(child);
+            if (!w || w == this || w->isWindow() || !w->isEnabled())
+                continue;
+            w->setEnabled(false);
+            w->setProperty(kBlockedBy, QVariant::fromValue(static_cast<void *>(this)));
+            m_blocked.append(w);
+        }
+        return;
+    }
+    for (const QPointer<QWidget> &w : std::as_const(m_blocked)) {
+        if (w && w->property(kBlockedBy).value<void *>() == static_cast<void *>(this)) {
+            w->setProperty(kBlockedBy, QVariant());
+            w->setEnabled(true);
+        }
+    }
+    m_blocked.clear();
+}
+
+bool OverlayDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void OverlayDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(theme::kScrim));
+}
+
+void OverlayDialog::mousePressEvent(QMouseEvent *event)
+{
+    if (isDismissible() && !m_panel->geometry().contains(event->position().toPoint()))
+        done(0);
+    event->accept();
+}
+
+void OverlayDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (isDismissible())
+            done(0);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
