@@ -63,9 +63,9 @@ void EventSubscription::cancel()
     if (!m_active)
         return;
     m_active = false;
-    if (!m_messenger)
+    // A later listen of the channel took the events over: its listening is not ours to cancel.
+    if (!m_messenger || !m_messenger->removeHandler(Messenger::Side::App, m_channel, this))
         return;
-    m_messenger->setHandler(Messenger::Side::App, m_channel, {});
     MethodChannel(m_messenger, m_channel).post(kCancel);
 }
 
@@ -86,7 +86,8 @@ void EventSubscription::handle(const QByteArray &message)
         emit error(ChannelError{e.value(QStringLiteral("code")).toString(), e.value(QStringLiteral("message")).toString()});
     } else {
         m_active = false;
-        m_messenger->setHandler(Messenger::Side::App, m_channel, {});
+        if (m_messenger)
+            m_messenger->removeHandler(Messenger::Side::App, m_channel, this);
         emit done();
     }
 }
@@ -120,10 +121,13 @@ std::unique_ptr<EventSubscription> EventChannel::listen(const QCborValue &args) 
 {
     std::unique_ptr<EventSubscription> subscription(new EventSubscription(m_messenger, m_name));
     QPointer<EventSubscription> guard(subscription.get());
-    m_messenger->setHandler(Messenger::Side::App, m_name, [guard](const QByteArray &message, const Messenger::Reply &) {
-        if (guard)
-            guard->handle(message);
-    });
+    m_messenger->setHandler(
+        Messenger::Side::App, m_name,
+        [guard](const QByteArray &message, const Messenger::Reply &) {
+            if (guard)
+                guard->handle(message);
+        },
+        subscription.get());
     MethodChannel(m_messenger, m_name).invoke(kListen, args, [guard](const MethodResult &result) {
         if (guard && guard->isActive() && !result.isSuccess())
             emit guard->error(result.error());

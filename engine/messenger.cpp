@@ -37,10 +37,31 @@ Messenger::Messenger(QObject *parent) : QObject(parent) {}
 
 void Messenger::setHandler(Side side, const QString &channel, Handler handler)
 {
-    if (handler)
+    setHandler(side, channel, std::move(handler), nullptr);
+}
+
+void Messenger::setHandler(Side side, const QString &channel, Handler handler, const void *owner)
+{
+    if (handler) {
         handlers(side).insert(channel, std::move(handler));
-    else
+        owners(side).insert(channel, owner);
+    } else {
         handlers(side).remove(channel);
+        owners(side).remove(channel);
+    }
+}
+
+bool Messenger::removeHandler(Side side, const QString &channel, const void *owner)
+{
+    if (!isHandlerOwner(side, channel, owner))
+        return false;
+    setHandler(side, channel, {});
+    return true;
+}
+
+bool Messenger::isHandlerOwner(Side side, const QString &channel, const void *owner) const
+{
+    return handlers(side).contains(channel) && owners(side).value(channel) == owner;
 }
 
 bool Messenger::hasHandler(Side side, const QString &channel) const
