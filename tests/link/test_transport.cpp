@@ -1,42 +1,346 @@
+#include "engine/messenger.h"
 #include "lib/core/usb/midi_transport.h"
+#include "lib/core/usb/sysex_assembler.h"
 #include "lib/core/usb/sysex_codec.h"
 #include "lib/core/usb/usb_connect.h"
 #include "tests/support/run_task.h"
 #include "tests/support/test_env.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(Bytes)
+Q_DECLARE_METATYPE(std::vector<Bytes>)
+
+namespace {
+
+Bytes hex(const char *text)
+{
+    return toBytes(QByteArray::fromHex(QByteArray(text)));
+}
+
+Bytes concat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes &p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+const Bytes kQueryMidi = hex("F0003245 00000040 7FF7");
+const Bytes kQueryPacket = hex("00591100 0000FF");
+const Bytes kStatusOk = SysexCodec::packet(SysexCodec::kStatus, {0});
+
+// A connected transport on one simulated device.
+struct Link {
+    TestEnv env;
+    SimDevice *device;
+    MidiTransport transport;
+
+    explicit Link(const QString &port = QStringLiteral("TAVEX25 PRIVATE"))
+        : device(env.midi().addDevice(port, QStringLiteral("TAVEX25_12")))
+    {
+        device->addRegion(4, 4096);
+        runTask(transport.connect(env.infoOf(device)));
+    }
+    void fromDevice(const Bytes &bytes) { env.midi().emitFrom(device, bytes); }
+    int sends() const { return static_cast<int>(const_cast<Link *>(this)->env.midi().sent().size()); }
+};
+
+} // namespace
 
 class TestTransport : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void readWriteAgainstSimulatedDevice()
+    void assembler_data()
+    {
+        QTest::addColumn<std::vector<Bytes>>("chunks");
+        QTest::addColumn<std::vector<Bytes>>("messages");
+        QTest::newRow("whole") << std::vector<Bytes>{kQueryMidi} << std::vector<Bytes>{kQueryMidi};
+        QTest::newRow("three events") << std::vector<Bytes>{hex("F00032"), hex("4500000040"), hex("7FF7")}
+                                      << std::vector<Bytes>{kQueryMidi};
+        QTest::newRow("two in one event") << std::vector<Bytes>{concat({kQueryMidi, hex("F00102F7")})}
+                                          << std::vector<Bytes>{kQueryMidi, hex("F00102F7")};
+        QTest::newRow("F0 restarts") << std::vector<Bytes>{concat({hex("F00032"), kQueryMidi})}
+                                     << std::vector<Bytes>{kQueryMidi};
+        QTest::newRow("outside bytes") << std::vector<Bytes>{hex("903C7F F7 803C00")} << std::vector<Bytes>{};
+        QTest::newRow("real-time kept inside") << std::vector<Bytes>{hex("F001F802F7")}
+                                               << std::vector<Bytes>{hex("F001F802F7")};
+        QTest::newRow("unfinished") << std::vector<Bytes>{hex("F00102")} << std::vector<Bytes>{};
+    }
+    void assembler()
+    {
+        QFETCH(std::vector<Bytes>, chunks);
+        QFETCH(std::vector<Bytes>, messages);
+        SysexAssembler assembler;
+        std::vector<Bytes> got;
+        for (const Bytes &chunk : chunks) {
+            for (Bytes &m : assembler.feed(chunk))
+                got.push_back(std::move(m));
+        }
+        QCOMPARE(got, messages);
+    }
+
+    void assemblerCap()
+    {
+        SysexAssembler assembler;
+        auto message = [](std::size_t total) {
+            Bytes m(total, 0x11);
+            m.front() = 0xF0;
+            m.back() = 0xF7;
+            return m;
+        };
+        QCOMPARE(assembler.feed(message(SysexAssembler::kMaxMessage)).size(), std::size_t(1));
+        // One byte over: dropped whole, and the next message is taken as usual.
+        QCOMPARE(assembler.feed(message(SysexAssembler::kMaxMessage + 1)).size(), std::size_t(0));
+        QVERIFY(!assembler.inMessage());
+        QCOMPARE(assembler.buffered(), std::size_t(0));
+        QCOMPARE(assembler.feed(kQueryMidi), std::vector<Bytes>{kQueryMidi});
+        // Split over many events, the cap holds too.
+        Bytes big = message(200000);
+        std::size_t found = 0;
+        for (std::size_t at = 0; at < big.size(); at += 1000)
+            found += assembler.feed(big.data() + at, std::min<std::size_t>(1000, big.size() - at)).size();
+        QCOMPARE(found, std::size_t(0));
+        QVERIFY(assembler.buffered() <= SysexAssembler::kMaxMessage);
+    }
+
+    void receivedChunksBecomePackets()
+    {
+        Link link;
+        QSignalSpy packets(&link.transport, &MidiTransport::packetReceived);
+        QSignalSpy raw(&link.transport, &MidiTransport::rawMidi);
+        // Three events, one packet; the raw stream gets each event unchanged.
+        link.fromDevice(hex("F00032"));
+        link.fromDevice(hex("4500000040"));
+        link.fromDevice(hex("7FF7"));
+        settle();
+        QCOMPARE(packets.size(), 1);
+        QCOMPARE(packets.at(0).at(0).value<Bytes>(), kQueryPacket);
+        QCOMPARE(raw.size(), 3);
+        QCOMPARE(raw.at(1).at(0).value<Bytes>(), hex("4500000040"));
+
+        // Two messages in one event, in order; an F0 inside an unfinished message restarts it.
+        packets.clear();
+        link.fromDevice(concat({SysexCodec::toMidi(kStatusOk), kQueryMidi}));
+        link.fromDevice(concat({hex("F00032"), kQueryMidi}));
+        settle();
+        QCOMPARE(packets.size(), 3);
+        QCOMPARE(packets.at(0).at(0).value<Bytes>(), kStatusOk);
+        QCOMPARE(packets.at(1).at(0).value<Bytes>(), kQueryPacket);
+        QCOMPARE(packets.at(2).at(0).value<Bytes>(), kQueryPacket);
+
+        // Notes and a stray F7: no packet, but the monitor sees them.
+        packets.clear();
+        raw.clear();
+        link.fromDevice(hex("903C7F F7 803C00"));
+        settle();
+        QCOMPARE(packets.size(), 0);
+        QCOMPARE(raw.size(), 1);
+
+        // A message over 64 KiB is dropped.
+        Bytes huge(MidiTransport::kMaxSysex + 10, 0x01);
+        huge.front() = 0xF0;
+        huge.back() = 0xF7;
+        link.fromDevice(huge);
+        link.fromDevice(kQueryMidi);
+        settle();
+        QCOMPARE(packets.size(), 1);
+        QCOMPARE(packets.at(0).at(0).value<Bytes>(), kQueryPacket);
+    }
+
+    void dataOfOtherDevicesIsIgnored()
+    {
+        Link link;
+        SimDevice *other = link.env.midi().addDevice(QStringLiteral("KANTO PRIV"));
+        QSignalSpy packets(&link.transport, &MidiTransport::packetReceived);
+        QSignalSpy raw(&link.transport, &MidiTransport::rawMidi);
+        link.device->faults.delayMs = 50;
+        // Another device's status reply arrives first: the write must not take it as its own.
+        auto write = link.transport.request(SysexCodec::packet(SysexCodec::kWrite, hex("0400000000 010000 07")), 2s);
+        link.env.midi().emitFrom(other, SysexCodec::toMidi(kStatusOk));
+        settle();
+        QCOMPARE(packets.size(), 0);
+        QCOMPARE(raw.size(), 0);
+        link.device->faults.failStatus = true; // our device answers this one with status 1
+        const auto reply = runTask(std::move(write));
+        QVERIFY(reply);
+        QCOMPARE(SysexCodec::packetData(*reply), Bytes{0x00}); // the first write succeeded on our device
+        link.device->faults.delayMs = 0;
+        const auto failed = runTask(link.transport.request(
+            SysexCodec::packet(SysexCodec::kWrite, hex("0400000000 010000 07")), 2s));
+        QVERIFY(failed);
+        QCOMPARE(SysexCodec::packetData(*failed), Bytes{0x01});
+    }
+
+    void requestsRunOneAtATime()
+    {
+        Link link;
+        link.device->faults.delayMs = 40;
+        const int before = link.sends();
+        auto first = link.transport.request(SysexCodec::queryPacket(), 2s);
+        auto second = link.transport.request(SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000")), 2s);
+        settle(15);
+        QCOMPARE(link.sends() - before, 1); // the second waits for the first reply
+        const auto a = runTask(std::move(first));
+        QVERIFY(a);
+        QCOMPARE(int(SysexCodec::packetCmd(*a)), int(SysexCodec::kQuery));
+        const auto b = runTask(std::move(second));
+        QVERIFY(b);
+        QCOMPARE(int(SysexCodec::packetCmd(*b)), int(SysexCodec::kRead));
+        QCOMPARE(link.sends() - before, 2);
+
+        // A silent device: the second request is sent only once the first has timed out.
+        link.device->faults.silent = true;
+        QElapsedTimer clock;
+        clock.start();
+        auto slow = link.transport.request(SysexCodec::queryPacket(), 60ms);
+        auto next = link.transport.request(SysexCodec::queryPacket(), 30ms);
+        settle(20);
+        QCOMPARE(link.sends() - before, 3);
+        QCOMPARE(runTask(std::move(slow)), std::nullopt);
+        QVERIFY(clock.elapsed() >= 55);
+        QCOMPARE(runTask(std::move(next)), std::nullopt);
+        QVERIFY(clock.elapsed() >= 85);
+        QCOMPARE(link.sends() - before, 4);
+    }
+
+    void aReplyOfAnotherCommandStillCompletes()
+    {
+        Link link;
+        link.device->faults.silent = true;
+        auto request = link.transport.request(SysexCodec::queryPacket(), 2s);
+        link.fromDevice(SysexCodec::toMidi(kStatusOk));
+        QCOMPARE(runTask(std::move(request)), std::optional<Bytes>(kStatusOk));
+    }
+
+    void aLateReplyGoesToTheNextRequest()
+    {
+        Link link;
+        link.device->faults.delayMs = 60;
+        auto first = link.transport.request(SysexCodec::queryPacket(), 20ms);
+        auto second = link.transport.request(SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000")), 1s);
+        QCOMPARE(runTask(std::move(first)), std::nullopt);
+        // The identity reply arrives while the read listens, and is its reply; the read's own arrives later.
+        const auto b = runTask(std::move(second));
+        QVERIFY(b);
+        QCOMPARE(int(SysexCodec::packetCmd(*b)), int(SysexCodec::kQuery));
+
+
+        // Through UsbConnect the stray reply is rejected by its command: the read gives none.
+        settle(100);
+        UsbConnect usb(&link.transport);
+        auto lost = link.transport.request(SysexCodec::queryPacket(), 20ms);
+        auto read = usb.flashRead(4, 0, 4);
+        QCOMPARE(runTask(std::move(lost)), std::nullopt);
+        QCOMPARE(runTask(std::move(read)), std::nullopt);
+    }
+
+    void packetsOfOneChunkCompleteOnlyTheListeningRequest()
+    {
+        Link link;
+        link.device->faults.silent = true;
+        auto first = link.transport.request(SysexCodec::queryPacket(), 1s);
+        auto second = link.transport.request(SysexCodec::queryPacket(), 80ms);
+        // Two status replies in one chunk: the second was received before the second request was sent.
+        link.fromDevice(concat({SysexCodec::toMidi(kStatusOk), SysexCodec::toMidi(kStatusOk)}));
+        QCOMPARE(runTask(std::move(first)), std::optional<Bytes>(kStatusOk));
+        QCOMPARE(runTask(std::move(second)), std::nullopt);
+    }
+
+    void disconnectedTransportSendsNothing()
     {
         TestEnv env;
-        SimDevice *dev = env.midi().addDevice(QStringLiteral("TAVEX25 PRIVATE"), QStringLiteral("TAVEX25_12"));
-        dev->addRegion(4, 3000);
-        Bytes image(2500);
-        for (std::size_t i = 0; i < image.size(); ++i)
-            image[i] = static_cast<std::uint8_t>(i * 7);
-        QVERIFY(dev->load(4, 0, image));
-
+        SimDevice *device = env.midi().addDevice(QStringLiteral("KANTO PRIV"));
         MidiTransport transport;
-        UsbConnect usb(&transport);
-        runTask(transport.connect(env.infoOf(dev)));
-        const auto id = runTask(usb.queryNameAndVersion());
-        QVERIFY(id);
-        QCOMPARE(id->name, QStringLiteral("TAVEX25"));
-        QCOMPARE(id->version, 12);
-        const auto read = runTask(usb.flashRead(4, 0, 2500));
-        QVERIFY(read);
-        QVERIFY(*read == image);
-        QVERIFY(runTask(usb.flashWrite(4, 10, Bytes(1025, 0xAB))));
-        QVERIFY(*dev->memory(4, 10, 1025) == Bytes(1025, 0xAB));
-        QVERIFY(runTask(usb.flashSave0(4)));
-        QCOMPARE(dev->commits(4), 1);
+        transport.send(SysexCodec::queryPacket());
+        transport.sendRaw(hex("903C7F"));
+        QCOMPARE(runTask(transport.request(SysexCodec::queryPacket(), 20ms)), std::nullopt);
+        settle();
+        QVERIFY(env.midi().sent().empty());
+
+        runTask(transport.connect(env.infoOf(device)));
+        QVERIFY(transport.device());
+        transport.sendRaw(hex("903C7F"));
+        settle();
+        QCOMPARE(env.midi().sent().size(), std::size_t(1));
+        QCOMPARE(env.midi().sent().back().id, env.midi().idOf(device));
+        QCOMPARE(env.midi().sent().back().data, hex("903C7F"));
+
+        transport.disconnect();
+        QVERIFY(!transport.device());
+        QCOMPARE(runTask(transport.request(SysexCodec::queryPacket(), 20ms)), std::nullopt);
+        settle();
+        QCOMPARE(env.midi().sent().size(), std::size_t(1));
+    }
+
+    void disposeAndDestroyWithRequestsPending()
+    {
+        Link link;
+        link.device->faults.silent = true;
+        auto pending = link.transport.request(SysexCodec::queryPacket(), 50ms);
+        auto queued = link.transport.request(SysexCodec::queryPacket(), 20ms);
+        link.transport.dispose();
+        QVERIFY(link.transport.isDisposed());
+        QVERIFY(!link.transport.device());
+        QCOMPARE(runTask(std::move(pending)), std::nullopt);
+        QCOMPARE(runTask(std::move(queued)), std::nullopt);
+
+        // Destroying the transport ends what waits at once, whatever its limit.
+        auto doomed = std::make_unique<MidiTransport>();
+        runTask(doomed->connect(link.env.infoOf(link.device)));
+        auto a = doomed->request(SysexCodec::queryPacket(), 10s);
+        auto b = doomed->request(SysexCodec::queryPacket(), 10s);
+        QElapsedTimer clock;
+        clock.start();
+        doomed.reset();
+        QCOMPARE(runTask(std::move(a)), std::nullopt);
+        QCOMPARE(runTask(std::move(b)), std::nullopt);
+        QVERIFY(clock.elapsed() < 1000);
+    }
+
+    void connectFailureChangesNothing()
+    {
+        Link link;
+        SimDevice *other = link.env.midi().addDevice(QStringLiteral("KANTO PRIV"));
+        link.env.midi().failConnect(other, true);
+        bool threw = false;
+        try {
+            runTask(link.transport.connect(link.env.infoOf(other)));
+        } catch (const std::exception &) {
+            threw = true;
+        }
+        QVERIFY(threw);
+        QCOMPARE(link.transport.device()->id, link.env.midi().idOf(link.device));
+        QVERIFY(runTask(link.transport.request(SysexCodec::queryPacket(), 1s)));
+    }
+
+    void devicesAndSetupChanges()
+    {
+        Link link;
+        QSignalSpy setup(&link.transport, &MidiTransport::setupChanged);
+        SimDevice *added = link.env.midi().addDevice(QStringLiteral("OSKEL PRIV"));
+        QVERIFY(setup.wait(1000));
+        const auto devices = runTask(link.transport.listDevices());
+        QCOMPARE(devices.size(), 2);
+        QCOMPARE(devices.at(0).name, QStringLiteral("TAVEX25 PRIVATE"));
+        QVERIFY(devices.at(0).connected);
+        QCOMPARE(devices.at(1).name, QStringLiteral("OSKEL PRIV"));
+        QCOMPARE(devices.at(1).id, link.env.midi().idOf(added));
+
+        // A service whose plug-in answers no list gives an empty list.
+        engine::Messenger bare;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("missing-channel.*received")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("missing-channel.*setup")));
+        MidiService lonely(&bare);
+        MidiTransport transport(&lonely);
+        QVERIFY(runTask(transport.listDevices()).isEmpty());
     }
 };
 

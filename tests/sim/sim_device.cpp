@@ -161,6 +161,8 @@ std::vector<Bytes> SimDevice::receive(const Bytes &chunk)
             m_inSysex = false;
             const auto reply = handlePacket(SysexCodec::fromMidi(m_sysex));
             if (reply && !faults.silent) {
+                if (faults.ownSysexFirst)
+                    out.push_back(ownSysex());
                 for (auto &event : encode(*reply))
                     out.push_back(std::move(event));
             }

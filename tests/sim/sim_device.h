@@ -31,6 +31,7 @@ public:
         int splitInto = 1;             // each reply travels as this many events
         bool realtimeBetween = false;  // F8 (clock) bytes inside the reply's SysEx
         bool foreignSysexFirst = false; // another device's SysEx arrives just before the reply (the carrier sends it)
+        bool ownSysexFirst = false;     // this device sends a SysEx of its own (not a protocol reply) just before the reply
     };
 
     static constexpr std::uint32_t kSectorSize = 4096;
@@ -53,6 +54,9 @@ public:
     const std::vector<Request> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
     int commits(std::uint8_t region) const;
+
+    // A SysEx message that is not a protocol packet, as a device sends for its own reasons.
+    static Bytes ownSysex() { return {0xF0, 0x35, 0x73, 0x01, 0x02, 0xF7}; }
 
     // Takes one chunk of received MIDI; answers with the MIDI events to send back, faults applied.
     std::vector<Bytes> receive(const Bytes &chunk);

@@ -25,14 +25,18 @@ QCoro::Task<void> MidiTransport::connect(const MidiDeviceInfo &device)
     if (!m_service)
         throw std::runtime_error("No MIDI service");
     QPointer<MidiTransport> self(this);
+    QPointer<MidiService> service = m_service;
     const MidiDeviceInfo wanted = device;
-    co_await m_service->connectDevice(wanted.id);
-    if (!self || self->m_disposed)
+    co_await service->connectDevice(wanted.id);
+    if (!self || self->m_disposed) {
+        // Nobody will use the device through this transport: leave the service as it was.
+        if (service)
+            service->disconnectDevice(wanted.id);
         co_return;
+    }
     m_device = wanted;
     QObject::disconnect(m_receive);
-    m_sysex.clear();
-    m_inSysex = false;
+    m_sysex.reset();
     m_receive = QObject::connect(m_service, &MidiService::dataReceived, this, &MidiTransport::_onData);
 }
 
@@ -42,8 +46,7 @@ void MidiTransport::disconnect()
         m_service->disconnectDevice(m_device->id);
     QObject::disconnect(m_receive);
     m_device.reset();
-    m_sysex.clear();
-    m_inSysex = false;
+    m_sysex.reset();
 }
 
 void MidiTransport::dispose()
@@ -65,7 +68,9 @@ QCoro::Task<QList<MidiDeviceInfo>> MidiTransport::listDevices()
 
 void MidiTransport::send(const Bytes &packet)
 {
-    sendRaw(SysexCodec::toMidi(packet));
+    if (!m_device || !m_service || m_disposed)
+        return;
+    m_service->send(toByteArray(SysexCodec::toMidi(packet)), m_device->id);
 }
 
 void MidiTransport::sendRaw(const Bytes &bytes)
@@ -75,10 +80,10 @@ void MidiTransport::sendRaw(const Bytes &bytes)
     m_service->send(toByteArray(bytes), m_device->id);
 }
 
-QCoro::Task<std::optional<Bytes>> MidiTransport::request(const Bytes &packet, std::chrono::milliseconds timeLimit)
+QCoro::Task<std::optional<Bytes>> MidiTransport::request(Bytes packet, std::chrono::milliseconds timeLimit)
 {
     engine::Completion<std::optional<Bytes>> result;
-    m_queue.push_back(Pending{packet, timeLimit, result});
+    m_queue.push_back(Pending{std::move(packet), timeLimit, result});
     if (!m_active)
         _startNext();
     co_return co_await result;
@@ -89,6 +94,7 @@ void MidiTransport::_startNext()
     if (m_active || m_queue.empty())
         return;
     m_active = true;
+    ++m_started;
     // Listening starts before the send, so a reply cannot be missed.
     m_timer.start(m_queue.front().timeLimit);
     send(m_queue.front().packet);
@@ -111,32 +117,18 @@ void MidiTransport::_onData(const QString &deviceId, const QByteArray &data)
     if (!m_device || deviceId != m_device->id)
         return;
     const Bytes chunk = toBytes(data);
-    std::vector<Bytes> packets;
-    for (const std::uint8_t byte : chunk) {
-        if (byte == 0xF0) {
-            m_inSysex = true;
-            m_sysex.assign(1, 0xF0);
-        } else if (!m_inSysex) {
-            continue;
-        } else if (byte == 0xF7) {
-            m_sysex.push_back(0xF7);
-            m_inSysex = false;
-            packets.push_back(SysexCodec::fromMidi(m_sysex));
-            m_sysex.clear();
-        } else if (m_sysex.size() >= kMaxSysex) {
-            m_inSysex = false;
-            m_sysex.clear();
-        } else {
-            m_sysex.push_back(byte);
-        }
-    }
+    const std::vector<Bytes> messages = m_sysex.feed(chunk);
+    // Only the exchange that was listening when this chunk arrived may take a packet from it: the next one
+    // starts (and sends) inside _finishActive, after these bytes were received.
+    const std::uint64_t listening = m_active ? m_started : 0;
     // Listeners run after the whole chunk was taken in.
     QPointer<MidiTransport> self(this);
     emit rawMidi(chunk);
-    for (const Bytes &packet : packets) {
+    for (const Bytes &message : messages) {
         if (!self)
             return;
-        if (m_active)
+        const Bytes packet = SysexCodec::fromMidi(message);
+        if (m_active && m_started == listening)
             _finishActive(packet);
         emit packetReceived(packet);
     }

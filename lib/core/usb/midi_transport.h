@@ -2,6 +2,7 @@
 
 #include "lib/core/bytes.h"
 #include "lib/core/usb/midi_service.h"
+#include "lib/core/usb/sysex_assembler.h"
 
 #include "engine/completion.h"
 
@@ -22,7 +23,7 @@ class MidiTransport : public QObject
 
 public:
     // A SysEx message longer than this is dropped while it is assembled.
-    static constexpr std::size_t kMaxSysex = 64 * 1024;
+    static constexpr std::size_t kMaxSysex = SysexAssembler::kMaxMessage;
 
     explicit MidiTransport(QObject *parent = nullptr);
     // Uses the given service instead of the process-wide one.
@@ -43,7 +44,8 @@ public:
     void sendRaw(const Bytes &bytes);
 
     // The first decoded packet after the packet was sent, or none after the time limit.
-    QCoro::Task<std::optional<Bytes>> request(const Bytes &packet, std::chrono::milliseconds timeLimit);
+    // A packet that arrived in the same received chunk as the reply, or before the send, never completes it.
+    QCoro::Task<std::optional<Bytes>> request(Bytes packet, std::chrono::milliseconds timeLimit);
 
 signals:
     // onPacket: every decoded SysEx message of the connected device.
@@ -67,10 +69,11 @@ private:
     QPointer<MidiService> m_service;
     std::optional<MidiDeviceInfo> m_device;
     QMetaObject::Connection m_receive;
-    Bytes m_sysex;
-    bool m_inSysex = false;
+    SysexAssembler m_sysex;
     bool m_disposed = false;
     std::deque<Pending> m_queue;
     bool m_active = false;
+    // Counts the exchanges started, so a chunk completes only an exchange that was listening when it arrived.
+    std::uint64_t m_started = 0;
     QTimer m_timer;
 };

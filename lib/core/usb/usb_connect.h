@@ -1,8 +1,10 @@
 #pragma once
 
 #include "lib/core/bytes.h"
+#include "lib/core/usb/device_identity.h"
+#include "lib/core/usb/midi_transport.h"
 
-#include <QString>
+#include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
@@ -10,20 +12,6 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
-
-class MidiTransport;
-
-// The name and firmware version a device reports.
-struct DeviceIdentity {
-    QString name;
-    std::int64_t version = 0;
-
-    QString toString() const { return QStringLiteral("%1 (v%2)").arg(name).arg(version); }
-    bool operator==(const DeviceIdentity &) const = default;
-
-    // The identity reply's data block: text up to the first 0 byte (24 bytes at most), "name_version".
-    static DeviceIdentity parse(const Bytes &data);
-};
 
 // The device's commands over one transport: identity, chunked read and write, commit, erase.
 // Ordinary failures are none or false; a reply too short for what is read from it throws PacketError.
@@ -37,11 +25,25 @@ public:
     static constexpr std::chrono::milliseconds kWriteLimit{10000};
     static constexpr std::chrono::milliseconds kEraseLimit{30000};
 
+    // The time limit of each exchange, per kind of command.
+    struct TimeLimits {
+        std::chrono::milliseconds query = kQueryLimit;
+        std::chrono::milliseconds read = kReadLimit;
+        std::chrono::milliseconds write = kWriteLimit;
+        std::chrono::milliseconds erase = kEraseLimit;
+    };
+
     explicit UsbConnect(MidiTransport *transport) : m_transport(transport) {}
 
-    MidiTransport *transport() const { return m_transport; }
+    // Replaces the limits above (tests use short ones); queryNameAndVersion's argument still wins.
+    void setTimeLimits(const TimeLimits &limits) { m_limits = limits; }
+    const TimeLimits &timeLimits() const { return m_limits; }
 
-    QCoro::Task<std::optional<DeviceIdentity>> queryNameAndVersion(std::chrono::milliseconds timeLimit = kQueryLimit);
+    // None once the transport is gone; every command then fails at once.
+    MidiTransport *transport() const { return m_transport.data(); }
+
+    // Without a limit, the query limit of timeLimits().
+    QCoro::Task<std::optional<DeviceIdentity>> queryNameAndVersion(std::optional<std::chrono::milliseconds> timeLimit = {});
     QCoro::Task<std::optional<Bytes>> flashRead(std::uint8_t region, std::uint32_t address, std::int64_t count);
     QCoro::Task<bool> flashWrite(std::uint8_t region, std::uint32_t address, Bytes bytes);
     QCoro::Task<bool> flashSave0(std::uint8_t region);
@@ -52,5 +54,6 @@ public:
     static Bytes _le(std::uint64_t value, int count);
 
 private:
-    MidiTransport *m_transport;
+    QPointer<MidiTransport> m_transport;
+    TimeLimits m_limits;
 };
