@@ -1,16 +1,113 @@
 #include "lib/desktop/app.h"
 
 #include "engine/engine_view.h"
+#include "lib/core/platform/app_version.h"
+#include "lib/core/platform/sleep_inhibitor.h"
+#include "lib/core/platform/window_manager.h"
 #include "lib/core/usb/midi_service.h"
+#include "lib/desktop/desktop_home_page.h"
+#include "lib/desktop/theme.h"
+#include "lib/generated/l10n.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QDebug>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+// The clients of the host's plug-ins live as long as the view.
+class PlatformClients : public QObject
+{
+public:
+    explicit PlatformClients(engine::EngineView *view)
+        : QObject(view), sleep(view->messenger()), version(view->messenger()), window(view->messenger())
+    {
+        AppVersion::setInstance(&version);
+        WindowManager::setInstance(&window);
+    }
+    ~PlatformClients() override
+    {
+        if (AppVersion::instance() == &version)
+            AppVersion::setInstance(nullptr);
+        if (WindowManager::instance() == &window)
+            WindowManager::setInstance(nullptr);
+    }
+
+    SleepInhibitor sleep;
+    AppVersion version;
+    WindowManager window;
+};
+
+// Once the window is ready: fixed size, no maximize, the title, shown and focused.
+QCoro::Task<void> windowReady(WindowManager *window, QString title)
+{
+    co_await window->setResizable(false);
+    co_await window->setMaximizable(false);
+    co_await window->setTitle(title);
+    co_await window->show();
+    co_await window->focus();
+}
+
+// Applies the window options, then runs the ready callback. Not awaited by the start.
+QCoro::Task<void> waitUntilReadyToShow(QPointer<engine::EngineView> view, QString title)
+{
+    WindowManager *window = WindowManager::instance();
+    if (!window)
+        co_return;
+    co_await window->setSize(DesktopHomePage::kWindowSize);
+    co_await window->center();
+    co_await window->setTitle(title);
+    if (!view || WindowManager::instance() != window)
+        co_return;
+    co_await windowReady(window, title);
+}
+
+QCoro::Task<void> runMain(QPointer<engine::EngineView> view, PlatformClients *clients)
+{
+    try {
+        // Display sleep stays off while the editor runs; nobody waits for the answer.
+        clients->sleep.enable();
+        const std::optional<QString> version = co_await clients->version.version();
+        if (!view)
+            co_return;
+        if (!version) {
+            qCritical().noquote() << "Veloran cannot start: the application version is unknown";
+            co_return;
+        }
+        const QString title = windowTitleFor(*version);
+        waitUntilReadyToShow(view, title);
+        DesktopApp::build(view);
+    } catch (const std::exception &error) {
+        qCritical().noquote() << "Veloran cannot start:" << error.what();
+    }
+}
+
+} // namespace
+
+QString windowTitleFor(const QString &version)
+{
+    return QStringLiteral("v") + version;
+}
+
+void DesktopApp::build(engine::EngineView *view)
+{
+    QCoreApplication::setApplicationName(QString::fromLatin1(kTitle));
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        theme::apply(*app);
+    view->setAutoFillBackground(true);
+    localizeApplication();
+    view->pushPage(new DesktopHomePage);
+}
 
 bool startApp(engine::EngineView *view)
 {
+    if (!view || !QCoreApplication::instance())
+        return false;
     // The service lives as long as the view: one per process.
     new MidiService(view->messenger(), view);
-    auto *home = new QLabel(QStringLiteral("Veloran"));
-    home->setAlignment(Qt::AlignCenter);
-    view->pushPage(home);
+    auto *clients = new PlatformClients(view);
+    runMain(QPointer<engine::EngineView>(view), clients);
     return true;
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "lib/core/http/json_http_client.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <optional>
+
+// Where the update manifest lives and how long a fetch may take. Tests point it elsewhere.
+namespace update_manifest {
+inline constexpr auto kPath = "/software/app/midi_app_versions.json";
+// The build's host joined with the path, unless a test set another address.
+QUrl url();
+void setUrl(const QUrl &url); // an empty URL restores the built-in address
+HttpLimits limits();
+void setLimits(const HttpLimits &limits);
+} // namespace update_manifest
+
+struct AppUpdateInfo {
+    QString latestVersion;
+    bool forceUpdate = false;
+    bool operator==(const AppUpdateInfo &) const = default;
+};
+
+struct FirmwareUpdateInfo {
+    std::int64_t latestVersion = 0;
+    bool forceUpdate = false;
+    bool operator==(const FirmwareUpdateInfo &) const = default;
+};
+
+// Whether the manifest names a newer editor. Never fails: a problem is logged and answers none.
+class AppUpdateChecker
+{
+public:
+    static QCoro::Task<std::optional<AppUpdateInfo>> check(QString versionKey = QStringLiteral("latest_app_version"),
+                                                           QString forceUpdateKey = QStringLiteral("app_force_update"));
+    // Both texts must be three dot-separated integers; true when latest is the greater.
+    static bool _isNewer(const QString &latest, const QString &current);
+};
+
+// Whether the manifest names newer firmware for a device. Never fails: a problem is logged and answers none.
+class FirmwareUpdateChecker
+{
+public:
+    static QCoro::Task<std::optional<FirmwareUpdateInfo>> check(std::int64_t currentVersion, QString deviceKey);
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class OverlayDialog;
+class QGridLayout;
+class QLabel;
+class QStackedWidget;
+class UsbConnect;
+
+// A model's pad-calibration layout in memory region 3: pad p's sensitivity is the 16-bit little-endian
+// value at baseAddr + 10 × p; level L is stored as L × 100 + 50.
+struct PadCalibrationConfig {
+    QString name;
+    int padCount = 0;
+    int rows = 0;
+    int columns = 0;
+    std::vector<int> order; // the pad shown in each grid cell, row by row from the top left
+    std::uint32_t baseAddr = 0;
+    int levelCount = 8;
+    int levelOffset = 50;
+    int levelStep = 100;
+};
+
+// The pad-calibration dialog over the page's UsbConnect. A tap outside closes it; the returned dialog's
+// finished signal is its completion, which callers need not wait for. The dialog does not own the link.
+OverlayDialog *showPadCalibration(QWidget *context, UsbConnect *usb, PadCalibrationConfig config);
+
+// The content of the calibration dialog: reads the levels, shows one drop-down per pad and writes each
+// change at once, committing region 3 after it.
+class PadCalibrationDialog : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::uint8_t kRegion = 3;
+    static constexpr int kRecordSize = 10;
+    static constexpr int kTileWidth = 96;
+    static constexpr int kTileHeight = 92;
+    static constexpr int kGap = 12;
+
+    PadCalibrationDialog(UsbConnect *usb, PadCalibrationConfig config, QWidget *parent = nullptr);
+
+    int _byteLen() const { return m_config.padCount * kRecordSize; }
+    // The level a stored value shows: (v − 50) / 100 truncated, clamped to 0..7.
+    static int levelOf(int value);
+    static int valueOf(int level) { return level * 100 + 50; }
+
+    const std::optional<QList<int>> &levels() const { return m_levels; }
+    bool isLoading() const { return m_loading; }
+
+    QCoro::Task<void> _load();
+    QCoro::Task<void> _setLevel(int pad, int level);
+
+signals:
+    void closeRequested();
+    void loaded();
+    // A level change was written and committed (or failed); ok says which.
+    void levelWritten(int pad, int level, bool ok);
+
+private:
+    void _body();
+    QWidget *_padTile(int pad);
+    void _showWriteFailure(bool failed);
+
+    UsbConnect *m_usb;
+    PadCalibrationConfig m_config;
+    // The state, in the order of its fields.
+    std::optional<QList<int>> m_levels;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+
+    QStackedWidget *m_bodyStack;
+    QWidget *m_grid;
+    QLabel *m_errorText;
+    QLabel *m_writeStatus;
+};
