@@ -50,7 +50,7 @@ void setLimits(const HttpLimits &limits)
 
 namespace {
 
-QCoro::Task<QJsonObject> fetchManifest()
+QCoro::Task<JsonBody> fetchManifest()
 {
     JsonHttpClient client(update_manifest::limits());
     co_return co_await client.getJsonObject(update_manifest::url());
@@ -59,17 +59,6 @@ QCoro::Task<QJsonObject> fetchManifest()
 bool isExactlyTrue(const QJsonValue &value)
 {
     return value.isBool() && value.toBool();
-}
-
-// A JSON number written without fraction or exponent that fits 64 bits.
-std::optional<std::int64_t> jsonInteger(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const QVariant variant = value.toVariant();
-    if (variant.typeId() != QMetaType::LongLong)
-        return std::nullopt;
-    return variant.toLongLong();
 }
 
 std::optional<std::array<qlonglong, 3>> versionParts(const QString &text)
@@ -110,7 +99,8 @@ bool AppUpdateChecker::_isNewer(const QString &latest, const QString &current)
 QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateChecker::check(QString versionKey, QString forceUpdateKey)
 {
     try {
-        const QJsonObject manifest = co_await fetchManifest();
+        const JsonBody body = co_await fetchManifest();
+        const QJsonObject &manifest = body.object;
         const QJsonValue version = manifest.value(versionKey);
         if (!version.isString())
             co_return std::nullopt;
@@ -136,7 +126,8 @@ QCoro::Task<std::optional<FirmwareUpdateInfo>> FirmwareUpdateChecker::check(std:
                                                                             QString deviceKey)
 {
     try {
-        const QJsonObject manifest = co_await fetchManifest();
+        const JsonBody body = co_await fetchManifest();
+        const QJsonObject &manifest = body.object;
         const QJsonValue devices = manifest.value(QStringLiteral("devices"));
         if (!devices.isObject())
             co_return std::nullopt;
@@ -144,7 +135,8 @@ QCoro::Task<std::optional<FirmwareUpdateInfo>> FirmwareUpdateChecker::check(std:
         if (!entry.isObject())
             co_return std::nullopt;
         const QJsonObject model = entry.toObject();
-        const auto latest = jsonInteger(model.value(QStringLiteral("latest_firmware_version")));
+        const auto latest =
+            body.integerAt({QStringLiteral("devices"), deviceKey, QStringLiteral("latest_firmware_version")});
         if (!latest)
             co_return std::nullopt;
         const bool force = isExactlyTrue(model.value(QStringLiteral("force_update")));
