@@ -53,6 +53,7 @@ public:
 
     const QList<Recognized> &found() const { return _found; }
     bool isScanning() const { return _scanning; }
+    const std::map<QString, std::optional<DesktopFilterDevice>> &probeCache() const { return _probeCache; }
 
     QCoro::Task<void> _scan();
     void _onSetupChanged();

@@ -133,29 +133,40 @@ QCoro::Task<void> PadCalibrationDialog::_setLevel(int pad, int level)
 {
     if (!m_levels || pad < 0 || pad >= m_levels->size())
         co_return;
-    QPointer<PadCalibrationDialog> self(this);
     (*m_levels)[pad] = level;
+    // Each change is written and committed before the next one starts: write, commit, write, commit.
+    m_pending.push_back({pad, level});
+    if (m_writing)
+        co_return;
+    m_writing = true;
+    QPointer<PadCalibrationDialog> self(this);
     UsbConnect *usb = m_usb;
-    const int value = valueOf(level);
-    const std::uint32_t address = m_config.baseAddr + kRecordSize * pad;
-    bool written = false;
-    bool committed = false;
-    try {
+    const std::uint32_t base = m_config.baseAddr;
+    while (self && !m_pending.empty()) {
+        const auto [nextPad, nextLevel] = m_pending.front();
+        m_pending.pop_front();
+        const int value = valueOf(nextLevel);
         Bytes bytes(2);
         bytes[0] = static_cast<std::uint8_t>(value & 0xFF);
         bytes[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-        written = co_await usb->flashWrite(kRegion, address, bytes);
+        bool written = false;
+        bool committed = false;
+        try {
+            written = co_await usb->flashWrite(kRegion, base + kRecordSize * nextPad, bytes);
+            if (!self)
+                co_return;
+            // The commit goes out even after a failed write: it saves whatever the region holds.
+            committed = co_await usb->flashSave0(kRegion);
+        } catch (...) {
+        }
         if (!self)
             co_return;
-        // The commit goes out even after a failed write: it saves whatever the region holds.
-        committed = co_await usb->flashSave0(kRegion);
-    } catch (...) {
+        const bool ok = written && committed;
+        _showWriteFailure(!ok);
+        emit levelWritten(nextPad, nextLevel, ok);
     }
-    if (!self)
-        co_return;
-    const bool ok = written && committed;
-    _showWriteFailure(!ok);
-    emit levelWritten(pad, level, ok);
+    if (self)
+        m_writing = false;
 }
 
 void PadCalibrationDialog::_showWriteFailure(bool failed)

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -78,6 +79,9 @@ private:
     std::optional<QList<int>> m_levels;
     bool m_loading = true;
     std::optional<QString> m_error;
+
+    std::deque<std::pair<int, int>> m_pending; // level changes not yet written: pad, level
+    bool m_writing = false;
 
     QStackedWidget *m_bodyStack;
     QWidget *m_grid;

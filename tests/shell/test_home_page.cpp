@@ -1,0 +1,320 @@
+#include "lib/core/http/update_checker.h"
+#include "lib/core/platform/app_version.h"
+#include "lib/core/platform/asset_loader.h"
+#include "lib/core/platform/window_manager.h"
+#include "lib/desktop/desktop_home_page.h"
+#include "lib/desktop/not_migrated_page.h"
+#include "lib/desktop/widgets/overlay_dialog.h"
+#include "lib/generated/intl.h"
+#include "lib/generated/l10n.h"
+#include "tests/shell/fake_platform.h"
+#include "tests/support/test_env.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Short limits where a test is not about them, so that the suite stays quick.
+DesktopHomePage::Timing quick()
+{
+    return DesktopHomePage::Timing{50ms, 20ms, 150ms};
+}
+
+QStringList names(const DesktopHomePage *page)
+{
+    QStringList out;
+    for (const auto &pair : page->found())
+        out.append(pair.device.name + QStringLiteral(" → ") + pair.entry.name);
+    return out;
+}
+
+QList<QWidget *> cards(const DesktopHomePage *page)
+{
+    QList<QWidget *> out;
+    for (QWidget *w : page->findChildren<QWidget *>(QStringLiteral("card"))) {
+        if (!w->isHidden())
+            out.append(w);
+    }
+    return out;
+}
+
+QString emptyText(const DesktopHomePage *page)
+{
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        if (label->accessibleName() == QLatin1String("emptyText"))
+            return label->isVisible() ? label->text() : QString();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestHomePage : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<FakePlatform> platform;
+    std::unique_ptr<WindowManager> window;
+    std::unique_ptr<AppVersion> version;
+    std::unique_ptr<ManifestServer> server;
+
+    DesktopHomePage *open(DesktopHomePage::Timing timing)
+    {
+        auto *home = new DesktopHomePage(timing);
+        env->view().pushPage(home);
+        env->view().resize(680, 440);
+        env->view().show();
+        return home;
+    }
+    static bool waitIdle(DesktopHomePage *home, int ms = 3000)
+    {
+        return QTest::qWaitFor([home] { return !home->isScanning(); }, ms);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        intl::resetForTesting();
+        S::install(S::load(AppLocale{QStringLiteral("en"), std::nullopt, std::nullopt}));
+        AssetLoader::setRoot(QStringLiteral(VELORAN_SOURCE_DIR));
+    }
+
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        platform = std::make_unique<FakePlatform>(env->messenger(), QStringLiteral("1.4.2"));
+        window = std::make_unique<WindowManager>(env->messenger());
+        WindowManager::setInstance(window.get());
+        version = std::make_unique<AppVersion>(env->messenger());
+        AppVersion::setInstance(version.get());
+        server = std::make_unique<ManifestServer>();
+        server->reply(R"({"latest_desktop_app_version": "1.4.2"})");
+        update_manifest::setUrl(server->url());
+    }
+
+    void cleanup()
+    {
+        while (env->view().pageCount() > 0) {
+            QWidget *page = env->view().currentPage();
+            if (env->view().pageCount() == 1) {
+                delete page;
+                break;
+            }
+            env->view().popPage();
+        }
+        settle();
+        update_manifest::setUrl({});
+        server.reset();
+        WindowManager::setInstance(nullptr);
+        AppVersion::setInstance(nullptr);
+        version.reset();
+        window.reset();
+        platform.reset();
+        env.reset();
+    }
+
+    void defaults()
+    {
+        const DesktopHomePage::Timing timing;
+        QCOMPARE(timing.debounce, 500ms);
+        QCOMPARE(timing.minScanDisplay, 1000ms);
+        QCOMPARE(timing.probeLimit, 700ms);
+    }
+
+    // The first scan lists the named ports at once, yet keeps its indicator for a second.
+    void scanOnOpenShowsIndicatorForOneSecond()
+    {
+        env->midi().addDevice(QStringLiteral("TAVEX25 PRIVATE"));
+        env->midi().addDevice(QStringLiteral("Some Synth"));
+        env->midi().addDevice(QStringLiteral("RUVOK Kanto PRIV"));
+        QElapsedTimer clock;
+        clock.start();
+        DesktopHomePage *home = open(DesktopHomePage::Timing{});
+        auto *indicator = home->findChild<QWidget *>(QStringLiteral("scanIndicator"));
+        auto *refresh = home->findChild<QToolButton *>(QStringLiteral("refreshButton"));
+        QVERIFY(home->isScanning());
+        QVERIFY(indicator->isVisible());
+        QVERIFY(!refresh->isEnabled());
+        QCOMPARE(emptyText(home), QStringLiteral("Scanning…"));
+        QVERIFY(waitIdle(home));
+        QVERIFY(clock.elapsed() >= 950);
+        QVERIFY(!indicator->isVisible());
+        QVERIFY(refresh->isEnabled());
+        QCOMPARE(names(home), (QStringList{QStringLiteral("TAVEX25 PRIVATE → TAVEX25"),
+                                            QStringLiteral("RUVOK Kanto PRIV → Kanto")}));
+        QCOMPARE(cards(home).size(), 2);
+        QCOMPARE(cards(home).first()->accessibleName(), QStringLiteral("TAVEX25"));
+    }
+
+    void noDevices()
+    {
+        DesktopHomePage *home = open(quick());
+        QVERIFY(waitIdle(home));
+        QCOMPARE(emptyText(home), QStringLiteral("No available devices found"));
+        QVERIFY(cards(home).isEmpty());
+    }
+
+    // Five setup changes 100 ms apart: one scan, 500 ms after the last.
+    void burstOfSetupChangesGivesOneScan()
+    {
+        DesktopHomePage *home = open(DesktopHomePage::Timing{500ms, 20ms, 150ms});
+        QVERIFY(waitIdle(home));
+        QSignalSpy spy(home, &DesktopHomePage::scanningChanged);
+        QElapsedTimer sinceLast;
+        for (int i = 0; i < 5; ++i) {
+            if (i > 0)
+                QTest::qWait(100);
+            env->midi().publishSetupChange();
+            sinceLast.start();
+        }
+        QVERIFY(QTest::qWaitFor([&spy] { return !spy.isEmpty(); }, 2000));
+        const qint64 waited = sinceLast.elapsed();
+        QVERIFY2(waited >= 480 && waited < 750, qPrintable(QString::number(waited)));
+        QVERIFY(waitIdle(home));
+        QTest::qWait(100);
+        QCOMPARE(spy.count(), 2); // on, off: one scan
+    }
+
+    // Setup changes that arrive while a scan runs cause no scan afterwards.
+    void setupChangesDuringScanAreDropped()
+    {
+        DesktopHomePage *home = open(DesktopHomePage::Timing{50ms, 250ms, 150ms});
+        QVERIFY(waitIdle(home));
+        QTest::mouseClick(home->findChild<QToolButton *>(QStringLiteral("refreshButton")), Qt::LeftButton);
+        QVERIFY(home->isScanning());
+        QTest::qWait(60); // the ports are listed; the scan is still shown
+        QVERIFY(home->isScanning());
+        env->midi().addDevice(QStringLiteral("TAVEX25 PRIVATE")); // publishes a setup change
+        QVERIFY(waitIdle(home));
+        QVERIFY(names(home).isEmpty());
+        QSignalSpy spy(home, &DesktopHomePage::scanningChanged);
+        QTest::qWait(200);
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void twoPortsWithOneProductAreBothListed()
+    {
+        env->midi().addDevice(QStringLiteral("TAVEX25 PRIVATE"));
+        env->midi().addDevice(QStringLiteral("USB TAVEX25 - PRIV"));
+        DesktopHomePage *home = open(quick());
+        QVERIFY(waitIdle(home));
+        QCOMPARE(names(home), (QStringList{QStringLiteral("TAVEX25 PRIVATE → TAVEX25"),
+                                            QStringLiteral("USB TAVEX25 - PRIV → TAVEX25")}));
+    }
+
+    // Only a port named exactly like the maker or "usb-midi" is asked; one that answers nothing is not
+    // asked again while it stays.
+    void probeOfUnnamedPorts()
+    {
+        SimDevice *usbMidi = env->midi().addDevice(QStringLiteral("USB-MIDI "), QStringLiteral("TAVEX25II_3"));
+        SimDevice *usbMidi2 = env->midi().addDevice(QStringLiteral("USB-MIDI 2"), QStringLiteral("TAVEX25_1"));
+        SimDevice *maker = env->midi().addDevice(QStringLiteral(" Ruvok"), QStringLiteral("RUVOK_1"));
+        maker->faults.silent = true;
+        const QString usbId = env->midi().idOf(usbMidi);
+        const QString makerId = env->midi().idOf(maker);
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("[_probe] finally reached — disconnecting USB-MIDI  (id %1)").arg(usbId)));
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("[_probe] finally reached — disconnecting  Ruvok (id %1)").arg(makerId)));
+        DesktopHomePage *home = open(quick());
+        QVERIFY(waitIdle(home));
+        QCOMPARE(names(home), QStringList{QStringLiteral("USB-MIDI  → TAVEX25II")});
+        QCOMPARE(usbMidi->requests().size(), std::size_t(1));
+        QVERIFY(usbMidi2->requests().empty());
+        QCOMPARE(maker->requests().size(), std::size_t(1));
+        QVERIFY(home->probeCache().count(makerId) && !home->probeCache().at(makerId));
+
+        // A later scan takes both from the cache.
+        QTest::mouseClick(home->findChild<QToolButton *>(QStringLiteral("refreshButton")), Qt::LeftButton);
+        QVERIFY(waitIdle(home));
+        QCOMPARE(names(home), QStringList{QStringLiteral("USB-MIDI  → TAVEX25II")});
+        QCOMPARE(usbMidi->requests().size(), std::size_t(1));
+        QCOMPARE(maker->requests().size(), std::size_t(1));
+
+        // Once the port is gone, its answer is forgotten.
+        env->midi().removeDevice(maker);
+        QVERIFY(QTest::qWaitFor([home] { return home->isScanning(); }, 1000));
+        QVERIFY(waitIdle(home));
+        QVERIFY(!home->probeCache().count(makerId));
+        QVERIFY(home->probeCache().count(usbId));
+    }
+
+    void makerRowOpensNotBuiltPageAndWindowComesBack()
+    {
+        env->midi().addDevice(QStringLiteral("ruvok"), QStringLiteral("RUVOK_2"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\\[_probe\\] finally reached")));
+        DesktopHomePage *home = open(quick());
+        QVERIFY(waitIdle(home));
+        QCOMPARE(cards(home).size(), 1);
+        QSignalSpy closed(home, &DesktopHomePage::editorClosed);
+        QTest::mouseClick(cards(home).first(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([this] { return env->view().pageCount() == 2; }, 2000));
+        auto *page = qobject_cast<NotMigratedPage *>(env->view().currentPage());
+        QVERIFY(page);
+        QVERIFY(page->findChild<QLabel *>(QString(), Qt::FindChildrenRecursively));
+        bool saysSo = false;
+        for (QLabel *label : page->findChildren<QLabel *>())
+            saysSo = saysSo || label->text() == QStringLiteral("The desktop editor for RUVOK isn't built yet.");
+        QVERIFY(saysSo);
+
+        // The editor had its own size; the list takes 680 × 440 back, centred.
+        runTaskLike(window->setSize(QSize(1280, 900)));
+        const int centredBefore = platform->centred;
+        QTest::mouseClick(page->findChild<QToolButton *>(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&closed] { return !closed.isEmpty(); }, 2000));
+        QCOMPARE(env->view().pageCount(), 1);
+        QCOMPARE(platform->windowSize, QSize(680, 440));
+        QCOMPARE(platform->centred, centredBefore + 1);
+        const QStringList calls = platform->methods(QStringLiteral("veloran/window"));
+        QCOMPARE(calls.mid(calls.size() - 2), (QStringList{QStringLiteral("setSize"), QStringLiteral("center")}));
+    }
+
+    void vanishedDeviceOpensNothingAndRescans()
+    {
+        SimDevice *device = env->midi().addDevice(QStringLiteral("TAVEX25 PRIVATE"));
+        // A debounce long enough that only the tap can start the next scan.
+        DesktopHomePage *home = open(DesktopHomePage::Timing{60s, 20ms, 150ms});
+        QVERIFY(waitIdle(home));
+        QCOMPARE(cards(home).size(), 1);
+        env->midi().removeDevice(device);
+        QSignalSpy spy(home, &DesktopHomePage::scanningChanged);
+        QTest::mouseClick(cards(home).first(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&spy] { return !spy.isEmpty(); }, 2000));
+        QCOMPARE(env->view().pageCount(), 1);
+        QVERIFY(waitIdle(home));
+        QVERIFY(names(home).isEmpty());
+    }
+
+    void newerEditorIsAnnouncedAfterFirstFrame()
+    {
+        server->reply(R"({"latest_desktop_app_version": "1.5.0", "desktop_app_force_update": false})");
+        DesktopHomePage *home = open(quick());
+        QVERIFY(QTest::qWaitFor([this] { return server->requests() == 1; }, 3000));
+        QVERIFY(QTest::qWaitFor([home] { return home->window()->findChild<OverlayDialog *>(QStringLiteral("appUpdateDialog")); }, 3000));
+        QVERIFY(waitIdle(home));
+        QTest::qWait(50);
+        QCOMPARE(server->requests(), 1);
+    }
+
+private:
+    template <typename T>
+    static void runTaskLike(QCoro::Task<T> task)
+    {
+        bool done = false;
+        auto wrap = [](QCoro::Task<T> inner, bool &flag) -> QCoro::Task<void> {
+            co_await std::move(inner);
+            flag = true;
+        }(std::move(task), done);
+        QVERIFY(QTest::qWaitFor([&done] { return done; }, 2000));
+    }
+};
+
+QTEST_MAIN(TestHomePage)
+#include "test_home_page.moc"
