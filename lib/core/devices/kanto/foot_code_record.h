@@ -1,0 +1,80 @@
+#pragma once
+
+#include "lib/core/bytes.h"
+#include "lib/core/data/addr_base_data.h"
+#include "lib/core/devices/kanto/image_walk.h"
+
+#include <array>
+#include <cstdint>
+
+// One MIDI code of a foot controller, 5 bytes: enabled, channel, type (the pedal's controller number),
+// data 1, data 2.
+struct KtMidiCodeStruct {
+    static constexpr std::size_t kSize = 5;
+
+    AddrUnsigned8Data enabled{0, 0, 0, 1};
+    AddrUnsigned8Data channel{0, 0, 0, 15};
+    AddrUnsigned8Data type;
+    AddrUnsigned8Data data1;
+    AddrUnsigned8Data data2;
+
+    template <typename Self, typename V>
+    static void walk(Self &self, V &v)
+    {
+        v(self.enabled, 1);
+        v(self.channel, 15);
+        v(self.type, 255);
+        v(self.data1, 255);
+        v(self.data2, 255);
+    }
+
+    void reset();
+    // Copies the other code's five values. The cells keep their own addresses: a code moved up a bank
+    // still belongs to its own place in memory.
+    KtMidiCodeStruct &copyFrom(const KtMidiCodeStruct &other);
+};
+
+// A SysEx buffer: entry 0 the count n (0..127), entries 1..n the message bytes.
+inline constexpr std::size_t kSysExBufferSize = 128;
+
+// The codes of one foot switch, pedal or mix key: a working mode, two banks of 16 codes and a SysEx buffer per
+// bank. The Kanto keeps the buffers apart from the record in its image; the KantoPlus keeps them inside.
+struct FootCodeRecord {
+    static constexpr int kCodes = 16;
+    static constexpr std::size_t kCodesSize = 1 + 2 * kCodes * KtMidiCodeStruct::kSize;       // 161
+    static constexpr std::size_t kWholeSize = kCodesSize + 2 * kSysExBufferSize;               // 417
+
+    AddrUnsigned8Data workMode;
+    std::array<KtMidiCodeStruct, kCodes> bankA;
+    std::array<KtMidiCodeStruct, kCodes> bankB;
+    Bytes sysExA = Bytes(kSysExBufferSize, 0);
+    Bytes sysExB = Bytes(kSysExBufferSize, 0);
+
+    std::array<KtMidiCodeStruct, kCodes> &bank(int b) { return b == 0 ? bankA : bankB; }
+    const std::array<KtMidiCodeStruct, kCodes> &bank(int b) const { return b == 0 ? bankA : bankB; }
+    Bytes &sysEx(int b) { return b == 0 ? sysExA : sysExB; }
+
+    // Working mode and both banks, in image order.
+    template <typename Self, typename V>
+    static void walkCodes(Self &self, V &v, std::int64_t workModeMax)
+    {
+        v(self.workMode, workModeMax);
+        for (auto &code : self.bankA)
+            KtMidiCodeStruct::walk(code, v);
+        for (auto &code : self.bankB)
+            KtMidiCodeStruct::walk(code, v);
+    }
+
+    // The codes, then buffer A and buffer B.
+    template <typename Self, typename V>
+    static void walkWhole(Self &self, V &v, std::int64_t workModeMax)
+    {
+        walkCodes(self, v, workModeMax);
+        v(self.sysExA);
+        v(self.sysExB);
+    }
+
+    // The 161 bytes of the codes / the 417 bytes with both buffers; values as held.
+    Bytes encodeCodes() const;
+    Bytes encodeWhole() const;
+};

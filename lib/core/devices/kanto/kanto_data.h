@@ -1,0 +1,91 @@
+#pragma once
+
+#include "lib/core/bytes.h"
+#include "lib/core/data/addr_base_data.h"
+#include "lib/core/devices/kanto/foot_code_record.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// The Kanto's slot record as the device stores it: the working mode and both banks, 161 bytes. Its SysEx
+// buffers live elsewhere in the image (KtLayout).
+struct KtCustomDataStruct : FootCodeRecord {
+    Bytes encodeForBle() const { return encodeCodes(); }
+};
+
+// Where things lie in the Kanto's image (region 4 from address 0).
+struct KtLayout {
+    static constexpr std::size_t kImageSize = 1858;
+    static constexpr int kSlots = 5;         // A, B, C, D and the pedal
+    static constexpr int kSysExSlots = 4;    // the pedal has no SysEx buffers
+    static constexpr int kKeys = 4;
+
+    static constexpr std::uint32_t kMode = 0;
+    static constexpr std::uint32_t kSendChannel = 1;
+    static constexpr std::uint32_t kInterface = 12;
+
+    static constexpr std::uint32_t slotPair(int s) { return 2 + 2 * std::uint32_t(s); }
+    static constexpr std::uint32_t record(int s) { return 13 + std::uint32_t(FootCodeRecord::kCodesSize) * std::uint32_t(s); }
+    static constexpr std::uint32_t sysExA(int s) { return 818 + std::uint32_t(kSysExBufferSize) * std::uint32_t(s); }
+    static constexpr std::uint32_t sysExB(int s) { return 1330 + std::uint32_t(kSysExBufferSize) * std::uint32_t(s); }
+    static constexpr std::uint32_t keyboardKey(int k) { return 1842 + 4 * std::uint32_t(k); }
+};
+
+// The Kanto's parameter image.
+struct KtModel {
+    AddrUnsigned8Data mode{0, 0, 0, 12};
+    AddrUnsigned8Data sendChannel{0, 0, 0, 15};
+    AddrUnsigned8Data interfaceType{0, 0, 0, 1};
+    // Per slot: function index, "VISUAL BEHAVIOR".
+    std::array<std::array<AddrUnsigned8Data, 2>, KtLayout::kSlots> slotPairs;  // `slots` is a Qt keyword
+    std::array<KtCustomDataStruct, KtLayout::kSlots> records;
+    // Bytes 1842..1857: the key index of key k at 4k, then three bytes the editor keeps as they are.
+    Bytes customKeyboard = Bytes(16, 0);
+
+    KtModel() = default;
+    KtModel(const KtModel &) = delete;
+    KtModel &operator=(const KtModel &) = delete;
+
+    // The image in order: the layout of the whole model.
+    template <typename Self, typename V>
+    static void walk(Self &self, V &v)
+    {
+        v(self.mode, 12);
+        v(self.sendChannel, 15);
+        for (auto &pair : self.slotPairs) {
+            v(pair[0], 255);
+            v(pair[1], 255);
+        }
+        v(self.interfaceType, 1);
+        for (auto &record : self.records)
+            FootCodeRecord::walkCodes(record, v, 4);
+        for (int s = 0; s < KtLayout::kSysExSlots; ++s)
+            v(self.records[std::size_t(s)].sysExA);
+        for (int s = 0; s < KtLayout::kSysExSlots; ++s)
+            v(self.records[std::size_t(s)].sysExB);
+        v(self.customKeyboard);
+    }
+
+    // Decodes an image of exactly 1858 bytes; any other length is ignored.
+    void setData(const Bytes &image);
+    Bytes exportData() const { return imagewalk::encode(*this); }
+};
+
+// One cell with its value, address and maximum.
+AddrUnsigned8Data _u8(std::int64_t addr = 0, std::int64_t data = 0, std::int64_t maxVal = 255);
+
+// The twelve mode tiles and the device's mode values.
+namespace kanto {
+inline constexpr int kTiles = 12;
+// The device value a tile writes.
+int modeOfTile(int tile);
+// The tile shown for a device value (clamped first).
+int tileOfMode(std::int64_t mode);
+} // namespace kanto
+
+// SysEx buffer from hexadecimal text: non-digits dropped, at most 127 pairs, count at index 0.
+Bytes ktHexToBytes(const QString &text);
+// The buffer's bytes as upper-case pairs separated by single blanks.
+QString ktBytesToHex(const Bytes &buffer);

@@ -1,0 +1,347 @@
+#include "lib/desktop/pages/kanto/kanto_desktop_page.h"
+
+#include "lib/desktop/pages/kanto/kanto_bank_editor.h"
+#include "lib/desktop/pages/kanto/kanto_slot_card.h"
+#include "lib/desktop/pages/kit/kit_widgets.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace foot {
+
+namespace {
+
+const QStringList kTileNames{
+    QStringLiteral("Program change A"), QStringLiteral("Program change B"), QStringLiteral("Program change C"),
+    QStringLiteral("Touch screen (Android)"), QStringLiteral("Keyboard A"), QStringLiteral("Keyboard B"),
+    QStringLiteral("MultiMedia keyboard"), QStringLiteral("Manufacturer control"), QStringLiteral("Custom control"),
+    QStringLiteral("Video Model"), QStringLiteral("Advanced custom mode"), QStringLiteral("Custom Keyboard Mode"),
+};
+
+const QStringList kTileDescriptions{
+    QStringLiteral("A to D keys are used to send PC code, E and F keys are turned groups, a total of 8 groups of 32 "
+                   "timbre. The PC number is displayed as an alphanumeric plus number."),
+    QStringLiteral("A to D keys are used to send PC code, E to F keys for the flip group, a total of 128 timbre. The "
+                   "way to display PC number is a pure number."),
+    QStringLiteral("A to D keys are used to send CC code, E to F keys for the flip group, a total of 128 timbre. The "
+                   "way to display CC number is a pure number."),
+    QStringLiteral("A---Swipe up     B---Swipe down     C----Swipe left     D---Swipe right"),
+    QStringLiteral("A---Up     B---Down     C---Left     D---Right"),
+    QStringLiteral("A---Page up     B---Page down     C---Space     D---Enter"),
+    QStringLiteral("A---Last song     B---Next song     C---Volume -     D---Volume +"),
+    QStringLiteral("Control manufacturer's equipment. Refer to manufacturer's equipment instructions for details."),
+    QStringLiteral("Set up custom MIDI CC and some common MIDI."),
+    QStringLiteral("A---Quick astern     B---Fast forward     C---Play/pause     D---Loop playback, need to use the "
+                   "chrome browser and install extension plug-ins, temporarily support youtube"),
+    QStringLiteral("Allows you more freedom to define how the pedals are used, E and F keys are turned groups"),
+    QStringLiteral("You can set common keyboard keys"),
+};
+
+kit::Options keyboardKeyOptions()
+{
+    kit::Options options;
+    for (int i = 0; i < 26; ++i)
+        options.emplace_back(i, QString(QChar('A' + i)));
+    const QStringList rest{QStringLiteral("↑"), QStringLiteral("↓"), QStringLiteral("←"), QStringLiteral("→"),
+                           QStringLiteral("PAGE UP"), QStringLiteral("PAGE DOWN"), QStringLiteral("SPACE"),
+                           QStringLiteral("ENTER")};
+    for (int i = 0; i < rest.size(); ++i)
+        options.emplace_back(26 + i, rest[i]);
+    return options;
+}
+
+const QStringList kSlotTitles{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                              QStringLiteral("Pedal")};
+
+QVBoxLayout *column(QWidget *body)
+{
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    return layout;
+}
+
+} // namespace
+
+KantoDesktopPage::KantoDesktopPage(const MidiDeviceInfo &device, const DesktopFilterDevice &entry, QWidget *parent)
+    : kit::EditorPage(device, entry, editorPlan(), parent)
+{
+    start();
+}
+
+KantoDesktopPage::~KantoDesktopPage() = default;
+
+bool KantoDesktopPage::handles(const DesktopFilterDevice &entry)
+{
+    return entry.name.toUpper() == QLatin1String("KANTO");
+}
+
+kit::EditorPlan KantoDesktopPage::editorPlan()
+{
+    kit::EditorPlan plan;
+    plan.windowSize = QSize(1160, 820);
+    const kit::BlockRead image{4, 0, std::int64_t(KtLayout::kImageSize)};
+    plan.loadReads = {image};
+    plan.pollBlocks = {kit::PollBlock{image, true, 0}};
+    return plan;
+}
+
+KantoDesktopPage::Settings KantoDesktopPage::settingsOf(std::int64_t mode)
+{
+    switch (mode) {
+    case 7:
+        return kCustomControl;
+    case 9:
+        return kAdvancedCustom;
+    case 10:
+        return kCustomKeyboard;
+    default:
+        return kNoSettings;
+    }
+}
+
+void KantoDesktopPage::_decode(const std::vector<Bytes> &blocks)
+{
+    m_model.setData(blocks.front());
+}
+
+void KantoDesktopPage::_applyPolled(std::size_t, const Bytes &bytes)
+{
+    m_model.setData(bytes);
+}
+
+// ---- edits
+
+void KantoDesktopPage::_writeState(int tile)
+{
+    m_model.mode.data = kanto::modeOfTile(tile);
+    rebuild();
+    _write(KtLayout::kMode, m_model.mode.bytes());
+}
+
+void KantoDesktopPage::_writeUsrChan(int channel)
+{
+    m_model.sendChannel.data = std::clamp(channel, 0, 15);
+    rebuild();
+    _write(KtLayout::kSendChannel, m_model.sendChannel.bytes());
+}
+
+void KantoDesktopPage::_writeUsr(int slot, std::int64_t function, std::int64_t visual)
+{
+    if (slot < 0 || slot >= KtLayout::kSlots)
+        return;
+    auto &pair = m_model.slotPairs[std::size_t(slot)];
+    pair[0].data = function;
+    pair[1].data = visual;
+    rebuild();
+    _write(KtLayout::slotPair(slot), {std::uint8_t(function & 0xFF), std::uint8_t(visual & 0xFF)});
+}
+
+void KantoDesktopPage::_writeTrs(int interface)
+{
+    m_model.interfaceType.data = interface;
+    rebuild();
+    _write(KtLayout::kInterface, m_model.interfaceType.bytes());
+}
+
+void KantoDesktopPage::_writeCustomKeyboard(int key, int index)
+{
+    if (key < 0 || key >= KtLayout::kKeys)
+        return;
+    const auto value = std::uint8_t(std::clamp(index, 0, 33));
+    m_model.customKeyboard[std::size_t(4 * key)] = value;
+    rebuild();
+    _write(KtLayout::keyboardKey(key), {value});
+}
+
+QCoro::Task<void> KantoDesktopPage::_writeCustomDataSlot(int slot)
+{
+    if (slot < 0 || slot >= KtLayout::kSlots)
+        co_return;
+    QPointer<KantoDesktopPage> self(this);
+    // The record's place comes from its index: a cell inside it may carry another code's address.
+    const KtCustomDataStruct &record = m_model.records[std::size_t(slot)];
+    const bool ok = co_await _write(KtLayout::record(slot), record.encodeForBle());
+    if (!ok || !stillOpen(self) || slot >= KtLayout::kSysExSlots)
+        co_return;
+    const KtCustomDataStruct &again = m_model.records[std::size_t(slot)];
+    if (again.bankA[0].type.data == 4) {
+        co_await _write(KtLayout::sysExA(slot), again.sysExA);
+        if (!stillOpen(self))
+            co_return;
+    }
+    const KtCustomDataStruct &last = m_model.records[std::size_t(slot)];
+    if (last.bankB[0].type.data == 4)
+        co_await _write(KtLayout::sysExB(slot), last.sysExB);
+}
+
+void KantoDesktopPage::selectSwitch(int foot)
+{
+    m_selectedSwitch = std::clamp(foot, 0, 3);
+    rebuild();
+}
+
+QCoro::Task<void> KantoDesktopPage::_openExternalPedalEditor()
+{
+    auto *body = new QWidget;
+    auto *layout = column(body);
+    auto *editor = new BankEditor(BankEditor::Flavor::KantoPedal, body);
+    editor->setRecord(&m_model.records[4], QStringLiteral("ext-pedal"));
+    connect(editor, &BankEditor::changed, this, [this] { _writeCustomDataSlot(4); });
+    layout->addWidget(editor);
+    m_pedalEditor = editor;
+    co_await _runModalSheet(QStringLiteral("Edit external pedal parameters"), QSize(600, 560), 42, body);
+}
+
+BankEditor *KantoDesktopPage::pedalEditor() const
+{
+    return m_pedalEditor;
+}
+
+// ---- screen
+
+QWidget *KantoDesktopPage::_buildContent()
+{
+    auto *dashboard = new QWidget;
+    auto *row = new QHBoxLayout(dashboard);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(12);
+    auto *device = new kit::Panel(QStringLiteral("DEVICE"));
+    device->setBody(deviceBody());
+    left->addWidget(device);
+    auto *mode = new kit::Panel(QStringLiteral("MODE"));
+    m_modes = new kit::TileList(kTileNames, kTileDescriptions, 150);
+    connect(m_modes, &kit::TileList::tapped, this, &KantoDesktopPage::_writeState);
+    mode->setBody(m_modes);
+    left->addWidget(mode, 1);
+    auto *leftHolder = new QWidget;
+    leftHolder->setFixedWidth(300);
+    leftHolder->setLayout(left);
+    left->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(leftHolder);
+
+    auto *settingsPanel = new kit::Panel(QStringLiteral("MODE SETTINGS"));
+    m_settings = new kit::PageStack;
+    m_settings->addWidget(customControlBody());
+    m_settings->addWidget(advancedCustomBody());
+    m_settings->addWidget(customKeyboardBody());
+    auto *none = kit::dimHint(QStringLiteral("No editable parameters for this mode."));
+    none->setObjectName(QStringLiteral("noSettings"));
+    m_settings->addWidget(none);
+    settingsPanel->setBody(m_settings, true);
+    row->addWidget(settingsPanel, 1);
+
+    return new kit::MinHeightGate(dashboard, 400);
+}
+
+QWidget *KantoDesktopPage::deviceBody()
+{
+    auto *body = new QWidget;
+    auto *layout = column(body);
+    layout->addWidget(productPicture(entry().picture, 84, body));
+    layout->addWidget(_sectionLabel(QStringLiteral("INTERFACE TYPE")));
+    m_interface = new kit::LabeledDropdown(
+        QStringLiteral("Interface"), {{0, QStringLiteral("Expression Pedal")}, {1, QStringLiteral("TRS-MIDI")}}, body);
+    connect(m_interface->dropdown(), &kit::Dropdown::picked, this, &KantoDesktopPage::_writeTrs);
+    layout->addWidget(m_interface);
+    auto *pedal = kit::button(QStringLiteral("⏚  External pedal…"), QStringLiteral("outlined"), body);
+    connect(pedal, &QPushButton::clicked, this, [this] { _openExternalPedalEditor(); });
+    m_pedalButton = pedal;
+    layout->addWidget(pedal);
+    return body;
+}
+
+QWidget *KantoDesktopPage::customControlBody()
+{
+    auto *body = new QWidget;
+    auto *layout = column(body);
+    layout->addWidget(_sectionLabel(QStringLiteral("SEND CHANNEL")));
+    m_channel = new kit::LabeledDropdown(QStringLiteral("Channel"),
+                                         kit::numberOptions(0, 15, 1, QStringLiteral("Channel ")), body);
+    connect(m_channel->dropdown(), &kit::Dropdown::picked, this, &KantoDesktopPage::_writeUsrChan);
+    layout->addWidget(m_channel);
+    layout->addWidget(_sectionLabel(QStringLiteral("CUSTOM CONTROL")));
+    for (int s = 0; s < KtLayout::kSlots; ++s) {
+        auto *card = new FootSlotCard(kSlotTitles[s], s == 4, body);
+        connect(card, &FootSlotCard::functionPicked, this, [this, s](int f) {
+            _writeUsr(s, f, m_model.slotPairs[std::size_t(s)][1].data);
+        });
+        connect(card, &FootSlotCard::visualToggled, this, [this, s](bool on) {
+            _writeUsr(s, m_model.slotPairs[std::size_t(s)][0].data, on ? 1 : 0);
+        });
+        m_slotCards[std::size_t(s)] = card;
+        layout->addWidget(card);
+    }
+    layout->addStretch(1);
+    return body;
+}
+
+QWidget *KantoDesktopPage::advancedCustomBody()
+{
+    auto *body = new QWidget;
+    auto *layout = column(body);
+    layout->addWidget(_sectionLabel(QStringLiteral("FOOT SWITCH")));
+    m_switchTabs = new kit::TabRow({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")},
+                                   40, body);
+    connect(m_switchTabs, &kit::TabRow::tapped, this, &KantoDesktopPage::selectSwitch);
+    layout->addWidget(m_switchTabs);
+    layout->addSpacing(8);
+    m_bank = new BankEditor(BankEditor::Flavor::Kanto, body);
+    connect(m_bank, &BankEditor::changed, this, [this] { _writeCustomDataSlot(m_selectedSwitch); });
+    layout->addWidget(m_bank);
+    layout->addStretch(1);
+    return body;
+}
+
+QWidget *KantoDesktopPage::customKeyboardBody()
+{
+    auto *body = new QWidget;
+    auto *layout = column(body);
+    layout->addWidget(_sectionLabel(QStringLiteral("CUSTOM KEYBOARD")));
+    const kit::Options keys = keyboardKeyOptions();
+    for (int k = 0; k < KtLayout::kKeys; ++k) {
+        auto *row = new kit::LabeledDropdown(QStringLiteral("Key %1").arg(k + 1), keys, body);
+        connect(row->dropdown(), &kit::Dropdown::picked, this, [this, k](int v) { _writeCustomKeyboard(k, v); });
+        m_keys[std::size_t(k)] = row;
+        layout->addWidget(row);
+    }
+    layout->addStretch(1);
+    return body;
+}
+
+void KantoDesktopPage::_refresh()
+{
+    const KtModel &m = m_model;
+    m_modes->setSelected(kanto::tileOfMode(m.mode.data));
+    m_interface->dropdown()->setShownValue(int(std::clamp<std::int64_t>(m.interfaceType.data, 0, 1)));
+    const Settings settings = settingsOf(m.mode.data);
+    m_settings->setCurrentIndex(settings);
+    switch (settings) {
+    case kCustomControl:
+        m_channel->dropdown()->setShownValue(int(std::clamp<std::int64_t>(m.sendChannel.data, 0, 15)));
+        for (int s = 0; s < KtLayout::kSlots; ++s)
+            m_slotCards[std::size_t(s)]->show(m.slotPairs[std::size_t(s)][0].data, m.slotPairs[std::size_t(s)][1].data);
+        break;
+    case kAdvancedCustom:
+        m_switchTabs->setSelected(m_selectedSwitch);
+        m_bank->setRecord(&m_model.records[std::size_t(m_selectedSwitch)], QStringLiteral("adv-%1").arg(m_selectedSwitch));
+        break;
+    case kCustomKeyboard:
+        for (int k = 0; k < KtLayout::kKeys; ++k)
+            m_keys[std::size_t(k)]->dropdown()->setShownValue(std::min<int>(m.customKeyboard[std::size_t(4 * k)], 33));
+        break;
+    case kNoSettings:
+        break;
+    }
+    if (m_pedalEditor)
+        m_pedalEditor->refresh();
+}
+
+} // namespace foot

@@ -1,0 +1,318 @@
+#include "lib/desktop/pages/kit/editor_page.h"
+
+#include "lib/core/platform/window_manager.h"
+#include "lib/core/usb/midi_transport.h"
+#include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/pages/kit/kit_style.h"
+#include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/pages/kit/confirm_dialog.h"
+#include "lib/desktop/pages/kit/toast.h"
+#include "lib/desktop/navigation.h"
+#include "lib/desktop/widgets/app_bar.h"
+#include "lib/desktop/widgets/firmware_update_dialog.h"
+#include "lib/desktop/widgets/overlay_dialog.h"
+#include "lib/desktop/widgets/spinner.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kit {
+
+namespace {
+enum BodyIndex { kProgress = 0, kError = 1, kContent = 2 };
+}
+
+EditorPage::EditorPage(MidiDeviceInfo device, DesktopFilterDevice entry, EditorPlan plan, QWidget *parent)
+    : QWidget(parent), m_device(std::move(device)), m_entry(std::move(entry)), m_plan(std::move(plan)),
+      m_transport(std::make_unique<MidiTransport>()), m_images(m_plan.pollBlocks.size())
+{
+    setObjectName(QStringLiteral("editorPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(pageStyleSheet());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *bar = new AppBar(m_entry.name, true, this);
+    connect(bar, &AppBar::backClicked, this, [this] {
+        emit closeRequested();
+        closePage(this);
+    });
+    m_version = new QLabel(bar);
+    m_version->setObjectName(QStringLiteral("appBarVersion"));
+    bar->addAction(m_version);
+    m_appBar = bar;
+    layout->addWidget(bar);
+
+    m_body = new QStackedWidget(this);
+    m_body->setObjectName(QStringLiteral("pageBody"));
+    auto *progressHolder = new QWidget(m_body);
+    auto *progressLayout = new QVBoxLayout(progressHolder);
+    progressLayout->addWidget(new Spinner(40, progressHolder), 0, Qt::AlignCenter);
+    m_body->addWidget(progressHolder);
+    m_errorLabel = new QLabel(m_body);
+    m_errorLabel->setObjectName(QStringLiteral("loadError"));
+    m_errorLabel->setAlignment(Qt::AlignCenter);
+    m_errorLabel->setWordWrap(true);
+    m_body->addWidget(m_errorLabel);
+    layout->addWidget(m_body, 1);
+
+    m_toast = new Toast(this);
+    m_pollTimer.setInterval(m_plan.pollInterval);
+    connect(&m_pollTimer, &QTimer::timeout, this, [this] { _poll(); });
+}
+
+EditorPage::~EditorPage()
+{
+    // Closing releases the timer, the subscriptions and the device link; work still under way ends at its
+    // next check of isOpen().
+    m_released = true;
+    m_pollTimer.stop();
+    for (const auto &connection : m_subscriptions)
+        QObject::disconnect(connection);
+    m_transport->dispose();
+}
+
+void EditorPage::start()
+{
+    if (WindowManager *window = WindowManager::instance())
+        window->setSizeCentered(m_plan.windowSize);
+    _load();
+}
+
+UsbConnect &EditorPage::_conn()
+{
+    if (!m_conn)
+        m_conn = std::make_unique<UsbConnect>(m_transport.get());
+    return *m_conn;
+}
+
+const std::optional<Bytes> &EditorPage::cachedImage(std::size_t block) const
+{
+    static const std::optional<Bytes> none;
+    return block < m_images.size() ? m_images[block] : none;
+}
+
+void EditorPage::setPollInterval(std::chrono::milliseconds interval)
+{
+    m_pollTimer.setInterval(interval);
+}
+
+QCoro::Task<void> EditorPage::_afterPolled(std::size_t)
+{
+    co_return;
+}
+
+QCoro::Task<void> EditorPage::_load()
+{
+    QPointer<EditorPage> self(this);
+    try {
+        co_await m_transport->connect(m_device);
+        if (!stillOpen(self))
+            co_return;
+        const auto identity = co_await _conn().queryNameAndVersion();
+        if (!stillOpen(self))
+            co_return;
+        if (identity)
+            m_firmware = identity->version;
+        rebuild();
+        const bool forced = co_await maybeShowDesktopFirmwareUpdate(this, m_firmware, m_entry.name);
+        if (!stillOpen(self))
+            co_return;
+        if (forced) {
+            emit loadFinished();
+            co_return;
+        }
+        _afterIdentity();
+
+        std::vector<std::optional<Bytes>> reads;
+        for (const BlockRead &read : m_plan.loadReads) {
+            reads.push_back(co_await _conn().flashRead(read.region, read.address, read.count));
+            if (!stillOpen(self))
+                co_return;
+        }
+        m_loading = false;
+        if (std::any_of(reads.begin(), reads.end(), [](const auto &r) { return !r.has_value(); })) {
+            m_error = QString::fromLatin1(kReadFailed);
+        } else {
+            std::vector<Bytes> blocks;
+            blocks.reserve(reads.size());
+            for (auto &r : reads)
+                blocks.push_back(std::move(*r));
+            _decode(blocks);
+            for (std::size_t i = 0; i < m_plan.pollBlocks.size(); ++i) {
+                const int seed = m_plan.pollBlocks[i].seededByLoadRead;
+                if (m_plan.pollBlocks[i].keepsImage && seed >= 0 && seed < static_cast<int>(blocks.size()))
+                    m_images[i] = blocks[static_cast<std::size_t>(seed)];
+            }
+            _afterLoad();
+            if (!m_plan.pollBlocks.empty())
+                m_pollTimer.start();
+        }
+        rebuild();
+        emit loadFinished();
+    } catch (const std::exception &e) {
+        if (!stillOpen(self))
+            co_return;
+        m_loading = false;
+        m_error = QString::fromUtf8(e.what());
+        rebuild();
+        emit loadFinished();
+    }
+}
+
+QCoro::Task<void> EditorPage::_poll()
+{
+    if (!isOpen() || m_loading || m_modal || m_polling || _skipPoll() ||
+        (m_plan.pollWaitsForWrites && m_pendingWrites > 0))
+        co_return;
+    QPointer<EditorPage> self(this);
+    m_polling = true;
+    try {
+        for (std::size_t i = 0; i < m_plan.pollBlocks.size(); ++i) {
+            const PollBlock &block = m_plan.pollBlocks[i];
+            const int generation = m_writeGeneration;
+            const auto bytes = co_await _conn().flashRead(block.read.region, block.read.address, block.read.count);
+            if (!stillOpen(self))
+                co_return;
+            // A write issued while this read waited or ran makes its bytes stale.
+            if (generation != m_writeGeneration || !bytes)
+                break;
+            if (block.keepsImage) {
+                if (m_images[i] && _sameBytes(*m_images[i], *bytes))
+                    continue;
+                m_images[i] = *bytes;
+            }
+            _applyPolled(i, *bytes);
+            rebuild();
+            co_await _afterPolled(i);
+            if (!stillOpen(self))
+                co_return;
+        }
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "poll failed:" << e.what();
+    }
+    if (!stillOpen(self))
+        co_return;
+    m_polling = false;
+    emit pollFinished();
+}
+
+bool EditorPage::counts(std::uint8_t region) const
+{
+    return m_plan.counting == EditorPlan::Counting::AllWrites || region == 4;
+}
+
+void EditorPage::markWritten()
+{
+    ++m_writeGeneration;
+    if (m_plan.forgetImagesAfterWrite)
+        std::fill(m_images.begin(), m_images.end(), std::nullopt);
+}
+
+QCoro::Task<bool> EditorPage::_write(std::uint8_t region, std::uint32_t address, Bytes bytes)
+{
+    QPointer<EditorPage> self(this);
+    const bool counted = counts(region);
+    if (counted) {
+        ++m_writeGeneration;
+        ++m_pendingWrites;
+    }
+    bool ok = false;
+    try {
+        ok = co_await _conn().flashWrite(region, address, std::move(bytes));
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "write failed:" << e.what();
+    }
+    if (!stillOpen(self))
+        co_return ok;
+    if (counted)
+        --m_pendingWrites;
+    if (!ok)
+        _toast(QString::fromLatin1(kWriteFailed));
+    else if (m_plan.forgetImagesAfterWrite)
+        std::fill(m_images.begin(), m_images.end(), std::nullopt);
+    co_return ok;
+}
+
+void EditorPage::_toast(const QString &text, std::chrono::milliseconds duration)
+{
+    if (!isOpen())
+        return;
+    m_toast->showMessage(text, duration);
+    emit toastShown(text);
+}
+
+bool EditorPage::_sameBytes(const Bytes &a, const Bytes &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+QLabel *EditorPage::_sectionLabel(const QString &text)
+{
+    return sectionLabel(text);
+}
+
+void EditorPage::rebuild()
+{
+    if (!isOpen())
+        return;
+    m_version->setText(m_firmware ? QStringLiteral("v%1").arg(*m_firmware) : QString());
+    showState();
+    if (m_content && m_body->currentIndex() == kContent)
+        _refresh();
+}
+
+void EditorPage::showState()
+{
+    if (m_loading) {
+        m_body->setCurrentIndex(kProgress);
+    } else if (m_error) {
+        m_errorLabel->setText(*m_error);
+        m_body->setCurrentIndex(kError);
+    } else {
+        if (!m_content) {
+            m_content = _buildContent();
+            m_body->addWidget(m_content);
+        }
+        m_body->setCurrentIndex(kContent);
+    }
+}
+
+QCoro::Task<void> EditorPage::_runModalSheet(QString title, QSize size, int headerHeight, QWidget *body)
+{
+    QPointer<EditorPage> self(this);
+    m_modal = true;
+    OverlayDialog *dialog = makeSheetDialog(this, title, size, headerHeight, body);
+    const engine::Completion<bool> closed = answerOf(dialog);
+    dialog->open();
+    co_await closed;
+    if (!stillOpen(self))
+        co_return;
+    m_modal = false;
+    rebuild();
+}
+
+void EditorPage::addAppBarAction(QWidget *action)
+{
+    m_appBar->addAction(action);
+}
+
+void EditorPage::keepSubscription(QMetaObject::Connection connection)
+{
+    m_subscriptions.push_back(std::move(connection));
+}
+
+} // namespace kit

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "lib/core/bytes.h"
+#include "lib/core/usb/midi_service.h"
+#include "lib/desktop/desktop_filter_device.h"
+
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AppBar;
+class MidiTransport;
+class QLabel;
+class QStackedWidget;
+class UsbConnect;
+
+namespace kit {
+class Toast;
+
+// One read of device memory.
+struct BlockRead {
+    std::uint8_t region = 4;
+    std::uint32_t address = 0;
+    std::int64_t count = 0;
+};
+
+// A block the poll re-reads every tick.
+struct PollBlock {
+    BlockRead read;
+    // Keep the bytes last applied and ignore a re-read equal to them; a block without an image is handed to
+    // the page on every tick (the page compares what it needs itself).
+    bool keepsImage = true;
+    // The load read whose bytes are this block's first image (-1: none).
+    int seededByLoadRead = -1;
+};
+
+// What one model's page reads, polls and counts. The page states it as data; the load, poll and write code
+// is the page base's.
+struct EditorPlan {
+    enum class Counting {
+        AllWrites,     // every write raises the write generation
+        Region4Writes, // only writes to region 4 (the polled global block) do
+    };
+
+    QSize windowSize;
+    std::vector<BlockRead> loadReads; // in order; all must give bytes
+    std::vector<PollBlock> pollBlocks;
+    Counting counting = Counting::AllWrites;
+    // After a good write forget the kept images, so the next poll applies what the device then holds.
+    bool forgetImagesAfterWrite = true;
+    // No poll starts while a counted write is unanswered.
+    bool pollWaitsForWrites = false;
+    std::chrono::milliseconds pollInterval{1000};
+};
+
+// The base of every editor page: owns the device link, loads the model's memory, keeps it fresh with the
+// poll, writes edits back and releases everything when it closes. A model's page gives its plan, decodes
+// what was read and builds its panels.
+class EditorPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto kReadFailed = "Failed to read device config";
+    static constexpr auto kWriteFailed = "Write failed";
+
+    EditorPage(MidiDeviceInfo device, DesktopFilterDevice entry, EditorPlan plan, QWidget *parent = nullptr);
+    ~EditorPage() override;
+
+    const MidiDeviceInfo &device() const { return m_device; }
+    const DesktopFilterDevice &entry() const { return m_entry; }
+    const EditorPlan &plan() const { return m_plan; }
+
+    // The state, as tests and the page's panels read it.
+    bool isOpen() const { return !m_released; }
+    bool isLoading() const { return m_loading; }
+    const std::optional<QString> &errorText() const { return m_error; }
+    const std::optional<std::int64_t> &firmwareVersion() const { return m_firmware; }
+    bool isPolling() const { return m_polling; }
+    bool isPollRunning() const { return m_pollTimer.isActive(); }
+    bool isModal() const { return m_modal; }
+    int writeGeneration() const { return m_writeGeneration; }
+    int pendingWrites() const { return m_pendingWrites; }
+    const std::optional<Bytes> &cachedImage(std::size_t block = 0) const;
+    MidiTransport *transport() const { return m_transport.get(); }
+    QWidget *content() const { return m_content; }
+
+    // The device commands over the page's transport, made on first use.
+    UsbConnect &_conn();
+
+    // The modal flag: while set, no poll runs.
+    void setModal(bool modal) { m_modal = modal; }
+    void setPollInterval(std::chrono::milliseconds interval);
+
+    // One poll step (the timer runs it every tick).
+    QCoro::Task<void> _poll();
+    // Writes and keeps the write counters; shows "Write failed" when the device does not take the bytes.
+    QCoro::Task<bool> _write(std::uint8_t region, std::uint32_t address, Bytes bytes);
+    // Region 4, where the foot controllers keep everything.
+    QCoro::Task<bool> _write(std::uint32_t address, Bytes bytes) { return _write(4, address, std::move(bytes)); }
+    // Raises the write generation and forgets the kept images, as a write does (for writes made around _write).
+    void markWritten();
+
+    // The floating message at the bottom of the page; dropped when the page has closed.
+    void _toast(const QString &text, std::chrono::milliseconds duration = std::chrono::milliseconds(2500));
+    static bool _sameBytes(const Bytes &a, const Bytes &b);
+    static QLabel *_sectionLabel(const QString &text);
+
+    // Shows the model's current values everywhere (the pages' "rebuild").
+    void rebuild();
+
+    // True while the page behind the pointer is still open (after every co_await).
+    template <typename T>
+    static bool stillOpen(const QPointer<T> &page)
+    {
+        return page && page->isOpen();
+    }
+
+signals:
+    void toastShown(const QString &text);
+    // The load ended: ready, failed, or stopped behind a forced firmware update.
+    void loadFinished();
+    void pollFinished();
+    void closeRequested();
+
+protected:
+    // Called at the end of the page's constructor: sizes the window and starts the load.
+    void start();
+
+    // After the identity query and the firmware check.
+    virtual void _afterIdentity() {}
+    // The load's reads, in the plan's order, all of them present.
+    virtual void _decode(const std::vector<Bytes> &blocks) = 0;
+    // A polled block that differs from its image (or every time for a block without one).
+    virtual void _applyPolled(std::size_t block, const Bytes &bytes) = 0;
+    // After a polled block was applied, still inside the poll (re-reads that depend on it).
+    virtual QCoro::Task<void> _afterPolled(std::size_t block);
+    // After a good load, before the poll starts (subscriptions).
+    virtual void _afterLoad() {}
+    // The page's own reasons to skip a poll tick.
+    virtual bool _skipPoll() const { return false; }
+    // Built once, after the first good load.
+    virtual QWidget *_buildContent() = 0;
+    // Pushes the model into the widgets.
+    virtual void _refresh() {}
+
+    // Opens a sheet dialog over the page with the modal flag set (no poll runs) and waits until it has
+    // closed, whichever way; then clears the flag and, while the page is open, rebuilds it.
+    QCoro::Task<void> _runModalSheet(QString title, QSize size, int headerHeight, QWidget *body);
+
+    void addAppBarAction(QWidget *action);
+    // Keeps a subscription so that closing the page cancels it.
+    void keepSubscription(QMetaObject::Connection connection);
+
+private:
+    QCoro::Task<void> _load();
+    bool counts(std::uint8_t region) const;
+    void showState();
+
+    MidiDeviceInfo m_device;
+    DesktopFilterDevice m_entry;
+    EditorPlan m_plan;
+    std::unique_ptr<MidiTransport> m_transport;
+    std::unique_ptr<UsbConnect> m_conn;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    std::optional<std::int64_t> m_firmware;
+    QTimer m_pollTimer;
+    std::vector<std::optional<Bytes>> m_images;
+    bool m_polling = false;
+    bool m_modal = false;
+    int m_writeGeneration = 0;
+    int m_pendingWrites = 0;
+    bool m_released = false;
+    std::vector<QMetaObject::Connection> m_subscriptions;
+
+    AppBar *m_appBar = nullptr;
+    QLabel *m_version = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QLabel *m_errorLabel = nullptr;
+    QWidget *m_content = nullptr;
+    Toast *m_toast = nullptr;
+};
+
+} // namespace kit

@@ -1,0 +1,52 @@
+#include "lib/desktop/pages/kit/kit_style.h"
+
+namespace kit {
+
+QString pageStyleSheet()
+{
+    QString s = QStringLiteral(R"(
+QWidget#editorPage, QStackedWidget#pageBody { background: %BG%; }
+QLabel#appBarVersion { color: %DIM%; }
+QLabel#loadError { color: %ERROR%; }
+QFrame#panel { background: %SURFACE%; border: 1px solid %OUTLINE%; border-radius: 12px; }
+QLabel#panelTitle { color: %ACCENT%; border: none; border-bottom: 1px solid %OUTLINE%; background: transparent; }
+QWidget#panelBody, QScrollArea#panelScroll, QScrollArea#panelScroll > QWidget > QWidget { background: transparent; }
+QScrollArea#tileScroll, QScrollArea#tileScroll > QWidget > QWidget,
+QScrollArea#descriptionScroll, QScrollArea#descriptionScroll > QWidget > QWidget { background: transparent; }
+QLabel#description { color: %DIM%; }
+QFrame#divider { background: %OUTLINE%; border: none; }
+QFrame#boxedRow, QFrame#card { background: %HIGH%; border: 1px solid %OUTLINE%; border-radius: 8px; }
+QFrame#boxedRow QLabel, QFrame#card QLabel { border: none; background: transparent; }
+QLabel#caption { color: %DIM%; font-size: 11px; }
+QComboBox { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 5px 8px; }
+QComboBox[dense="true"] { padding: 1px 6px; }
+QComboBox:hover { border-color: %ACCENT%; }
+QComboBox QAbstractItemView { background: %HIGH%; color: %TEXT%; selection-background-color: %TINT%; }
+QPushButton#tile { text-align: left; padding: 8px 12px; background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px; }
+QPushButton#tile[selected="true"] { background: %TINT%; color: %ACCENT%; border: 2px solid %ACCENT%; font-weight: bold; }
+QPushButton#tab { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px; padding: 0; }
+QPushButton#tab[selected="true"] { background: %TINT%; color: %ACCENT%; border: 2px solid %ACCENT%; font-weight: bold; }
+QPushButton#button { background: transparent; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 6px 12px; }
+QPushButton#button:hover { border-color: %ACCENT%; }
+QPushButton#button:disabled { color: #55605d; border-color: #262c2a; }
+QPushButton#button[look="danger"] { color: %ERROR%; }
+QPushButton#button[look="accent"] { color: %ACCENT%; border-color: %ACCENT%; }
+QLabel#badge { background: %OUTLINE%; border-radius: 6px; color: %TEXT%; }
+QPlainTextEdit, QLineEdit { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 2px 4px; }
+QFrame#banner { background: rgba(255, 179, 0, 30); border: 1px solid rgba(255, 179, 0, 110); border-radius: 6px; }
+QFrame#banner QLabel { color: #ffb300; font-size: 12pt; border: none; background: transparent; }
+QFrame#sheetHeader { border: none; border-bottom: 1px solid %OUTLINE%; }
+)");
+    s.replace(QStringLiteral("%BG%"), theme::css(theme::background()));
+    s.replace(QStringLiteral("%SURFACE%"), theme::css(theme::surface()));
+    s.replace(QStringLiteral("%HIGH%"), theme::css(theme::surfaceHigh()));
+    s.replace(QStringLiteral("%OUTLINE%"), theme::css(theme::outline()));
+    s.replace(QStringLiteral("%TEXT%"), theme::css(theme::text()));
+    s.replace(QStringLiteral("%DIM%"), theme::css(theme::textDim()));
+    s.replace(QStringLiteral("%ERROR%"), theme::css(theme::error()));
+    s.replace(QStringLiteral("%ACCENT%"), theme::css(theme::accent()));
+    s.replace(QStringLiteral("%TINT%"), QStringLiteral("rgba(51, 234, 184, 38)"));
+    return s;
+}
+
+} // namespace kit

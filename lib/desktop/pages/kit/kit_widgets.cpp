@@ -1,0 +1,347 @@
+#include "lib/desktop/pages/kit/kit_widgets.h"
+
+#include "lib/desktop/pages/kit/kit_style.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace kit {
+
+Options numberOptions(int first, int last, int labelOffset, const QString &prefix)
+{
+    Options options;
+    options.reserve(static_cast<std::size_t>(std::max(0, last - first + 1)));
+    for (int v = first; v <= last; ++v)
+        options.emplace_back(v, prefix + QString::number(v + labelOffset));
+    return options;
+}
+
+QLabel *sectionLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("sectionLabel"));
+    QFont font = label->font();
+    font.setWeight(QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, accentColor());
+    label->setPalette(palette);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(accentColor().name()));
+    label->setContentsMargins(0, 4, 0, 8);
+    return label;
+}
+
+QLabel *dimHint(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("dimHint"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(dimColor().name()));
+    return label;
+}
+
+// ---- Panel
+
+Panel::Panel(const QString &title, QWidget *parent) : QFrame(parent), m_layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("panel"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    auto *heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("panelTitle"));
+    heading->setFixedHeight(38);
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+    heading->setFont(font);
+    heading->setContentsMargins(12, 0, 12, 0);
+    m_layout->addWidget(heading);
+}
+
+void Panel::setBody(QWidget *body, bool scrolling)
+{
+    m_body = body;
+    body->setObjectName(body->objectName().isEmpty() ? QStringLiteral("panelBody") : body->objectName());
+    if (scrolling) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("panelScroll"));
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setWidget(body);
+        m_layout->addWidget(m_scroll, 1);
+    } else {
+        m_layout->addWidget(body, 1);
+    }
+    body->setContentsMargins(12, 12, 12, 12);
+}
+
+// ---- Dropdown
+
+Dropdown::Dropdown(Options options, bool dense, QWidget *parent) : QComboBox(parent)
+{
+    setObjectName(dense ? QStringLiteral("denseDropdown") : QStringLiteral("dropdown"));
+    setProperty("dense", dense);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(3);
+    setMaxVisibleItems(16);
+    setOptions(std::move(options));
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(m_options.size()))
+            emit picked(m_options[static_cast<std::size_t>(index)].first);
+    });
+}
+
+void Dropdown::setOptions(Options options)
+{
+    const QSignalBlocker blocker(this);
+    m_options = std::move(options);
+    clear();
+    for (const auto &[value, label] : m_options)
+        addItem(label, value);
+    setCurrentIndex(-1);
+}
+
+void Dropdown::setShownValue(int value)
+{
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(findData(value));
+}
+
+int Dropdown::shownValue() const
+{
+    return currentIndex() < 0 ? -1 : currentData().toInt();
+}
+
+void Dropdown::pick(int value)
+{
+    const int index = findData(value);
+    if (index < 0)
+        return;
+    setCurrentIndex(index);
+    emit activated(index);
+}
+
+// ---- Captioned
+
+Captioned::Captioned(const QString &caption, QWidget *control, bool upperCase, QWidget *parent)
+    : QWidget(parent), m_caption(new QLabel(upperCase ? caption.toUpper() : caption, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    m_caption->setObjectName(QStringLiteral("caption"));
+    layout->addWidget(m_caption);
+    layout->addWidget(control);
+}
+
+// ---- LabeledDropdown
+
+LabeledDropdown::LabeledDropdown(const QString &label, Options options, QWidget *parent)
+    : QFrame(parent), m_dropdown(new Dropdown(std::move(options), false, this))
+{
+    setObjectName(QStringLiteral("boxedRow"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 6, 8, 6);
+    auto *text = new QLabel(label, this);
+    layout->addWidget(text, 1);
+    layout->addWidget(m_dropdown, 2);
+}
+
+// ---- ToggleSwitch
+
+ToggleSwitch::ToggleSwitch(QWidget *parent) : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize ToggleSwitch::sizeHint() const
+{
+    return {44, 24};
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(1, 3, -1, -3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(isChecked() ? accentColor() : theme::outline());
+    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    const qreal d = track.height() + 4;
+    const qreal x = isChecked() ? track.right() - d + 2 : track.left() - 2;
+    p.setBrush(isChecked() ? QColor(Qt::white) : dimColor());
+    p.drawEllipse(QRectF(x + 2, track.center().y() - d / 2 + 2, d - 4, d - 4));
+}
+
+// ---- SwitchRow
+
+SwitchRow::SwitchRow(const QString &label, QWidget *parent) : QFrame(parent), m_switch(new ToggleSwitch(this))
+{
+    setObjectName(QStringLiteral("boxedRow"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 6, 12, 6);
+    layout->addWidget(new QLabel(label, this), 1);
+    layout->addWidget(m_switch);
+    connect(m_switch, &QAbstractButton::clicked, this, &SwitchRow::toggledByUser);
+}
+
+void SwitchRow::setOn(bool on)
+{
+    const QSignalBlocker blocker(m_switch);
+    m_switch->setChecked(on);
+}
+
+bool SwitchRow::isOn() const
+{
+    return m_switch->isChecked();
+}
+
+// ---- TabRow
+
+TabRow::TabRow(const QStringList &labels, int height, QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto *tab = new QPushButton(labels[i], this);
+        tab->setObjectName(QStringLiteral("tab"));
+        tab->setFixedHeight(height);
+        tab->setCursor(Qt::PointingHandCursor);
+        connect(tab, &QPushButton::clicked, this, [this, i] { emit tapped(i); });
+        layout->addWidget(tab, 1);
+        m_tabs.append(tab);
+    }
+    setSelected(0);
+}
+
+void TabRow::setSelected(int index)
+{
+    m_selected = index;
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        m_tabs[i]->setProperty("selected", i == index);
+        m_tabs[i]->style()->unpolish(m_tabs[i]);
+        m_tabs[i]->style()->polish(m_tabs[i]);
+    }
+}
+
+// ---- TileList
+
+TileList::TileList(const QStringList &captions, const QStringList &descriptions, int descriptionMaxHeight,
+                   QWidget *parent)
+    : QWidget(parent), m_descriptions(descriptions), m_description(new QLabel(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    auto *tiles = new QWidget(this);
+    auto *tileLayout = new QVBoxLayout(tiles);
+    tileLayout->setContentsMargins(0, 0, 4, 0);
+    tileLayout->setSpacing(6);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *tile = new QPushButton(captions[i], tiles);
+        tile->setObjectName(QStringLiteral("tile"));
+        tile->setCursor(Qt::PointingHandCursor);
+        tile->setMinimumHeight(34);
+        connect(tile, &QPushButton::clicked, this, [this, i] { emit tapped(i); });
+        tileLayout->addWidget(tile);
+        m_tiles.append(tile);
+    }
+    tileLayout->addStretch(1);
+    auto *tileScroll = new QScrollArea(this);
+    tileScroll->setObjectName(QStringLiteral("tileScroll"));
+    tileScroll->setWidgetResizable(true);
+    tileScroll->setFrameShape(QFrame::NoFrame);
+    tileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tileScroll->setWidget(tiles);
+    layout->addWidget(tileScroll, 1);
+
+    auto *divider = new QFrame(this);
+    divider->setObjectName(QStringLiteral("divider"));
+    divider->setFixedHeight(1);
+    layout->addWidget(divider);
+
+    m_description->setObjectName(QStringLiteral("description"));
+    m_description->setWordWrap(true);
+    m_description->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_description->setContentsMargins(2, 2, 2, 2);
+    auto *descriptionScroll = new QScrollArea(this);
+    descriptionScroll->setObjectName(QStringLiteral("descriptionScroll"));
+    descriptionScroll->setWidgetResizable(true);
+    descriptionScroll->setFrameShape(QFrame::NoFrame);
+    descriptionScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    descriptionScroll->setMaximumHeight(descriptionMaxHeight);
+    descriptionScroll->setWidget(m_description);
+    layout->addWidget(descriptionScroll);
+}
+
+void TileList::setSelected(int index)
+{
+    m_selected = index;
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        m_tiles[i]->setProperty("selected", i == index);
+        m_tiles[i]->style()->unpolish(m_tiles[i]);
+        m_tiles[i]->style()->polish(m_tiles[i]);
+    }
+    m_description->setText(m_descriptions.value(index));
+}
+
+// ---- buttons
+
+QPushButton *button(const QString &text, const QString &look, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QStringLiteral("button"));
+    b->setProperty("look", look);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+// ---- PageStack
+
+PageStack::PageStack(QWidget *parent) : QStackedWidget(parent)
+{
+    connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+}
+
+QSize PageStack::sizeHint() const
+{
+    return currentWidget() ? currentWidget()->sizeHint() : QStackedWidget::sizeHint();
+}
+
+QSize PageStack::minimumSizeHint() const
+{
+    return currentWidget() ? currentWidget()->minimumSizeHint() : QStackedWidget::minimumSizeHint();
+}
+
+// ---- MinHeightGate
+
+MinHeightGate::MinHeightGate(QWidget *child, int minHeight, QWidget *parent)
+    : QWidget(parent), m_child(child), m_minHeight(minHeight)
+{
+    child->setParent(this);
+    // The parent may give less than the child needs: the child is hidden then, not squeezed.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child);
+}
+
+void MinHeightGate::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_child->setVisible(event->size().height() >= m_minHeight);
+}
+
+} // namespace kit

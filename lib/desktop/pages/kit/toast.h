@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+
+#include <chrono>
+
+namespace kit {
+
+// The floating message: a small rounded label over the bottom of its parent that hides itself.
+// A new message replaces the one shown.
+class Toast : public QLabel
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kDefaultDuration{2500};
+
+    explicit Toast(QWidget *parent);
+    void showMessage(const QString &text, std::chrono::milliseconds duration = kDefaultDuration);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+    QTimer m_timer;
+};
+
+} // namespace kit
