@@ -4,6 +4,8 @@
 
 // Editor pages register here: include the page's header and fill its row's handles and make.
 // ---- editor page includes ----
+#include "lib/desktop/pages/kanto/kanto_desktop_page.h"
+#include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
 // ---- end of editor page includes ----
 
 namespace {
@@ -39,9 +41,11 @@ std::vector<EditorRow> buildRows()
         // Tavex25Mini
         {QStringLiteral("Tavex25MiniDesktopPage"), namesIn({QStringLiteral("TAVEX25MINI")}), {}},
         // Kanto
-        {QStringLiteral("KantoDesktopPage"), namesIn({QStringLiteral("KANTO")}), {}},
+        {QStringLiteral("KantoDesktopPage"), &foot::KantoDesktopPage::handles,
+         &makeEditorPage<foot::KantoDesktopPage>},
         // KantoPlus
-        {QStringLiteral("KantoPlusDesktopPage"), namesIn({QStringLiteral("KANTOPLUS")}), {}},
+        {QStringLiteral("KantoPlusDesktopPage"), &foot::KantoPlusDesktopPage::handles,
+         &makeEditorPage<foot::KantoPlusDesktopPage>},
         // Oskel
         {QStringLiteral("OskelDesktopPage"), namesIn({QStringLiteral("OSKEL")}), {}},
     };
