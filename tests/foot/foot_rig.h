@@ -1,0 +1,117 @@
+#pragma once
+
+#include "lib/core/bytes.h"
+#include "lib/core/usb/sysex_codec.h"
+#include "lib/desktop/desktop_filter_device.h"
+#include "lib/desktop/pages/kit/editor_page.h"
+#include "tests/support/run_task.h"
+#include "tests/support/test_env.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTest>
+
+#include <chrono>
+#include <functional>
+#include <utility>
+#include <vector>
+
+// A simulated foot controller with its image in region 4, and a page opened on it inside the engine's view.
+struct FootRig {
+    TestEnv env;
+    SimDevice *dev = nullptr;
+
+    FootRig(const QString &port, const QString &identity, const Bytes &image)
+    {
+        dev = env.midi().addDevice(port, identity);
+        dev->addRegion(4, std::uint32_t(image.size()));
+        dev->load(4, 0, image);
+        env.view().pushPage(new QWidget); // the device list's place under the page
+        settle();
+    }
+
+    template <typename Page>
+    Page *open(const QString &displayName, const QString &picture, bool waitForLoad = true)
+    {
+        auto *page = new Page(env.infoOf(dev), DesktopFilterDevice{displayName, picture});
+        // The timer stays out of the way; tests poll by hand unless they ask for ticks.
+        page->setPollInterval(std::chrono::hours(1));
+        env.view().pushPage(page);
+        env.view().resize(page->plan().windowSize);
+        env.view().show();
+        if (waitForLoad)
+            waitUntil([page] { return !page->isLoading(); });
+        return page;
+    }
+
+    void close()
+    {
+        env.view().popPage();
+        // The page is deleted later: a real event loop runs the deferred delete.
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    // The visible widget of that type and object name (tool tip for tool buttons) inside the window.
+    template <typename T>
+    T *visible(const QString &name)
+    {
+        for (T *w : env.view().findChildren<T *>()) {
+            if (w->isVisible() && (w->objectName() == name || w->toolTip() == name))
+                return w;
+        }
+        return nullptr;
+    }
+
+    static void waitUntil(const std::function<bool()> &done, int ms = 5000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < ms)
+            settle(2);
+        QVERIFY2(done(), "condition not reached in time");
+    }
+
+    std::vector<SimDevice::Request> requests(std::uint8_t command) const
+    {
+        std::vector<SimDevice::Request> out;
+        for (const auto &r : dev->requests()) {
+            if (r.command == command && !(command == SysexCodec::kWrite && r.count == 0))
+                out.push_back(r);
+        }
+        return out;
+    }
+
+    // The writes the device saw, as (address, bytes).
+    std::vector<std::pair<std::uint32_t, Bytes>> writes() const
+    {
+        std::vector<std::pair<std::uint32_t, Bytes>> out;
+        for (const auto &r : requests(SysexCodec::kWrite))
+            out.emplace_back(r.address, r.data);
+        return out;
+    }
+
+    // Waits until the page has no write in flight.
+    void drain(kit::EditorPage *page)
+    {
+        waitUntil([page] { return page->pendingWrites() == 0; });
+        settle(5);
+    }
+
+    Bytes memory(std::uint32_t address, std::uint32_t count) const { return *dev->memory(4, address, count); }
+};
+
+// A deterministic image of the given size with every byte below `limit`.
+inline Bytes patternImage(std::size_t size, unsigned seed, unsigned limit = 128)
+{
+    Bytes image(size);
+    unsigned x = seed * 2654435761u + 1;
+    for (auto &b : image) {
+        x = x * 1103515245u + 12345u;
+        b = std::uint8_t((x >> 16) % limit);
+    }
+    return image;
+}

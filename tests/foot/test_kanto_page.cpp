@@ -1,0 +1,422 @@
+#include "lib/core/devices/kanto/kanto_data.h"
+#include "lib/core/usb/midi_transport.h"
+#include "lib/desktop/pages/kanto/kanto_bank_editor.h"
+#include "lib/desktop/pages/kanto/kanto_desktop_page.h"
+#include "lib/desktop/pages/kanto/kanto_slot_card.h"
+#include "lib/desktop/pages/kit/kit_widgets.h"
+#include "tests/foot/foot_rig.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+using foot::BankEditor;
+using foot::KantoDesktopPage;
+using Edit = std::function<void(KantoDesktopPage *)>;
+using Writes = std::vector<std::pair<std::uint32_t, Bytes>>;
+Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(Writes)
+
+namespace {
+
+const QString kPort = QStringLiteral("RUVOK Kanto PRIV");
+
+// A Kanto image: custom-control mode, channel 3, a few slot values, one advanced record with codes.
+Bytes kantoImage()
+{
+    Bytes image(KtLayout::kImageSize, 0);
+    image[0] = 7;
+    image[1] = 3;
+    image[2] = 10; // slot A function
+    image[3] = 0;
+    image[4] = 200; // slot B function beyond the list
+    image[5] = 1;
+    image[12] = 1;
+    const std::uint32_t b = KtLayout::record(1);
+    image[b] = 1; // working mode 1: two banks
+    for (int j = 0; j < 3; ++j) {
+        const std::uint32_t code = b + 1 + 5 * std::uint32_t(j);
+        image[code] = 1;
+        image[code + 1] = std::uint8_t(j);
+        image[code + 2] = 1;
+        image[code + 3] = std::uint8_t(20 + j);
+        image[code + 4] = std::uint8_t(100 + j);
+    }
+    image[KtLayout::keyboardKey(1)] = 5;
+    image[KtLayout::keyboardKey(1) + 1] = 0xAA; // kept as it is
+    return image;
+}
+
+Bytes recordBytes(KantoDesktopPage *page, int s)
+{
+    return page->model().records[std::size_t(s)].encodeForBle();
+}
+
+} // namespace
+
+class TestKantoPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadReadsImageAndShowsVersion()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), QStringLiteral("kanto.svg"));
+        QCOMPARE(rig.requests(SysexCodec::kRead).size(), std::size_t(2));
+        QVERIFY(!page->errorText());
+        QCOMPARE(page->firmwareVersion(), std::optional<std::int64_t>(12));
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("appBarVersion"))->text(), QStringLiteral("v12"));
+        QCOMPARE(page->modeList()->selected(), 8);
+        QCOMPARE(page->settings()->currentIndex(), int(KantoDesktopPage::kCustomControl));
+        QCOMPARE(page->channelRow()->dropdown()->currentText(), QStringLiteral("Channel 4"));
+        QVERIFY(page->isPollRunning());
+        QVERIFY(*page->cachedImage() == kantoImage());
+    }
+
+    void failedReadShowsMessage()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        rig.dev->faults.badChecksum = true;
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        QCOMPARE(page->errorText(), std::optional<QString>(QStringLiteral("Failed to read device config")));
+        auto *label = page->findChild<QLabel *>(QStringLiteral("loadError"));
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("Failed to read device config"));
+        QVERIFY(!page->isPollRunning());
+        QVERIFY(!page->content());
+    }
+
+    void closingDuringLoadStopsIt()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        rig.dev->faults.delayMs = 150;
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {}, false);
+        QPointer<KantoDesktopPage> guard(page);
+        FootRig::waitUntil([&] { return rig.dev->requests().size() >= 2; }); // identity and the first read
+        rig.close();
+        QVERIFY(!guard);
+        const std::size_t sent = rig.env.midi().sent().size();
+        settle(600);
+        QCOMPARE(rig.env.midi().sent().size(), sent);
+    }
+
+    void editWritesExactBytes_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<Writes>("expected");
+        QTest::newRow("tile Program change C") << Edit([](KantoDesktopPage *p) {
+            QTest::mouseClick(p->modeList()->tile(2), Qt::LeftButton);
+        }) << Writes{{0, {11}}};
+        QTest::newRow("tile Custom control again") << Edit([](KantoDesktopPage *p) {
+            QTest::mouseClick(p->modeList()->tile(8), Qt::LeftButton);
+        }) << Writes{{0, {7}}};
+        QTest::newRow("channel 16") << Edit([](KantoDesktopPage *p) { p->channelRow()->dropdown()->pick(15); })
+                                    << Writes{{1, {15}}};
+        QTest::newRow("slot C function") << Edit([](KantoDesktopPage *p) { p->slotCard(2)->functions()->pick(133); })
+                                         << Writes{{6, {133, 0}}};
+        QTest::newRow("pedal function") << Edit([](KantoDesktopPage *p) { p->slotCard(4)->functions()->pick(129); })
+                                        << Writes{{10, {129, 0}}};
+        QTest::newRow("visual keeps function byte 200") << Edit([](KantoDesktopPage *p) {
+            QTest::mouseClick(p->slotCard(1)->visual()->toggle(), Qt::LeftButton);
+        }) << Writes{{4, {200, 0}}};
+        QTest::newRow("visual on") << Edit([](KantoDesktopPage *p) {
+            QTest::mouseClick(p->slotCard(0)->visual()->toggle(), Qt::LeftButton);
+        }) << Writes{{2, {10, 1}}};
+        QTest::newRow("interface") << Edit([](KantoDesktopPage *p) { p->interfaceRow()->dropdown()->pick(0); })
+                                   << Writes{{12, {0}}};
+        QTest::newRow("ENTER on key 3") << Edit([](KantoDesktopPage *p) {
+            p->_writeState(11);
+            p->keyRow(2)->dropdown()->pick(33);
+        }) << Writes{{0, {10}}, {1850, {33}}};
+        QTest::newRow("switch chip writes nothing") << Edit([](KantoDesktopPage *p) {
+            p->_writeState(10);
+            QTest::mouseClick(p->switchTabs()->tab(2), Qt::LeftButton);
+        }) << Writes{{0, {9}}};
+    }
+
+    void editWritesExactBytes()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(Writes, expected);
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        rig.dev->clearRequests();
+        edit(page);
+        rig.drain(page);
+        QCOMPARE(rig.writes(), expected);
+    }
+
+    void visualSwitchShowsFunctionClamped()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        QCOMPARE(page->slotCard(1)->functions()->shownValue(), 133);
+        QCOMPARE(page->model().slotPairs[1][0].data, 200); // held as read
+        QCOMPARE(page->slotCard(4)->functions()->count(), 130);
+        QVERIFY(!page->slotCard(4)->visual());
+    }
+
+    void oddDeviceBytesAreClamped()
+    {
+        Bytes image = kantoImage();
+        image[0] = 12;
+        image[1] = 250;
+        image[12] = 9;
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), image);
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        QCOMPARE(page->modeList()->selected(), 2);
+        QCOMPARE(page->settings()->currentIndex(), int(KantoDesktopPage::kNoSettings));
+        QCOMPARE(page->interfaceRow()->dropdown()->currentText(), QStringLiteral("TRS-MIDI"));
+        Bytes more = image;
+        more[0] = 255;
+        rig.dev->load(4, 0, more);
+        runTask(page->_poll());
+        QCOMPARE(page->modeList()->selected(), 2);
+        rig.dev->clearRequests();
+        QTest::mouseClick(page->modeList()->tile(2), Qt::LeftButton);
+        rig.drain(page);
+        QCOMPARE(rig.writes(), (Writes{{0, {11}}}));
+        QCOMPARE(page->modeList()->selected(), 2);
+    }
+
+    void advancedSysExWritesRecordThenBuffer()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        page->_writeState(10);
+        rig.drain(page);
+        QTest::mouseClick(page->switchTabs()->tab(1), Qt::LeftButton);
+        BankEditor *editor = page->bankEditor();
+        QCOMPARE(editor->key(), QStringLiteral("adv-1"));
+        QVERIFY(editor->row(2).box->isVisible());
+        QVERIFY(!editor->row(3).box->isVisible());
+
+        rig.dev->clearRequests();
+        editor->row(2).type->pick(4); // SysEx for the third of three rows
+        rig.drain(page);
+        const auto &bank = page->model().records[1].bankA;
+        QCOMPARE(bank[0].type.data, 4);
+        QCOMPARE(bank[0].channel.data, 0);
+        QCOMPARE(bank[1].enabled.data, 0);
+        QVERIFY(!editor->addButton()->isEnabled());
+        QVERIFY(editor->sysExField()->isVisible());
+
+        rig.dev->clearRequests();
+        editor->sysExField()->editor()->setPlainText(QStringLiteral("f0 41,10 zz 42 7"));
+        QTest::mouseClick(editor->sysExField()->applyButton(), Qt::LeftButton);
+        rig.drain(page);
+        QCOMPARE(editor->sysExField()->editor()->toPlainText(), QStringLiteral("F0 41 10 42"));
+        Bytes buffer(128, 0);
+        buffer[0] = 4;
+        buffer[1] = 0xF0;
+        buffer[2] = 0x41;
+        buffer[3] = 0x10;
+        buffer[4] = 0x42;
+        QCOMPARE(rig.writes(), (Writes{{174, recordBytes(page, 1)}, {946, buffer}}));
+        QCOMPARE(rig.memory(946, 128), buffer);
+    }
+
+    void bankEditorRowEdits()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        page->_writeState(10);
+        page->selectSwitch(1);
+        rig.drain(page);
+        BankEditor *editor = page->bankEditor();
+        auto &bank = page->model().records[1].bankA;
+
+        // Delete row 1 of three: the rest move up, the last is emptied, one record write at its own place.
+        rig.dev->clearRequests();
+        QTest::mouseClick(editor->row(0).remove, Qt::LeftButton);
+        rig.drain(page);
+        QCOMPARE(bank[0].data1.data, 21);
+        QCOMPARE(bank[1].data1.data, 22);
+        QCOMPARE(bank[2].enabled.data, 0);
+        QCOMPARE(bank[0].enabled.addr, std::int64_t(KtLayout::record(1) + 1));
+        QCOMPARE(rig.writes(), (Writes{{174, recordBytes(page, 1)}}));
+        QCOMPARE(rig.memory(174, 161), recordBytes(page, 1));
+
+        // Add makes the first free code an enabled PC code on channel 1 with data 0 and 0.
+        QTest::mouseClick(editor->addButton(), Qt::LeftButton);
+        rig.drain(page);
+        QCOMPARE(bank[2].enabled.data, 1);
+        QCOMPARE(bank[2].type.data, 0);
+        QVERIFY(!editor->row(2).data2Box->isVisible()); // PC has no second byte
+        QVERIFY(editor->row(2).data1Box->isVisible());
+
+        // Bank B via the toggle (working mode 1); switching to mode 0 shows bank A again.
+        QVERIFY(editor->bankToggle()->isVisible());
+        QTest::mouseClick(editor->bankToggle()->tab(1), Qt::LeftButton);
+        QCOMPARE(editor->currentBank(), 1);
+        QVERIFY(editor->findChild<QLabel *>(QStringLiteral("dimHint"))->isVisible());
+        editor->modeDropdown()->pick(0);
+        rig.drain(page);
+        QCOMPARE(editor->currentBank(), 0);
+        QVERIFY(!editor->bankToggle()->isVisible());
+
+        // A full bank adds nothing.
+        for (auto &code : bank)
+            code.enabled.data = 1;
+        editor->refresh();
+        rig.dev->clearRequests();
+        editor->_addRow();
+        rig.drain(page);
+        QVERIFY(rig.writes().empty());
+    }
+
+    void clearAsksFirst()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        page->_writeState(10);
+        page->selectSwitch(1);
+        rig.drain(page);
+        BankEditor *editor = page->bankEditor();
+        rig.dev->clearRequests();
+
+        QTest::mouseClick(editor->clearButton(), Qt::LeftButton);
+        auto *cancel = rig.visible<QPushButton>(QStringLiteral("cancelButton"));
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        settle(20);
+        QCOMPARE(page->model().records[1].bankA[0].enabled.data, 1);
+        QVERIFY(rig.writes().empty());
+
+        QTest::mouseClick(editor->clearButton(), Qt::LeftButton);
+        auto *confirm = rig.visible<QPushButton>(QStringLiteral("confirmButton"));
+        QVERIFY(confirm);
+        QCOMPARE(confirm->text(), QStringLiteral("Clear"));
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        rig.drain(page);
+        FootRig::waitUntil([&] { return !rig.writes().empty(); });
+        QCOMPARE(page->model().records[1].bankA[0].enabled.data, 0);
+        QCOMPARE(rig.memory(174 + 1, 80), Bytes(80, 0));
+    }
+
+    void pedalDialogWritesRecordFourAndPausesPoll()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        QTest::mouseClick(qobject_cast<QPushButton *>(page->pedalButton()), Qt::LeftButton);
+        settle(5);
+        QVERIFY(page->isModal());
+        BankEditor *pedal = page->pedalEditor();
+        QVERIFY(pedal);
+        QVERIFY(pedal->pedalMode());
+        QVERIFY(!pedal->modeDropdown()->isVisible());
+
+        rig.dev->clearRequests();
+        runTask(page->_poll());
+        QVERIFY(rig.requests(SysexCodec::kRead).empty());
+
+        QTest::mouseClick(pedal->addButton(), Qt::LeftButton);
+        rig.drain(page);
+        pedal->row(0).type->pick(4); // controller 4 is an ordinary row in pedal mode
+        rig.drain(page);
+        QVERIFY(pedal->row(0).data2Box->isVisible());
+        QVERIFY(pedal->addButton()->isEnabled());
+        const Writes writes = rig.writes();
+        QCOMPARE(writes.size(), std::size_t(2));
+        for (const auto &[address, bytes] : writes) {
+            QCOMPARE(address, 657u);
+            QCOMPARE(bytes.size(), std::size_t(161));
+        }
+
+        auto *close = rig.visible<QToolButton>(QStringLiteral("Close"));
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        settle(5);
+        QVERIFY(!page->isModal());
+        rig.dev->clearRequests();
+        runTask(page->_poll());
+        QCOMPARE(rig.requests(SysexCodec::kRead).size(), std::size_t(2));
+    }
+
+    void pollIgnoresEqualImageAndAppliesNew()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        // A value changed only on screen stays while the device's image equals the cached one.
+        page->model().sendChannel.data = 9;
+        runTask(page->_poll());
+        QCOMPARE(page->model().sendChannel.data, 9);
+
+        Bytes changed = kantoImage();
+        changed[1] = 6;
+        rig.dev->load(4, 0, changed);
+        runTask(page->_poll());
+        QCOMPARE(page->model().sendChannel.data, 6);
+        QCOMPARE(page->channelRow()->dropdown()->currentText(), QStringLiteral("Channel 7"));
+
+        // After a good write the next poll applies the device's image even when it equals the cached one.
+        page->_writeUsrChan(2);
+        rig.drain(page);
+        QVERIFY(!page->cachedImage());
+        rig.dev->load(4, 0, changed);
+        runTask(page->_poll());
+        QCOMPARE(page->model().sendChannel.data, 6);
+    }
+
+    void pollRunsOnItsTimer()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        page->setPollInterval(std::chrono::milliseconds(30));
+        Bytes changed = kantoImage();
+        changed[0] = 9;
+        rig.dev->load(4, 0, changed);
+        FootRig::waitUntil([&] { return page->modeList()->selected() == 10; });
+        QCOMPARE(page->settings()->currentIndex(), int(KantoDesktopPage::kAdvancedCustom));
+    }
+
+    void pollRacedByWriteIsDropped()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        Bytes external = kantoImage();
+        external[1] = 12; // changed on the device
+        rig.dev->load(4, 0, external);
+        rig.dev->faults.delayMs = 20;
+        auto poll = page->_poll(); // its reads are queued first
+        page->_writeUsrChan(4);    // then the edit
+        runTask(std::move(poll));
+        QCOMPARE(page->model().sendChannel.data, 4);
+        QVERIFY(!page->isPolling());
+        rig.drain(page);
+        QCOMPARE(rig.memory(1, 1), Bytes{4});
+    }
+
+    void failedWriteKeepsValue()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        QStringList toasts;
+        connect(page, &kit::EditorPage::toastShown, this, [&](const QString &t) { toasts << t; });
+        rig.dev->faults.failStatus = true;
+        page->channelRow()->dropdown()->pick(9);
+        rig.drain(page);
+        QCOMPARE(toasts, QStringList{QStringLiteral("Write failed")});
+        QCOMPARE(page->model().sendChannel.data, 9);
+        QCOMPARE(page->channelRow()->dropdown()->currentText(), QStringLiteral("Channel 10"));
+        QVERIFY(page->cachedImage()); // kept after a failed write
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("toast"))->text(), QStringLiteral("Write failed"));
+    }
+
+    void narrowBodyShowsNothing()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        auto *gate = page->findChild<kit::MinHeightGate *>();
+        QVERIFY(gate->child()->isVisible());
+        rig.env.view().resize(1160, 400);
+        settle(10);
+        QVERIFY(!gate->child()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestKantoPage)
+#include "test_kanto_page.moc"
