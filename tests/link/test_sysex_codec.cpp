@@ -12,6 +12,49 @@ Bytes hex(const char *text)
     return toBytes(QByteArray::fromHex(QByteArray(text)));
 }
 
+// The packing rules, one byte at a time, exactly as written: the codec's grouped paths must agree with them.
+Bytes referenceToMidi(const Bytes &packet)
+{
+    Bytes out{0xF0};
+    std::uint64_t acc = 0;
+    int count = 0;
+    for (const std::uint8_t byte : packet) {
+        acc |= std::uint64_t(byte) << count;
+        count += 8;
+        while (count >= 7) {
+            out.push_back(acc & 0x7F);
+            acc >>= 7;
+            count -= 7;
+        }
+    }
+    if (count != 0)
+        out.push_back(acc & 0x7F);
+    out.push_back(0xF7);
+    return out;
+}
+
+Bytes referenceFromMidi(const Bytes &message)
+{
+    Bytes out;
+    std::uint64_t acc = 0;
+    int count = 0;
+    for (const std::uint8_t byte : message) {
+        if (byte == 0xF0)
+            continue;
+        if (byte == 0xF7)
+            break;
+        acc |= std::uint64_t(byte) << count;
+        if (count + 7 < 8) {
+            count += 7;
+        } else {
+            out.push_back(acc & 0xFF);
+            acc >>= 8;
+            count = count + 7 - 8;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 class TestSysexCodec : public QObject
@@ -129,6 +172,28 @@ private slots:
             QVERIFY(SysexCodec::verify(packet));
             QCOMPARE(SysexCodec::packetData(packet), data);
             QCOMPARE(SysexCodec::fromMidi(SysexCodec::toMidi(packet)), packet);
+        }
+    }
+
+    void agreesWithTheByteWiseRules()
+    {
+        QRandomGenerator random(99);
+        for (int i = 0; i < 3000; ++i) {
+            const int size = random.bounded(0, i < 2000 ? 200 : 2000);
+            // Mostly 7-bit bytes, so the grouped paths run, with high bytes (F0, F7, real-time, others) mixed in
+            // at every density.
+            const int highPermille = random.bounded(0, 60);
+            Bytes bytes(static_cast<std::size_t>(size));
+            for (auto &b : bytes) {
+                if (random.bounded(1000) < highPermille)
+                    b = static_cast<std::uint8_t>(0x80 + random.bounded(128));
+                else
+                    b = static_cast<std::uint8_t>(random.bounded(128));
+            }
+            QCOMPARE(SysexCodec::fromMidi(bytes), referenceFromMidi(bytes));
+            for (auto &b : bytes)
+                b = static_cast<std::uint8_t>(b * 3 + random.bounded(256));
+            QCOMPARE(SysexCodec::toMidi(bytes), referenceToMidi(bytes));
         }
     }
 

@@ -102,8 +102,9 @@ std::optional<Bytes> SimDevice::handlePacket(const Bytes &packet)
         Bytes *source = window(request.region, request.address, request.count, &offset);
         if (!source)
             return status(false);
-        Bytes reply(data.begin(), data.begin() + 8);
-        reply.insert(reply.end(), source->begin() + offset, source->begin() + offset + request.count);
+        Bytes reply(8 + std::size_t(request.count));
+        std::copy_n(data.begin(), 8, reply.begin());
+        std::copy_n(source->begin() + offset, request.count, reply.begin() + 8);
         return SysexCodec::packet(SysexCodec::kRead, reply);
     }
     case SysexCodec::kWrite: {

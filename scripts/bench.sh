@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# bench.sh: builds Release and prints the benchmark figures (codec against memcpy, link overhead per exchange).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/setup.sh"
+dir="$here/build/bench"
+"$here/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Release -DVELORAN_BENCHMARKS=ON
+cmake --build "$dir" --target bench_codec bench_link
+export QT_QPA_PLATFORM=offscreen
+"$dir/tests/bench_codec" "$@"
+"$dir/tests/bench_link" "$@"
