@@ -1,22 +1,22 @@
-#include "engine/app_loader.h"
-#include "engine/engine_view.h"
+#include "host/main_window.h"
+#include "host/termination_signals.h"
 
 #include <QApplication>
 #include <QDebug>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Veloran"));
     QApplication::setQuitOnLastWindowClosed(true);
-    QMainWindow window;
-    auto *view = new engine::EngineView;
-    window.setCentralWidget(view);
+    // SIGINT and SIGTERM close the windows, so the program ends as when the user closes them.
+    TerminationSignals terminations;
+
     QString error;
-    if (!view->runApp(engine::AppLoader::defaultLibraryPath(), &error)) {
+    const std::unique_ptr<MainWindow> window = MainWindow::load(MainWindow::interfacePath(), &error);
+    if (!window || !window->awake(&error)) {
         qCritical().noquote() << error;
         return 1;
     }
-    window.show();
-    return app.exec();
+    return QApplication::exec();
 }
