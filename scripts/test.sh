@@ -6,6 +6,8 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 
 "$here/scripts/jack.sh" start
 trap '"$here/scripts/jack.sh" stop' EXIT
+# The server is up: from here an end-to-end test that finds no JACK fails instead of skipping.
+export VELORAN_REQUIRE_JACK=1
 
 "$here/scripts/build.sh" "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$here/build/test" --output-on-failure -j "$(nproc)" -LE bench

@@ -21,9 +21,11 @@ void SleepInhibitorPlugin::registerWith(engine::PluginRegistrar *registrar)
     new SleepInhibitorPlugin(registrar->messenger(), registrar->messenger());
 }
 
-SleepInhibitorPlugin::SleepInhibitorPlugin(engine::Messenger *messenger, QObject *parent)
-    : MethodPlugin(messenger, QString::fromLatin1(engine::channels::kSleepInhibitor), parent)
+SleepInhibitorPlugin::SleepInhibitorPlugin(engine::Messenger *messenger, QObject *parent, Bus bus)
+    : MethodPlugin(messenger, QString::fromLatin1(engine::channels::kSleepInhibitor), parent), m_bus(std::move(bus))
 {
+    if (!m_bus)
+        m_bus = [] { return QDBusConnection::sessionBus(); };
     listen();
 }
 
@@ -38,7 +40,7 @@ void SleepInhibitorPlugin::handle(const QString &method, const QCborValue &, con
         reply.success(true);
         return;
     }
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = m_bus();
     if (!bus.isConnected()) {
         qInfo().noquote() << "Display-sleep inhibitor: no session bus:" << bus.lastError().message();
         reply.success(false);

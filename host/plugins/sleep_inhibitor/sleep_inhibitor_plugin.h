@@ -2,6 +2,9 @@
 
 #include "host/plugins/common/plugin_base.h"
 
+#include <QDBusConnection>
+
+#include <functional>
 #include <optional>
 
 namespace engine {
@@ -18,7 +21,9 @@ public:
     static constexpr auto kName = "sleep_inhibitor";
     static void registerWith(engine::PluginRegistrar *registrar);
 
-    explicit SleepInhibitorPlugin(engine::Messenger *messenger, QObject *parent = nullptr);
+    using Bus = std::function<QDBusConnection()>;
+    // bus gives the connection to use, the session bus unless told otherwise.
+    explicit SleepInhibitorPlugin(engine::Messenger *messenger, QObject *parent = nullptr, Bus bus = {});
 
     // The cookie of the inhibition in force, if any.
     std::optional<quint32> cookie() const { return m_cookie; }
@@ -27,6 +32,7 @@ protected:
     void handle(const QString &method, const QCborValue &args, const engine::MethodReply &reply) override;
 
 private:
+    Bus m_bus;
     std::optional<quint32> m_cookie;
     bool m_pending = false;
 };

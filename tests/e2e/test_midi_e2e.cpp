@@ -1,0 +1,197 @@
+// The real MIDI plug-in over a JACK server, talking to devsim in its own process.
+#include "tests/e2e/e2e_support.h"
+
+#include "engine/engine_view.h"
+#include "engine/method_channel.h"
+#include "host/plugins/midi/midi_plugin.h"
+#include "lib/core/usb/midi_service.h"
+#include "lib/core/usb/midi_transport.h"
+#include "lib/core/usb/sysex_codec.h"
+#include "lib/core/usb/usb_connect.h"
+#include "tests/support/run_task.h"
+#include "tests/support/test_env.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+Bytes pattern(std::size_t size, unsigned seed)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = std::uint8_t((i * 31 + seed * 17 + (i >> 8)) & 0xFF);
+    return bytes;
+}
+
+bool writeFile(const QString &path, const Bytes &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly)
+           && file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+Bytes readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    return Bytes(data.begin(), data.end());
+}
+
+// The real plug-in on an engine view, with the application's service over it.
+struct Host {
+    engine::EngineView view;
+    MidiPlugin plugin{view.messenger()};
+    MidiService service{view.messenger()};
+    Host() { settle(); }
+
+    QList<MidiDeviceInfo> list() { return runTask(service.listDevices()).value_or(QList<MidiDeviceInfo>{}); }
+    std::optional<MidiDeviceInfo> find(const QString &name)
+    {
+        for (const MidiDeviceInfo &device : list()) {
+            if (device.name == name)
+                return device;
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+class TestMidiE2E : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { REQUIRE_JACK(); }
+
+    void deviceAppearsAndDisappears()
+    {
+        Host host;
+        QSignalSpy setup(&host.service, &MidiService::setupChanged);
+        const QString name = uniqueDeviceName(QStringLiteral("TAVEX25 PRIVATE"));
+        QVERIFY(!host.find(name));
+
+        Devsim devsim;
+        QString error;
+        QVERIFY2(devsim.start({QStringLiteral("--name"), name}, &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(setup.count() > 0, 5000);
+        const auto device = host.find(name);
+        QVERIFY(device);
+        QCOMPARE(device->type, QStringLiteral("JACK"));
+        QVERIFY(!device->connected);
+        // The id holds while the port exists.
+        QCOMPARE(host.find(name)->id, device->id);
+
+        setup.clear();
+        QCOMPARE(devsim.stop(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(setup.count() > 0, 5000);
+        QVERIFY(!host.find(name));
+        // A device that is gone cannot be connected: the caller gets the failure.
+        QVERIFY_THROWS_EXCEPTION(engine::ChannelException, runTask(host.service.connectDevice(device->id)));
+    }
+
+    void protocolLandsInDeviceMemory()
+    {
+        QTemporaryDir dir;
+        const Bytes preset = pattern(8192, 1);
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("preset.bin")), preset));
+        const QString name = uniqueDeviceName(QStringLiteral("TAVEX25 PRIVATE"));
+        Devsim devsim;
+        QString error;
+        QVERIFY2(devsim.start({QStringLiteral("--name"), name, QStringLiteral("--identity"), QStringLiteral("TAVEX25_12"),
+                               QStringLiteral("--region"), QStringLiteral("4:3000"), QStringLiteral("--region"),
+                               QStringLiteral("5:8192"), QStringLiteral("--load"),
+                               QStringLiteral("5:0:") + dir.filePath(QStringLiteral("preset.bin")),
+                               QStringLiteral("--dump-on-exit"), dir.filePath(QStringLiteral("dump"))},
+                              &error),
+                 qPrintable(error));
+
+        Host host;
+        std::optional<MidiDeviceInfo> device;
+        QTRY_VERIFY_WITH_TIMEOUT((device = host.find(name)).has_value(), 5000);
+        MidiTransport transport(&host.service);
+        UsbConnect usb(&transport);
+        runTask(transport.connect(*device));
+        QVERIFY(host.find(name)->connected);
+        // Our own ports, opened just now, are not devices.
+        for (const MidiDeviceInfo &listed : host.list())
+            QVERIFY2(!listed.name.startsWith(QLatin1String("Veloran")), qPrintable(listed.name));
+
+        const auto identity = runTask(usb.queryNameAndVersion());
+        QVERIFY(identity);
+        QCOMPARE(identity->name, QStringLiteral("TAVEX25"));
+        QCOMPARE(identity->version, 12);
+
+        const auto read = runTask(usb.flashRead(5, 100, 2500));
+        QVERIFY(read);
+        QVERIFY(*read == Bytes(preset.begin() + 100, preset.begin() + 2600));
+
+        const Bytes written = pattern(1025, 2);
+        QVERIFY(runTask(usb.flashWrite(4, 7, written)));
+        QVERIFY(runTask(usb.flashSave0(5)));
+        const auto back = runTask(usb.flashRead(4, 7, 1025));
+        QVERIFY(back);
+        QVERIFY(*back == written);
+
+        transport.disconnect();
+        settle(50);
+        QCOMPARE(devsim.stop(), 0);
+        const Bytes global = readFile(dir.filePath(QStringLiteral("dump/4_0.bin")));
+        QCOMPARE(global.size(), std::size_t(3000));
+        QVERIFY(Bytes(global.begin() + 7, global.begin() + 7 + 1025) == written);
+        QVERIFY(std::all_of(global.begin(), global.begin() + 7, [](std::uint8_t b) { return b == 0; }));
+        QVERIFY(std::all_of(global.begin() + 1032, global.end(), [](std::uint8_t b) { return b == 0; }));
+        QVERIFY(readFile(dir.filePath(QStringLiteral("dump/5_0.bin"))) == preset);
+    }
+
+    // A read of 1024 bytes comes back as one SysEx message of 1190 bytes.
+    void largeSysexArrivesWhole()
+    {
+        QTemporaryDir dir;
+        const Bytes preset = pattern(4096, 3);
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("preset.bin")), preset));
+        const QString name = uniqueDeviceName(QStringLiteral("ZEMRAPAD PRIV"));
+        Devsim devsim;
+        QString error;
+        QVERIFY2(devsim.start({QStringLiteral("--name"), name, QStringLiteral("--region"), QStringLiteral("5:4096"),
+                               QStringLiteral("--load"), QStringLiteral("5:0:") + dir.filePath(QStringLiteral("preset.bin"))},
+                              &error),
+                 qPrintable(error));
+
+        Host host;
+        std::optional<MidiDeviceInfo> device;
+        QTRY_VERIFY_WITH_TIMEOUT((device = host.find(name)).has_value(), 5000);
+        MidiTransport transport(&host.service);
+        runTask(transport.connect(*device));
+        Bytes raw;
+        QObject::connect(&transport, &MidiTransport::rawMidi, &transport,
+                         [&raw](const Bytes &chunk) { raw.insert(raw.end(), chunk.begin(), chunk.end()); });
+
+        Bytes request{5};
+        const Bytes address = SysexCodec::_le(512, 4);
+        const Bytes count = SysexCodec::_le(1024, 3);
+        request.insert(request.end(), address.begin(), address.end());
+        request.insert(request.end(), count.begin(), count.end());
+        const auto reply = runTask(transport.request(SysexCodec::packet(SysexCodec::kRead, request), 2s));
+        QVERIFY(reply);
+        QCOMPARE(raw.size(), std::size_t(1190));
+        QCOMPARE(raw.front(), std::uint8_t(0xF0));
+        QCOMPARE(raw.back(), std::uint8_t(0xF7));
+        QVERIFY(SysexCodec::verify(*reply));
+        const Bytes data = SysexCodec::packetData(*reply);
+        QCOMPARE(data.size(), std::size_t(8 + 1024));
+        QVERIFY(Bytes(data.begin() + 8, data.end()) == Bytes(preset.begin() + 512, preset.begin() + 512 + 1024));
+        transport.disconnect();
+        QCOMPARE(devsim.stop(), 0);
+    }
+};
+
+QTEST_MAIN(TestMidiE2E)
+#include "test_midi_e2e.moc"
