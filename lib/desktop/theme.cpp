@@ -3,7 +3,19 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+// The theme's drawn arrows live in a resource file of the static library: make sure it is linked in.
+static void initThemeResources()
+{
+    Q_INIT_RESOURCE(theme);
+}
+
 namespace theme {
+
+static void initResources()
+{
+    static const bool once = (initThemeResources(), true);
+    Q_UNUSED(once);
+}
 
 QString css(QColor color)
 {
@@ -69,17 +81,19 @@ QPushButton:disabled { color: %DISABLED%; border-color: %HIGH%; }
 QPushButton:focus { border-color: %ACCENT%; }
 QPushButton#accentButton { background: %ACCENT%; color: %ONACCENT%; border: none; font-weight: 600; }
 QPushButton#accentButton:hover { background: %ACCENTHOVER%; }
-QToolButton#iconButton, QPushButton#iconButton {
+QToolButton[iconButton="true"], QPushButton[iconButton="true"] {
   background: transparent; border: none; border-radius: 16px; padding: 4px; min-width: 24px; min-height: 24px;
 }
-QToolButton#iconButton:hover, QPushButton#iconButton:hover { background: %HIGH%; }
-QToolButton#iconButton:disabled, QPushButton#iconButton:disabled { background: transparent; }
+QToolButton[iconButton="true"]:hover, QPushButton[iconButton="true"]:hover { background: %HIGH%; }
+QToolButton[iconButton="true"]:disabled, QPushButton[iconButton="true"]:disabled { background: transparent; }
 QComboBox {
   background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px;
   padding: 4px 10px; min-height: 22px;
 }
 QComboBox:hover, QComboBox:focus { border-color: %ACCENT%; }
-QComboBox::drop-down { border: none; width: 22px; }
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 18px; border: none; }
+QComboBox::down-arrow { image: url(:/theme/chevron_down.svg); width: 12px; height: 12px; }
+QComboBox::down-arrow:disabled { image: url(:/theme/chevron_down_disabled.svg); }
 QComboBox QAbstractItemView {
   background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%;
   selection-background-color: %ACCENT%; selection-color: %ONACCENT%; outline: none;
@@ -123,6 +137,7 @@ QTabBar::tab:selected { color: %ACCENT%; border-bottom-color: %ACCENT%; }
 
 void apply(QApplication &app)
 {
+    initResources();
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);
     app.setPalette(palette());

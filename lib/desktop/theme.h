@@ -48,6 +48,7 @@ inline constexpr auto kDimText = "dimText";
 inline constexpr auto kErrorText = "errorText";
 inline constexpr auto kHeading = "heading";       // accent, bold
 inline constexpr auto kAccentButton = "accentButton";
-inline constexpr auto kIconButton = "iconButton"; // flat, round, for back/close/refresh
+// Flat, round buttons for back, close, refresh: set as a property, so that the object name stays free.
+inline constexpr auto kIconButton = "iconButton";
 
 } // namespace theme

@@ -49,7 +49,7 @@ QPixmap drawIcon(Icon icon, QColor color, qreal ratio)
 QToolButton *makeIconButton(Icon icon, const QString &toolTip, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(theme::kIconButton));
+    button->setProperty(theme::kIconButton, true);
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
     button->setCursor(Qt::PointingHandCursor);

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr auto kBlockedBy = "overlayBlockedBy";
 }
@@ -23,10 +25,9 @@ OverlayDialog::OverlayDialog(QWidget *context, Dismiss dismiss)
     m_panel->setAttribute(Qt::WA_StyledBackground);
     m_content->setContentsMargins(24, 20, 24, 20);
     m_content->setSpacing(12);
-    auto *outer = new QVBoxLayout(this);
-    outer->addStretch(1);
-    outer->addWidget(m_panel, 0, Qt::AlignHCenter);
-    outer->addStretch(1);
+    // The panel is placed by hand: its height follows its width (wrapped texts), which a layout with
+    // alignment would not ask for.
+    m_panel->installEventFilter(this);
     hide();
     if (parentWidget())
         parentWidget()->installEventFilter(this);
@@ -45,6 +46,7 @@ void OverlayDialog::open()
     if (!parentWidget() || m_done)
         return;
     setGeometry(parentWidget()->rect());
+    _placePanel();
     _block(true);
     show();
     raise();
@@ -93,7 +95,28 @@ bool OverlayDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &OverlayDialog::_placePanel, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
+}
+
+void OverlayDialog::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _placePanel();
+}
+
+void OverlayDialog::_placePanel()
+{
+    constexpr int kMargin = 16;
+    if (QLayout *layout = m_panel->layout())
+        layout->activate();
+    const QSize hint = m_panel->sizeHint().expandedTo(m_panel->minimumSizeHint());
+    const int w = std::min(hint.width(), std::max(0, width() - 2 * kMargin));
+    int h = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : hint.height();
+    h = std::max(h, m_panel->minimumSizeHint().height());
+    h = std::min(h, std::max(0, height() - 2 * kMargin));
+    m_panel->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
 }
 
 void OverlayDialog::paintEvent(QPaintEvent *)

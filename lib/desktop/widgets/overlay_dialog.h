@@ -41,9 +41,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void _block(bool blocked);
+    void _placePanel();
 
     Dismiss m_dismiss;
     QPointer<QWidget> m_context;

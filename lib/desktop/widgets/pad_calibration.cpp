@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,6 +62,7 @@ PadCalibrationDialog::PadCalibrationDialog(UsbConnect *usb, PadCalibrationConfig
     hint->setObjectName(QString::fromLatin1(theme::kDimText));
     hint->setStyleSheet(QStringLiteral("font-size: 12px;"));
     hint->setWordWrap(true);
+    hint->setFixedWidth(contentWidth);
 
     m_bodyStack = new QStackedWidget(this);
     auto *loading = new QWidget;
@@ -134,6 +136,12 @@ QCoro::Task<void> PadCalibrationDialog::_setLevel(int pad, int level)
     if (!m_levels || pad < 0 || pad >= m_levels->size())
         co_return;
     (*m_levels)[pad] = level;
+    for (QComboBox *box : m_grid->findChildren<QComboBox *>(QStringLiteral("padLevel"))) {
+        if (box->property("pad").toInt() == pad && box->currentIndex() != level) {
+            const QSignalBlocker quiet(box);
+            box->setCurrentIndex(level);
+        }
+    }
     // Each change is written and committed before the next one starts: write, commit, write, commit.
     m_pending.push_back({pad, level});
     if (m_writing)
@@ -178,11 +186,13 @@ void PadCalibrationDialog::_showWriteFailure(bool failed)
 void PadCalibrationDialog::_body()
 {
     if (m_loading) {
+        m_bodyStack->setFixedHeight(120);
         m_bodyStack->setCurrentIndex(Loading);
         return;
     }
     if (m_error) {
         m_errorText->setText(*m_error);
+        m_bodyStack->setFixedHeight(120);
         m_bodyStack->setCurrentIndex(Failed);
         return;
     }
@@ -196,6 +206,9 @@ void PadCalibrationDialog::_body()
             grid->addWidget(_padTile(pad), cell / columns, cell % columns);
         }
     }
+    const int columns = std::max(1, m_config.columns);
+    const int rows = (m_config.padCount + columns - 1) / columns;
+    m_bodyStack->setFixedHeight(std::max(0, rows * kTileHeight + (rows - 1) * kGap));
     m_bodyStack->setCurrentIndex(Grid);
 }
 
@@ -213,6 +226,7 @@ QWidget *PadCalibrationDialog::_padTile(int pad)
     label->setStyleSheet(QStringLiteral("font-weight: 600; background: transparent; border: none;"));
     auto *levels = new QComboBox(tile);
     levels->setObjectName(QStringLiteral("padLevel"));
+    levels->setStyleSheet(QStringLiteral("QComboBox { padding: 3px 4px 3px 8px; }"));
     levels->setProperty("pad", pad);
     for (int level = 0; level < 8; ++level)
         levels->addItem(QStringLiteral("Level %1").arg(level + 1), level);

@@ -17,12 +17,12 @@ OverlayDialog *makeMessageDialog(QWidget *context, bool dismissible, const QStri
     dialog->panel()->setFixedWidth(400);
     auto *heading = new QLabel(title, dialog->panel());
     heading->setObjectName(QStringLiteral("dialogTitle"));
-    heading->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600;"));
+    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
     heading->setWordWrap(true);
     auto *body = new QLabel(text, dialog->panel());
     body->setObjectName(QStringLiteral("dialogText"));
     body->setWordWrap(true);
-    body->setStyleSheet(QStringLiteral("color: %1; line-height: 140%;").arg(theme::css(theme::text())));
+    body->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(theme::css(theme::text())));
     dialog->content()->addWidget(heading);
     dialog->content()->addWidget(body);
     return dialog;
