@@ -51,6 +51,8 @@ QString textOf(OverlayDialog *dialog)
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<std::int64_t>)
+
 class TestUpdateChecks : public QObject
 {
     Q_OBJECT
@@ -333,8 +335,6 @@ private slots:
         QVERIFY(!home->isEnabled());
     }
 };
-
-Q_DECLARE_METATYPE(std::optional<std::int64_t>)
 
 QTEST_MAIN(TestUpdateChecks)
 #include "test_update_checks.moc"

@@ -102,9 +102,10 @@ std::optional<Bytes> SimDevice::handlePacket(const Bytes &packet)
         Bytes *source = window(request.region, request.address, request.count, &offset);
         if (!source)
             return status(false);
+        // The echo, then the bytes read (a plain loop: GCC 12 -O2 misreads copy_n/insert here).
         Bytes reply(8 + std::size_t(request.count));
-        std::copy_n(data.begin(), 8, reply.begin());
-        std::copy_n(source->begin() + offset, request.count, reply.begin() + 8);
+        for (std::size_t i = 0; i < reply.size(); ++i)
+            reply[i] = i < 8 ? data[i] : (*source)[offset + i - 8];
         return SysexCodec::packet(SysexCodec::kRead, reply);
     }
     case SysexCodec::kWrite: {
