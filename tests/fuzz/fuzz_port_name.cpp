@@ -1,0 +1,18 @@
+// Port names from the MIDI service: the product-name rule and the table lookup.
+#include "lib/desktop/desktop_filter_device.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QString port = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const auto product = productNameFromPort(port);
+    if (product) {
+        // The product name is a piece of the port name, never longer.
+        if (product->size() > port.size() || !port.contains(*product))
+            std::abort();
+        (void)matchDesktopDevice(*product);
+    }
+    (void)matchDesktopDevice(port);
+    return 0;
+}

@@ -1,0 +1,74 @@
+// Received MIDI chunks through the transport's reassembly and the SysEx unpacking, then the packet readers.
+#include "lib/core/usb/sysex_assembler.h"
+#include "lib/core/usb/sysex_codec.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The unpacking rule byte by byte, as written: the codec's grouped paths must agree with it.
+Bytes reference(const Bytes &message)
+{
+    Bytes out;
+    std::uint64_t acc = 0;
+    int count = 0;
+    for (const std::uint8_t byte : message) {
+        if (byte == 0xF0)
+            continue;
+        if (byte == 0xF7)
+            break;
+        acc |= std::uint64_t(byte) << count;
+        if (count + 7 < 8) {
+            count += 7;
+        } else {
+            out.push_back(acc & 0xFF);
+            acc >>= 8;
+            count = count + 7 - 8;
+        }
+    }
+    return out;
+}
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    // The first byte chooses how the rest is cut into received chunks.
+    const std::size_t step = 1 + data[0] % 64;
+    ++data;
+    --size;
+    SysexAssembler assembler;
+    for (std::size_t at = 0; at < size; at += step) {
+        const std::size_t n = std::min(step, size - at);
+        for (const Bytes &message : assembler.feed(data + at, n)) {
+            check(message.size() >= 2 && message.size() <= SysexAssembler::kMaxMessage);
+            check(message.front() == 0xF0 && message.back() == 0xF7);
+            const Bytes packet = SysexCodec::fromMidi(message);
+            check(packet == reference(message));
+            check(SysexCodec::fromMidi(SysexCodec::toMidi(packet)) == packet);
+            // The readers either answer or raise PacketError; they never read past the packet.
+            try {
+                if (packet.size() > 6 && SysexCodec::verify(packet)) {
+                    const Bytes body = SysexCodec::packetData(packet);
+                    check(body.size() == SysexCodec::_readLe(packet));
+                }
+                SysexCodec::packetCmd(packet);
+                SysexCodec::packetData(packet);
+            } catch (const PacketError &) {
+            }
+        }
+        check(assembler.buffered() <= SysexAssembler::kMaxMessage);
+    }
+    // The whole input as one message, not only what the assembler cut out of it.
+    const Bytes whole(data, data + size);
+    check(SysexCodec::fromMidi(whole) == reference(whole));
+    return 0;
+}
