@@ -8,7 +8,7 @@ case "${1:-}" in
       echo "JACK server already running"; exit 0
     fi
     # No audio device is reserved over D-Bus: the dummy driver needs none.
-    JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -d dummy -r 48000 -p 256 >"${TMPDIR:-/tmp}/veloran-jackd.log" 2>&1 &
+    JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -d dummy -r 48000 -p 1024 >"${TMPDIR:-/tmp}/veloran-jackd.log" 2>&1 &
     echo $! >"$pidfile"
     for _ in $(seq 50); do
       jack_lsp >/dev/null 2>&1 && { echo "JACK server started"; exit 0; }

@@ -9,6 +9,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QDebug>
+#include <QElapsedTimer>
 
 void MidiPlugin::registerWith(engine::PluginRegistrar *registrar)
 {
@@ -148,7 +149,23 @@ void MidiPlugin::connectDevice(const QString &id, const engine::MethodReply &rep
             return;
         }
         m_connections[id] = std::move(connection);
-        reply.success();
+        if (device.side->isAlsa()) {
+            reply.success();
+            return;
+        }
+        // JACK applies new connections from a later process cycle: data sent before that is lost.
+        auto *wait = new QTimer(this);
+        const std::uint64_t live = device.side->frameTime() + 2 * device.side->periodFrames();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        connect(wait, &QTimer::timeout, this, [wait, side = device.side, live, elapsed, reply] {
+            if (side->frameTime() < live && elapsed.elapsed() < kConnectSettleMs)
+                return;
+            wait->deleteLater();
+            wait->stop();
+            reply.success();
+        });
+        wait->start(1);
         return;
     }
     reply.error(QStringLiteral("no-device"), QStringLiteral("No MIDI device %1").arg(id));

@@ -35,6 +35,8 @@ public:
 
     // How often the ports are listed to notice changes.
     static constexpr int kRelistMs = 500;
+    // The longest a JACK connect waits for its connection to become live.
+    static constexpr int kConnectSettleMs = 1000;
 
     struct Device {
         QString id;

@@ -6,6 +6,7 @@
 
 #include <jack/jack.h>
 
+#include <cerrno>
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
@@ -126,7 +127,8 @@ bool RtMidiSide::refresh()
         if (::access("/dev/snd/seq", R_OK | W_OK) != 0)
             return false;
     } else {
-        // A client of our own tells whether a server runs (never starting one) and when it goes away.
+        // A client of our own, never activated, tells whether a server runs (never starting one),
+        // lists its ports and learns when it goes away.
         m_jackMonitor = jack_client_open(midi_port_names::kOwnClient, JackNoStartServer, nullptr);
         if (!m_jackMonitor)
             return false;
@@ -134,10 +136,9 @@ bool RtMidiSide::refresh()
             m_jackMonitor,
             [](jack_status_t, const char *, void *gone) { static_cast<std::atomic<bool> *>(gone)->store(true); },
             &m_jackGone);
-        if (jack_activate(m_jackMonitor) != 0) {
-            stop();
-            return false;
-        }
+        ++m_generation;
+        qDebug().noquote() << "MIDI:" << type() << "started";
+        return true;
     }
     QString error;
     m_sources = makePort<RtMidiIn>(m_api, &m_sourcesTrap, &error);
@@ -158,10 +159,29 @@ int RtMidiSide::periodMs() const
     if (!m_jackMonitor)
         return 0;
     const jack_nframes_t rate = jack_get_sample_rate(m_jackMonitor);
-    const jack_nframes_t frames = jack_get_buffer_size(m_jackMonitor);
     if (rate == 0)
         return 1;
-    return std::max(1, int((std::uint64_t(frames) * 1000 + rate - 1) / rate));
+    return std::max(1, int((periodFrames() * 1000 + rate - 1) / rate));
+}
+
+std::uint64_t RtMidiSide::frameTime() const
+{
+    return m_jackMonitor ? jack_frame_time(m_jackMonitor) : 0;
+}
+
+std::uint64_t RtMidiSide::periodFrames() const
+{
+    return m_jackMonitor ? jack_get_buffer_size(m_jackMonitor) : 0;
+}
+
+bool RtMidiSide::keep(const std::string &portName, std::vector<MidiPortEntry> *ports) const
+{
+    const auto client = isAlsa() ? midi_port_names::parseAlsa(portName) : midi_port_names::parseJack(portName);
+    if (!client || midi_port_names::isOwnClient(client->name)
+        || midi_port_names::isSystemClient(client->name, client->key, isAlsa()))
+        return false;
+    ports->push_back(MidiPortEntry{client->name, client->key, portName});
+    return true;
 }
 
 std::vector<MidiPortEntry> RtMidiSide::list(RtMidi &midi, RtMidiErrorTrap &trap)
@@ -170,13 +190,8 @@ std::vector<MidiPortEntry> RtMidiSide::list(RtMidi &midi, RtMidiErrorTrap &trap)
     const unsigned count = midi.getPortCount();
     for (unsigned i = 0; i < count; ++i) {
         const std::string name = midi.getPortName(i);
-        if (name.empty())
-            continue; // the port went away while we listed
-        const auto client = isAlsa() ? midi_port_names::parseAlsa(name) : midi_port_names::parseJack(name);
-        if (!client || midi_port_names::isOwnClient(client->name)
-            || midi_port_names::isSystemClient(client->name, client->key, isAlsa()))
-            continue;
-        ports.push_back(MidiPortEntry{client->name, client->key, name});
+        if (!name.empty()) // empty: the port went away while we listed
+            keep(name, &ports);
     }
     const QString error = trap.take();
     if (!error.isEmpty())
@@ -184,13 +199,29 @@ std::vector<MidiPortEntry> RtMidiSide::list(RtMidi &midi, RtMidiErrorTrap &trap)
     return ports;
 }
 
+std::vector<MidiPortEntry> RtMidiSide::listJack(unsigned long direction)
+{
+    std::vector<MidiPortEntry> ports;
+    if (!m_jackMonitor || m_jackGone)
+        return ports;
+    const char **names = jack_get_ports(m_jackMonitor, nullptr, JACK_DEFAULT_MIDI_TYPE, direction);
+    for (const char **name = names; name && *name; ++name)
+        keep(*name, &ports);
+    jack_free(names);
+    return ports;
+}
+
 std::vector<MidiPortEntry> RtMidiSide::sources()
 {
+    if (!isAlsa())
+        return listJack(JackPortIsOutput);
     return m_sources ? list(*m_sources, m_sourcesTrap) : std::vector<MidiPortEntry>{};
 }
 
 std::vector<MidiPortEntry> RtMidiSide::sinks()
 {
+    if (!isAlsa())
+        return listJack(JackPortIsInput);
     return m_sinks ? list(*m_sinks, m_sinksTrap) : std::vector<MidiPortEntry>{};
 }
 
@@ -217,7 +248,67 @@ int indexOf(RtMidi &midi, const std::string &portName)
     return -1;
 }
 
+// Opens our port of one direction and joins it to the device's port. JACK ports are joined by name
+// (the list can change between finding an index and using it, with other clients coming and going);
+// ALSA ports by index, as RtMidi subscribes them itself.
+template <typename Port>
+bool openPort(const RtMidiSide &side, Port &port, RtMidiErrorTrap &trap, const std::string &devicePort,
+              bool ourPortIsInput, QString *error)
+{
+    const QString deviceName = QString::fromStdString(devicePort);
+    if (side.isAlsa()) {
+        const int index = indexOf(port, devicePort);
+        if (index < 0) {
+            *error = QStringLiteral("The port %1 is gone").arg(deviceName);
+            return false;
+        }
+        port.openPort(unsigned(index), ourPortIsInput ? "in" : "out");
+    } else {
+        static std::atomic<int> serial{0};
+        const std::string ours = (ourPortIsInput ? "in-" : "out-") + std::to_string(::getpid()) + "-"
+                                 + std::to_string(++serial);
+        port.openVirtualPort(ours);
+        if (const QString failure = trap.take(); !failure.isEmpty()) {
+            *error = failure;
+            return false;
+        }
+        if (!side.joinJackPorts(ours, devicePort, ourPortIsInput, error))
+            return false;
+    }
+    // RtMidi counts only ports it connected itself as open.
+    if (const QString failure = trap.take(); !failure.isEmpty() || (side.isAlsa() && !port.isPortOpen())) {
+        *error = failure.isEmpty() ? QStringLiteral("Cannot open %1").arg(deviceName) : failure;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool RtMidiSide::joinJackPorts(const std::string &ourShortName, const std::string &devicePort, bool ourPortIsInput,
+                               QString *error) const
+{
+    if (!m_jackMonitor) {
+        *error = QStringLiteral("JACK is not running");
+        return false;
+    }
+    // Our port is the one with this short name on one of our clients (JACK may have renamed the client).
+    const std::string pattern = std::string("^") + midi_port_names::kOwnClient + "(-[0-9]+)?:" + ourShortName + "$";
+    const char **found = jack_get_ports(m_jackMonitor, pattern.c_str(), JACK_DEFAULT_MIDI_TYPE, 0);
+    const std::string ours = found && found[0] ? found[0] : "";
+    jack_free(found);
+    if (ours.empty()) {
+        *error = QStringLiteral("Our JACK port %1 did not appear").arg(QString::fromStdString(ourShortName));
+        return false;
+    }
+    const int result = ourPortIsInput ? jack_connect(m_jackMonitor, devicePort.c_str(), ours.c_str())
+                                      : jack_connect(m_jackMonitor, ours.c_str(), devicePort.c_str());
+    if (result != 0 && result != EEXIST) {
+        *error = QStringLiteral("Cannot connect to %1").arg(QString::fromStdString(devicePort));
+        return false;
+    }
+    return true;
+}
 
 std::unique_ptr<MidiConnection> MidiConnection::open(const RtMidiSide &side, const std::string &source,
                                                      const std::string &sink, Receiver receiver, QString *error)
@@ -229,34 +320,16 @@ std::unique_ptr<MidiConnection> MidiConnection::open(const RtMidiSide &side, con
         connection->m_in = side.makeIn(&connection->m_inTrap, error);
         if (!connection->m_in)
             return nullptr;
-        const int index = indexOf(*connection->m_in, source);
-        if (index < 0) {
-            *error = QStringLiteral("The port %1 is gone").arg(QString::fromStdString(source));
-            return nullptr;
-        }
         // SysEx is the protocol; timing clock and active sensing are noise here.
         connection->m_in->ignoreTypes(false, true, true);
         connection->m_in->setCallback(&MidiConnection::onMessage, connection.get());
-        connection->m_in->openPort(unsigned(index), "in");
-        if (const QString failure = connection->m_inTrap.take(); !failure.isEmpty() || !connection->m_in->isPortOpen()) {
-            *error = failure.isEmpty() ? QStringLiteral("Cannot open %1").arg(QString::fromStdString(source)) : failure;
+        if (!openPort(side, *connection->m_in, connection->m_inTrap, source, true, error))
             return nullptr;
-        }
     }
     if (!sink.empty()) {
         connection->m_out = side.makeOut(&connection->m_outTrap, error);
-        if (!connection->m_out)
+        if (!connection->m_out || !openPort(side, *connection->m_out, connection->m_outTrap, sink, false, error))
             return nullptr;
-        const int index = indexOf(*connection->m_out, sink);
-        if (index < 0) {
-            *error = QStringLiteral("The port %1 is gone").arg(QString::fromStdString(sink));
-            return nullptr;
-        }
-        connection->m_out->openPort(unsigned(index), "out");
-        if (const QString failure = connection->m_outTrap.take(); !failure.isEmpty() || !connection->m_out->isPortOpen()) {
-            *error = failure.isEmpty() ? QStringLiteral("Cannot open %1").arg(QString::fromStdString(sink)) : failure;
-            return nullptr;
-        }
     }
     connection->m_pacer.setInterval(std::max(1, connection->m_periodMs));
     QObject::connect(&connection->m_pacer, &QTimer::timeout, connection.get(), &MidiConnection::pace);

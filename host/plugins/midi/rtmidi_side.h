@@ -39,6 +39,8 @@ struct MidiPortEntry {
 };
 
 // One RtMidi API (the ALSA sequencer or JACK): starts when it can, lists ports, makes port objects.
+// JACK's ports are listed through one idle client of our own rather than RtMidi's, which would each
+// join the process graph.
 class RtMidiSide
 {
 public:
@@ -57,7 +59,7 @@ public:
     // Starts the API if it is not running and can start now; drops it when its server went away.
     // Returns whether it runs. Never prints, never throws. Each start bumps the generation.
     bool refresh();
-    bool isRunning() const { return m_sources != nullptr; }
+    bool isRunning() const { return isAlsa() ? m_sources != nullptr : m_jackMonitor != nullptr; }
     int generation() const { return m_generation; }
 
     // Ports we can read from (their outputs) and ports we can write to (their inputs).
@@ -66,6 +68,14 @@ public:
 
     // The JACK period in milliseconds (at least 1); 0 for ALSA.
     int periodMs() const;
+    // JACK's frame clock and period in frames; 0 for ALSA. A connection made now is live once the
+    // clock has moved on by two periods.
+    std::uint64_t frameTime() const;
+    std::uint64_t periodFrames() const;
+
+    // Connects our JACK port of this short name with a device's port, by name.
+    bool joinJackPorts(const std::string &ourShortName, const std::string &devicePort, bool ourPortIsInput,
+                       QString *error) const;
 
     // A new port object of this API with its error trap installed; null with a reason on failure.
     std::unique_ptr<RtMidiIn> makeIn(RtMidiErrorTrap *trap, QString *error) const;
@@ -74,6 +84,8 @@ public:
 private:
     void stop();
     std::vector<MidiPortEntry> list(RtMidi &midi, RtMidiErrorTrap &trap);
+    std::vector<MidiPortEntry> listJack(unsigned long direction);
+    bool keep(const std::string &portName, std::vector<MidiPortEntry> *ports) const;
 
     RtMidi::Api m_api;
     int m_generation = 0;
