@@ -26,7 +26,7 @@ public:
 
     // The device appears at once and a setup change is published.
     SimDevice *addDevice(const QString &portName, const QString &identity = {});
-    // A port that is listed but never answers anything.
+    // The device disappears (it is deleted) and a setup change is published.
     void removeDevice(SimDevice *device);
     SimDevice *device(const QString &portName) const;
     QString idOf(const SimDevice *device) const;

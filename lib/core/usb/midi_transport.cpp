@@ -7,6 +7,8 @@ MidiTransport::MidiTransport(QObject *parent) : MidiTransport(MidiService::insta
 MidiTransport::MidiTransport(MidiService *service, QObject *parent) : QObject(parent), m_service(service)
 {
     m_timer.setSingleShot(true);
+    // Time limits are part of the protocol (700 ms probe, 1 s identity): keep them to the millisecond.
+    m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { _finishActive(std::nullopt); });
     if (m_service)
         QObject::connect(m_service, &MidiService::setupChanged, this, &MidiTransport::setupChanged);
