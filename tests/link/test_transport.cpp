@@ -182,32 +182,29 @@ private slots:
     void requestsRunOneAtATime()
     {
         Link link;
-        link.device->faults.delayMs = 40;
-        const int before = link.sends();
-        auto first = link.transport.request(SysexCodec::queryPacket(), 2s);
-        auto second = link.transport.request(SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000")), 2s);
-        settle(15);
-        QCOMPARE(link.sends() - before, 1); // the second waits for the first reply
-        const auto a = runTask(std::move(first));
-        QVERIFY(a);
-        QCOMPARE(int(SysexCodec::packetCmd(*a)), int(SysexCodec::kQuery));
-        const auto b = runTask(std::move(second));
-        QVERIFY(b);
-        QCOMPARE(int(SysexCodec::packetCmd(*b)), int(SysexCodec::kRead));
-        QCOMPARE(link.sends() - before, 2);
-
-        // A silent device: the second request is sent only once the first has timed out.
         link.device->faults.silent = true;
+        const int before = link.sends();
+        auto first = link.transport.request(SysexCodec::queryPacket(), 5s);
+        auto second = link.transport.request(SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000")), 5s);
+        settle();
+        QCOMPARE(link.sends() - before, 1); // the second waits for the first reply
+        QCOMPARE(link.env.midi().sent().back().data, SysexCodec::toMidi(SysexCodec::queryPacket()));
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
+        QCOMPARE(runTask(std::move(first)), std::optional<Bytes>(kQueryPacket));
+        settle();
+        QCOMPARE(link.sends() - before, 2);
+        link.fromDevice(SysexCodec::toMidi(kStatusOk));
+        QCOMPARE(runTask(std::move(second)), std::optional<Bytes>(kStatusOk));
+
+        // Unanswered, the second request is sent only once the first has timed out.
         QElapsedTimer clock;
         clock.start();
         auto slow = link.transport.request(SysexCodec::queryPacket(), 60ms);
         auto next = link.transport.request(SysexCodec::queryPacket(), 30ms);
-        settle(20);
-        QCOMPARE(link.sends() - before, 3);
         QCOMPARE(runTask(std::move(slow)), std::nullopt);
-        QVERIFY(clock.elapsed() >= 55);
+        QVERIFY(clock.elapsed() >= 59);
         QCOMPARE(runTask(std::move(next)), std::nullopt);
-        QVERIFY(clock.elapsed() >= 85);
+        QVERIFY(clock.elapsed() >= 89);
         QCOMPARE(link.sends() - before, 4);
     }
 
@@ -223,22 +220,18 @@ private slots:
     void aLateReplyGoesToTheNextRequest()
     {
         Link link;
-        link.device->faults.delayMs = 60;
+        link.device->faults.silent = true;
         auto first = link.transport.request(SysexCodec::queryPacket(), 20ms);
-        auto second = link.transport.request(SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000")), 1s);
+        auto second = link.transport.request(SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000")), 5s);
         QCOMPARE(runTask(std::move(first)), std::nullopt);
-        // The identity reply arrives while the read listens, and is its reply; the read's own arrives later.
-        const auto b = runTask(std::move(second));
-        QVERIFY(b);
-        QCOMPARE(int(SysexCodec::packetCmd(*b)), int(SysexCodec::kQuery));
-
+        // The identity reply comes after its limit, while the read listens: it is the read's reply.
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
+        QCOMPARE(runTask(std::move(second)), std::optional<Bytes>(kQueryPacket));
 
         // Through UsbConnect the stray reply is rejected by its command: the read gives none.
-        settle(100);
         UsbConnect usb(&link.transport);
-        auto lost = link.transport.request(SysexCodec::queryPacket(), 20ms);
         auto read = usb.flashRead(4, 0, 4);
-        QCOMPARE(runTask(std::move(lost)), std::nullopt);
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
         QCOMPARE(runTask(std::move(read)), std::nullopt);
     }
 

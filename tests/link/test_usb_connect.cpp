@@ -43,7 +43,7 @@ struct Device {
         sim->addRegion(4, 4096);
         sim->addRegion(5, 3 * SimDevice::kSectorSize);
         runTask(transport.connect(env.infoOf(sim)));
-        usb.setTimeLimits({150ms, 150ms, 150ms, 150ms});
+        usb.setTimeLimits({2000ms, 2000ms, 2000ms, 2000ms});
     }
     // Answers the next request with this packet instead of the device.
     void answerWith(const Bytes &packet)
@@ -237,7 +237,9 @@ private slots:
         QFETCH(bool, readOk);
         QFETCH(bool, writeOk);
         Device d;
-        d.usb.setTimeLimits({100ms, 100ms, 100ms, 100ms});
+        // Only the silent device waits out its limits; the others answer at once (or 30 ms late).
+        const auto limit = fault == QLatin1String("silent") ? 60ms : 2000ms;
+        d.usb.setTimeLimits({limit, limit, limit, limit});
         const Bytes image = pattern(1200, 11);
         QVERIFY(d.sim->load(4, 0, image));
         auto &f = d.sim->faults;
@@ -273,7 +275,7 @@ private slots:
 
         // Once the fault is gone the link works again: nothing of it lingers.
         f = SimDevice::Faults{};
-        settle(120);
+        settle(10);
         QVERIFY(runTask(d.usb.queryNameAndVersion()));
         QVERIFY(runTask(d.usb.flashWrite(4, 0, Bytes{1})));
     }
