@@ -163,6 +163,35 @@ private slots:
         QVERIFY(cards(home).isEmpty());
     }
 
+    void chineseTexts()
+    {
+        S::install(S::load(AppLocale{QStringLiteral("zh"), std::nullopt, std::nullopt}));
+        DesktopHomePage *home = open(quick());
+        QCOMPARE(emptyText(home), QStringLiteral("搜索中…"));
+        QVERIFY(waitIdle(home));
+        QCOMPARE(emptyText(home), QStringLiteral("未发现可用设备"));
+        bool titled = false;
+        for (QLabel *label : home->findChildren<QLabel *>())
+            titled = titled || label->text() == QStringLiteral("搜索可用设备");
+        S::install(S::load(AppLocale{QStringLiteral("en"), std::nullopt, std::nullopt}));
+        QVERIFY(titled);
+    }
+
+    // A port that cannot be opened is remembered as unrecognised, like one that does not answer.
+    void probeOfPortThatCannotConnect()
+    {
+        SimDevice *port = env->midi().addDevice(QStringLiteral("usb-midi"), QStringLiteral("KANTO_1"));
+        env->midi().failConnect(port, true);
+        const QString id = env->midi().idOf(port);
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QStringLiteral("[_probe] finally reached — disconnecting usb-midi (id %1)").arg(id)));
+        DesktopHomePage *home = open(quick());
+        QVERIFY(waitIdle(home));
+        QVERIFY(names(home).isEmpty());
+        QVERIFY(home->probeCache().count(id) && !home->probeCache().at(id));
+        QVERIFY(port->requests().empty());
+    }
+
     // Five setup changes 100 ms apart: one scan, 500 ms after the last.
     void burstOfSetupChangesGivesOneScan()
     {
