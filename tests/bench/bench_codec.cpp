@@ -73,8 +73,13 @@ int main(int argc, char **argv)
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double codec = reporter.rates["BM_Codec"];
-    const double copy = reporter.rates["BM_Memcpy"];
+    // With --benchmark_repetitions the figures are the medians.
+    auto rate = [&reporter](const std::string &name) {
+        const auto median = reporter.rates.find(name + "_median");
+        return median != reporter.rates.end() ? median->second : reporter.rates[name];
+    };
+    const double codec = rate("BM_Codec");
+    const double copy = rate("BM_Memcpy");
     if (codec > 0 && copy > 0) {
         std::printf("\nCodec (toMidi + fromMidi, 1 KiB packets): %.1f MB/s\n", codec / 1e6);
         std::printf("memcpy of the same bytes:                 %.1f MB/s\n", copy / 1e6);

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -50,7 +51,10 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.iterations > 0 && run.benchmark_name().rfind("BM_Read151320", 0) == 0)
+            // The plain run, or the median of repeated runs.
+            const std::string name = run.benchmark_name();
+            const bool median = name.size() > 7 && name.compare(name.size() - 7, 7, "_median") == 0;
+            if (name.rfind("BM_Read151320", 0) == 0 && (run.run_type == Run::RT_Iteration || median))
                 g_microsPerExchange = run.GetAdjustedRealTime() * 1e3 / static_cast<double>(kExchanges);
         }
     }
