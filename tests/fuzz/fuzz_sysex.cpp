@@ -10,6 +10,7 @@ namespace {
 Bytes reference(const Bytes &message)
 {
     Bytes out;
+    out.reserve(message.size());
     std::uint64_t acc = 0;
     int count = 0;
     for (const std::uint8_t byte : message) {
