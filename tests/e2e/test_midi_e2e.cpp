@@ -44,6 +44,16 @@ Bytes readFile(const QString &path)
     return Bytes(data.begin(), data.end());
 }
 
+Bytes readPacket(std::uint32_t address, std::uint32_t count)
+{
+    Bytes request{5};
+    const Bytes at = SysexCodec::_le(address, 4);
+    const Bytes length = SysexCodec::_le(count, 3);
+    request.insert(request.end(), at.begin(), at.end());
+    request.insert(request.end(), length.begin(), length.end());
+    return SysexCodec::packet(SysexCodec::kRead, request);
+}
+
 // The real plug-in on an engine view, with the application's service over it.
 struct Host {
     engine::EngineView view;
@@ -151,16 +161,17 @@ private slots:
         QVERIFY(readFile(dir.filePath(QStringLiteral("dump/5_0.bin"))) == preset);
     }
 
-    // A read of 1024 bytes comes back as one SysEx message of 1190 bytes.
+    // A read of 1024 bytes comes back as one SysEx message of 1190 bytes; messages larger than a JACK
+    // MIDI buffer (or than the plug-in's pieces) travel in parts and arrive whole.
     void largeSysexArrivesWhole()
     {
         QTemporaryDir dir;
-        const Bytes preset = pattern(4096, 3);
+        const Bytes preset = pattern(32768, 3);
         QVERIFY(writeFile(dir.filePath(QStringLiteral("preset.bin")), preset));
         const QString name = uniqueDeviceName(QStringLiteral("ZEMRAPAD PRIV"));
         Devsim devsim;
         QString error;
-        QVERIFY2(devsim.start({QStringLiteral("--name"), name, QStringLiteral("--region"), QStringLiteral("5:4096"),
+        QVERIFY2(devsim.start({QStringLiteral("--name"), name, QStringLiteral("--region"), QStringLiteral("5:32768"),
                                QStringLiteral("--load"), QStringLiteral("5:0:") + dir.filePath(QStringLiteral("preset.bin"))},
                               &error),
                  qPrintable(error));
@@ -174,12 +185,7 @@ private slots:
         QObject::connect(&transport, &MidiTransport::rawMidi, &transport,
                          [&raw](const Bytes &chunk) { raw.insert(raw.end(), chunk.begin(), chunk.end()); });
 
-        Bytes request{5};
-        const Bytes address = SysexCodec::_le(512, 4);
-        const Bytes count = SysexCodec::_le(1024, 3);
-        request.insert(request.end(), address.begin(), address.end());
-        request.insert(request.end(), count.begin(), count.end());
-        const auto reply = runTask(transport.request(SysexCodec::packet(SysexCodec::kRead, request), 2s));
+        const auto reply = runTask(transport.request(readPacket(512, 1024), 2s));
         QVERIFY(reply);
         QCOMPARE(raw.size(), std::size_t(1190));
         QCOMPARE(raw.front(), std::uint8_t(0xF0));
@@ -188,6 +194,28 @@ private slots:
         const Bytes data = SysexCodec::packetData(*reply);
         QCOMPARE(data.size(), std::size_t(8 + 1024));
         QVERIFY(Bytes(data.begin() + 8, data.end()) == Bytes(preset.begin() + 512, preset.begin() + 512 + 1024));
+
+        // About 34,000 bytes back: more than one JACK MIDI buffer holds.
+        const auto whole = runTask(transport.request(readPacket(0, 30000), 5s));
+        QVERIFY(whole);
+        const Bytes wholeData = SysexCodec::packetData(*whole);
+        QCOMPARE(wholeData.size(), std::size_t(8 + 30000));
+        QVERIFY(Bytes(wholeData.begin() + 8, wholeData.end()) == Bytes(preset.begin(), preset.begin() + 30000));
+
+        // About 9,400 bytes out: the plug-in sends it in pieces, the device takes it whole.
+        const Bytes big = pattern(8192, 4);
+        Bytes write{5};
+        const Bytes at = SysexCodec::_le(4096, 4);
+        const Bytes length = SysexCodec::_le(big.size(), 3);
+        write.insert(write.end(), at.begin(), at.end());
+        write.insert(write.end(), length.begin(), length.end());
+        write.insert(write.end(), big.begin(), big.end());
+        const auto status = runTask(transport.request(SysexCodec::packet(SysexCodec::kWrite, write), 5s));
+        QVERIFY(UsbConnect::_respondsSuccess(status));
+        const auto back = runTask(transport.request(readPacket(4096, 1000), 2s));
+        QVERIFY(back);
+        const Bytes backData = SysexCodec::packetData(*back);
+        QVERIFY(Bytes(backData.begin() + 8, backData.end()) == Bytes(big.begin(), big.begin() + 1000));
         transport.disconnect();
         QCOMPARE(devsim.stop(), 0);
     }
