@@ -158,6 +158,7 @@ DesktopHomePage::DesktopHomePage(Timing timing, QWidget *parent)
     layout->addWidget(m_scroll, 1);
 
     _debounce.setSingleShot(true);
+    _debounce.setTimerType(Qt::PreciseTimer);
     connect(&_debounce, &QTimer::timeout, this, [this] {
         if (!_scanning)
             _startScan();

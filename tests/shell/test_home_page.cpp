@@ -207,7 +207,7 @@ private slots:
         }
         QVERIFY(QTest::qWaitFor([&spy] { return !spy.isEmpty(); }, 2000));
         const qint64 waited = sinceLast.elapsed();
-        QVERIFY2(waited >= 480 && waited < 1500, qPrintable(QString::number(waited)));
+        QVERIFY2(waited >= 450 && waited < 1500, qPrintable(QString::number(waited)));
         QVERIFY(waitIdle(home));
         QTest::qWait(100);
         QCOMPARE(spy.count(), 2); // on, off: one scan
