@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/bytes.h"
+#include "lib/core/http/update_checker.h"
 #include "lib/core/usb/sysex_codec.h"
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/editor_page.h"
@@ -25,6 +26,8 @@ struct FootRig {
 
     FootRig(const QString &port, const QString &identity, const Bytes &image)
     {
+        // The firmware check asks a manifest that is not there, at once (no network in tests).
+        update_manifest::setUrl(QUrl(QStringLiteral("http://127.0.0.1:9/none.json")));
         dev = env.midi().addDevice(port, identity);
         dev->addRegion(4, std::uint32_t(image.size()));
         dev->load(4, 0, image);

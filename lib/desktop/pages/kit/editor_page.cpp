@@ -137,6 +137,7 @@ QCoro::Task<void> EditorPage::_load()
             if (!stillOpen(self))
                 co_return;
         }
+        emit readsFinished();
         m_loading = false;
         if (std::any_of(reads.begin(), reads.end(), [](const auto &r) { return !r.has_value(); })) {
             m_error = QString::fromLatin1(kReadFailed);

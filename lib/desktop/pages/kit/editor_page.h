@@ -128,6 +128,8 @@ public:
 
 signals:
     void toastShown(const QString &text);
+    // The load's reads have answered (before they are decoded).
+    void readsFinished();
     // The load ended: ready, failed, or stopped behind a forced firmware update.
     void loadFinished();
     void pollFinished();

@@ -2,7 +2,9 @@
 
 #include "lib/desktop/pages/kit/kit_style.h"
 
-#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QHash>
+#include <QStandardItemModel>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
@@ -99,13 +101,36 @@ Dropdown::Dropdown(Options options, bool dense, QWidget *parent) : QComboBox(par
     });
 }
 
+namespace {
+
+// One item model per distinct list of options, shared by every drop-down that offers it: a page has
+// hundreds of drop-downs over the same few lists (0..127, channels, functions). The models are never
+// changed once made and live as long as the application.
+QStandardItemModel *sharedModel(const Options &options)
+{
+    static QHash<QString, QStandardItemModel *> models;
+    QString key;
+    for (const auto &[value, label] : options)
+        key += QString::number(value) + QLatin1Char('\x1f') + label + QLatin1Char('\x1e');
+    if (QStandardItemModel *model = models.value(key))
+        return model;
+    auto *model = new QStandardItemModel(QCoreApplication::instance());
+    for (const auto &[value, label] : options) {
+        auto *item = new QStandardItem(label);
+        item->setData(value, Qt::UserRole);
+        model->appendRow(item);
+    }
+    models.insert(key, model);
+    return model;
+}
+
+} // namespace
+
 void Dropdown::setOptions(Options options)
 {
     const QSignalBlocker blocker(this);
     m_options = std::move(options);
-    clear();
-    for (const auto &[value, label] : m_options)
-        addItem(label, value);
+    setModel(sharedModel(m_options));
     setCurrentIndex(-1);
 }
 

@@ -1,0 +1,50 @@
+#include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
+#include "tests/foot/foot_rig.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <cstdio>
+
+using foot::KantoPlusDesktopPage;
+
+// Opening the KantoPlus page against the in-process simulated device, to its first painted frame:
+// link time (connect, identity, firmware check, 24 reads) and application time (decode, build, paint).
+class BenchKantoPlusOpen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openToFirstFrame()
+    {
+        constexpr int kRuns = 5;
+        double linkTotal = 0;
+        double appTotal = 0;
+        double appWorst = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            FootRig rig(QStringLiteral("KantoPlus PRIVATE"), QStringLiteral("KantoPlus_12"),
+                        patternImage(KtpLayout::kImageSize, unsigned(run)));
+            QElapsedTimer clock;
+            qint64 readsAt = -1;
+            clock.start();
+            auto *page = rig.open<KantoPlusDesktopPage>(QStringLiteral("KantoPlus"), QStringLiteral("kanto_plus.svg"), false);
+            connect(page, &kit::EditorPage::readsFinished, page, [&] { readsAt = clock.nsecsElapsed(); });
+            FootRig::waitUntil([&] { return !page->isLoading(); }, 20000);
+            rig.env.view().repaint(); // the first frame with the panels
+            const qint64 paintedAt = clock.nsecsElapsed();
+            QVERIFY(readsAt > 0);
+            QVERIFY(page->content() && page->content()->isVisible());
+            const double link = double(readsAt) / 1e6;
+            const double app = double(paintedAt - readsAt) / 1e6;
+            linkTotal += link;
+            appTotal += app;
+            appWorst = std::max(appWorst, app);
+            rig.close();
+        }
+        std::printf("bench kanto_plus_open: link %.1f ms, application %.1f ms (worst %.1f ms), mean of %d runs\n",
+                    linkTotal / kRuns, appTotal / kRuns, appWorst, kRuns);
+    }
+};
+
+QTEST_MAIN(BenchKantoPlusOpen)
+#include "bench_kanto_plus_open.moc"
