@@ -3,6 +3,7 @@
 #include "lib/desktop/pages/kanto/kanto_bank_editor.h"
 #include "lib/desktop/pages/kanto/kanto_slot_card.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/theme.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -251,8 +252,9 @@ QWidget *KantoDesktopPage::deviceBody()
         QStringLiteral("Interface"), {{0, QStringLiteral("Expression Pedal")}, {1, QStringLiteral("TRS-MIDI")}}, body);
     connect(m_interface->dropdown(), &kit::Dropdown::picked, this, &KantoDesktopPage::_writeTrs);
     layout->addWidget(m_interface);
-    auto *pedal = kit::button(QStringLiteral("⏚  External pedal…"), QStringLiteral("outlined"), body);
+    auto *pedal = kit::button(QStringLiteral("External pedal…"), QStringLiteral("outlined"), body);
     connect(pedal, &QPushButton::clicked, this, [this] { _openExternalPedalEditor(); });
+    pedal->setIcon(kit::cableIcon(theme::text()));
     m_pedalButton = pedal;
     layout->addWidget(pedal);
     return body;

@@ -8,6 +8,7 @@
 #include "lib/desktop/pages/kanto/kanto_slot_card.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_editors.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/theme.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -404,8 +405,9 @@ QWidget *KantoPlusDesktopPage::deviceBody()
     m_polarity = new kit::SwitchRow(QStringLiteral("Polarity reversal"), body);
     connect(m_polarity, &kit::SwitchRow::toggledByUser, this, [this](bool on) { setField(m_model.polarityReversal, on); });
     layout->addWidget(m_polarity);
-    auto *pedal = kit::button(QStringLiteral("⏚  Edit pedal param…"), QStringLiteral("outlined"), body);
+    auto *pedal = kit::button(QStringLiteral("Edit pedal param…"), QStringLiteral("outlined"), body);
     connect(pedal, &QPushButton::clicked, this, [this] { _openInterfaceEditor(); });
+    pedal->setIcon(kit::cableIcon(theme::text()));
     m_pedalButton = pedal;
     layout->addWidget(pedal);
     return body;

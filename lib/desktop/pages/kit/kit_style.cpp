@@ -18,20 +18,21 @@ QFrame#divider { background: %OUTLINE%; border: none; }
 QFrame#boxedRow, QFrame#card { background: %HIGH%; border: 1px solid %OUTLINE%; border-radius: 8px; }
 QFrame#boxedRow QLabel, QFrame#card QLabel { border: none; background: transparent; }
 QLabel#caption { color: %DIM%; font-size: 11px; }
-QComboBox { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 5px 8px; }
-QComboBox[dense="true"] { padding: 1px 6px; }
+QComboBox { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 5px 8px; min-height: 20px; }
+QComboBox[dense="true"] { padding: 1px 6px; min-height: 18px; }
 QComboBox:hover { border-color: %ACCENT%; }
 QComboBox QAbstractItemView { background: %HIGH%; color: %TEXT%; selection-background-color: %TINT%; }
 QPushButton#tile { text-align: left; padding: 8px 12px; background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px; }
 QPushButton#tile[selected="true"] { background: %TINT%; color: %ACCENT%; border: 2px solid %ACCENT%; font-weight: bold; }
+QToolButton::menu-indicator { image: none; width: 0; }
 QPushButton#tab { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px; padding: 0; }
 QPushButton#tab[selected="true"] { background: %TINT%; color: %ACCENT%; border: 2px solid %ACCENT%; font-weight: bold; }
 QPushButton#button { background: transparent; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 6px 12px; }
 QPushButton#button:hover { border-color: %ACCENT%; }
 QPushButton#button:disabled { color: #55605d; border-color: #262c2a; }
-QPushButton#button[look="danger"] { color: %ERROR%; }
+QPushButton#button[look="danger"], QPushButton[look="danger"] { color: %ERROR%; }
 QPushButton#button[look="accent"] { color: %ACCENT%; border-color: %ACCENT%; }
-QLabel#badge { background: %OUTLINE%; border-radius: 6px; color: %TEXT%; }
+QFrame#card QLabel#badge, QLabel#badge { background: %OUTLINE%; border-radius: 6px; color: %TEXT%; }
 QPlainTextEdit, QLineEdit { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 2px 4px; }
 QFrame#banner { background: rgba(255, 179, 0, 30); border: 1px solid rgba(255, 179, 0, 110); border-radius: 6px; }
 QFrame#banner QLabel { color: #ffb300; font-size: 12pt; border: none; background: transparent; }

@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QStandardItemModel>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPainter>
+#include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -163,6 +165,7 @@ Captioned::Captioned(const QString &caption, QWidget *control, bool upperCase, Q
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     m_caption->setObjectName(QStringLiteral("caption"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(m_caption);
     layout->addWidget(control);
 }
@@ -173,6 +176,7 @@ LabeledDropdown::LabeledDropdown(const QString &label, Options options, QWidget 
     : QFrame(parent), m_dropdown(new Dropdown(std::move(options), false, this))
 {
     setObjectName(QStringLiteral("boxedRow"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 6, 8, 6);
     auto *text = new QLabel(label, this);
@@ -213,6 +217,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
 SwitchRow::SwitchRow(const QString &label, QWidget *parent) : QFrame(parent), m_switch(new ToggleSwitch(this))
 {
     setObjectName(QStringLiteral("boxedRow"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 6, 12, 6);
     layout->addWidget(new QLabel(label, this), 1);
@@ -241,7 +246,8 @@ TabRow::TabRow(const QStringList &labels, int height, QWidget *parent) : QWidget
     for (int i = 0; i < labels.size(); ++i) {
         auto *tab = new QPushButton(labels[i], this);
         tab->setObjectName(QStringLiteral("tab"));
-        tab->setFixedHeight(height);
+        // The height wins over the style sheet's button minimum.
+        tab->setStyleSheet(QStringLiteral("min-height: %1px; max-height: %1px; padding: 0;").arg(height - 4));
         tab->setCursor(Qt::PointingHandCursor);
         connect(tab, &QPushButton::clicked, this, [this, i] { emit tapped(i); });
         layout->addWidget(tab, 1);
@@ -307,6 +313,7 @@ TileList::TileList(const QStringList &captions, const QStringList &descriptions,
     descriptionScroll->setFrameShape(QFrame::NoFrame);
     descriptionScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     descriptionScroll->setMaximumHeight(descriptionMaxHeight);
+    descriptionScroll->setMinimumHeight(std::min(descriptionMaxHeight, 84));
     descriptionScroll->setWidget(m_description);
     layout->addWidget(descriptionScroll);
 }
@@ -324,6 +331,27 @@ void TileList::setSelected(int index)
 
 // ---- buttons
 
+QIcon cableIcon(const QColor &color)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    // A jack plug: the body, its tip, and the cable curling away.
+    p.drawRoundedRect(QRectF(17, 5, 9, 12), 2, 2);
+    p.drawLine(QPointF(21.5, 17), QPointF(21.5, 21));
+    p.drawLine(QPointF(19.5, 2), QPointF(19.5, 5));
+    p.drawLine(QPointF(23.5, 2), QPointF(23.5, 5));
+    QPainterPath cable(QPointF(21.5, 21));
+    cable.cubicTo(QPointF(21.5, 30), QPointF(6, 30), QPointF(6, 20));
+    cable.lineTo(QPointF(6, 8));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(cable);
+    return QIcon(pixmap);
+}
+
 QPushButton *button(const QString &text, const QString &look, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
@@ -340,14 +368,33 @@ PageStack::PageStack(QWidget *parent) : QStackedWidget(parent)
     connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
 }
 
+void PageStack::childEvent(QChildEvent *event)
+{
+    QStackedWidget::childEvent(event);
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+}
+
+bool PageStack::eventFilter(QObject *watched, QEvent *event)
+{
+    // A page whose own size changed (its style polished, rows shown or hidden) resizes the stack too.
+    if (event->type() == QEvent::LayoutRequest && watched == currentWidget())
+        updateGeometry();
+    return QStackedWidget::eventFilter(watched, event);
+}
+
 QSize PageStack::sizeHint() const
 {
-    return currentWidget() ? currentWidget()->sizeHint() : QStackedWidget::sizeHint();
+    if (!currentWidget())
+        return QStackedWidget::sizeHint();
+    const QMargins m = contentsMargins();
+    return currentWidget()->sizeHint() + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
 QSize PageStack::minimumSizeHint() const
 {
-    return currentWidget() ? currentWidget()->minimumSizeHint() : QStackedWidget::minimumSizeHint();
+    // Inside a scroll area the page keeps its preferred height and scrolls, rather than being squeezed.
+    return sizeHint();
 }
 
 // ---- MinHeightGate

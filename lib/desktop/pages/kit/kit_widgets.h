@@ -171,6 +171,9 @@ private:
     int m_selected = -1;
 };
 
+// The cable icon of the pedal buttons.
+QIcon cableIcon(const QColor &color);
+
 // A push button in one of the page's looks: "outlined", "danger" (red text), "accent".
 QPushButton *button(const QString &text, const QString &look, QWidget *parent = nullptr);
 
@@ -183,6 +186,10 @@ public:
     explicit PageStack(QWidget *parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+protected:
+    void childEvent(QChildEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // Shows its one child only while its own height is at least the minimum; below it the place stays empty.
