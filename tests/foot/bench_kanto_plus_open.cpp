@@ -1,4 +1,5 @@
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
+#include "lib/desktop/pages/kanto/kanto_bank_editor.h"
 #include "tests/foot/foot_rig.h"
 
 #include <QElapsedTimer>
@@ -22,8 +23,11 @@ private slots:
         double appTotal = 0;
         double appWorst = 0;
         for (int run = 0; run < kRuns; ++run) {
-            FootRig rig(QStringLiteral("KantoPlus PRIVATE"), QStringLiteral("KantoPlus_12"),
-                        patternImage(KtpLayout::kImageSize, unsigned(run)));
+            // The advanced custom mode: the heaviest panel, a bank editor with its rows.
+            Bytes image = patternImage(KtpLayout::kImageSize, unsigned(run));
+            image[KtpLayout::kMode] = 3;
+            image[KtpLayout::kAdvGroup] = 0;
+            FootRig rig(QStringLiteral("KantoPlus PRIVATE"), QStringLiteral("KantoPlus_12"), image);
             QElapsedTimer clock;
             qint64 readsAt = -1;
             clock.start();
@@ -34,6 +38,7 @@ private slots:
             const qint64 paintedAt = clock.nsecsElapsed();
             QVERIFY(readsAt > 0);
             QVERIFY(page->content() && page->content()->isVisible());
+            QVERIFY(page->advEditor() && page->advEditor()->isVisible());
             const double link = double(readsAt) / 1e6;
             const double app = double(paintedAt - readsAt) / 1e6;
             linkTotal += link;

@@ -158,15 +158,11 @@ BankEditor::BankEditor(Flavor flavor, QWidget *parent) : QWidget(parent), m_flav
     controls->addWidget(m_clear);
     layout->addLayout(controls);
 
-    auto *rows = new QWidget(this);
-    auto *rowsLayout = new QVBoxLayout(rows);
-    rowsLayout->setContentsMargins(0, 0, 0, 0);
-    rowsLayout->setSpacing(6);
-    for (int i = 0; i < FootCodeRecord::kCodes; ++i) {
-        m_rows[std::size_t(i)] = buildRow(i, rows);
-        rowsLayout->addWidget(m_rows[std::size_t(i)]->box);
-    }
-    layout->addWidget(rows);
+    m_rowsBox = new QWidget(this);
+    m_rowsLayout = new QVBoxLayout(m_rowsBox);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(6);
+    layout->addWidget(m_rowsBox);
     m_empty = kit::dimHint(QStringLiteral("— no entries —"), this);
     m_empty->setMinimumHeight(48);
     layout->addWidget(m_empty);
@@ -234,6 +230,25 @@ std::unique_ptr<BankEditor::Row> BankEditor::buildRow(int index, QWidget *parent
     return row;
 }
 
+BankEditor::Row &BankEditor::ensureRow(int index)
+{
+    auto &slot = m_rows[std::size_t(index)];
+    if (!slot) {
+        int position = 0;
+        for (int i = 0; i < index; ++i)
+            position += m_rows[std::size_t(i)] ? 1 : 0;
+        slot = buildRow(index, m_rowsBox);
+        m_rowsLayout->insertWidget(position, slot->box);
+        slot->box->hide();
+    }
+    return *slot;
+}
+
+const BankEditor::Row &BankEditor::row(int index)
+{
+    return ensureRow(std::clamp(index, 0, FootCodeRecord::kCodes - 1));
+}
+
 void BankEditor::setCodes(Codes *codes, const QString &key)
 {
     m_codes = codes;
@@ -296,11 +311,14 @@ void BankEditor::refresh()
     bool any = false;
     for (int i = 0; i < FootCodeRecord::kCodes; ++i) {
         const KtMidiCodeStruct &code = list[std::size_t(i)];
-        Row &row = *m_rows[std::size_t(i)];
         const bool shown = code.enabled.data == 1;
-        row.box->setVisible(shown);
-        if (!shown)
+        if (!shown) {
+            if (m_rows[std::size_t(i)])
+                m_rows[std::size_t(i)]->box->hide();
             continue;
+        }
+        Row &row = ensureRow(i);
+        row.box->show();
         any = true;
         row.channel->setShownValue(clampShown(code.channel.data, 15));
         row.type->setShownValue(clampShown(code.type.data, pedal ? 127 : 4));

@@ -14,6 +14,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace foot {
 
@@ -104,7 +105,8 @@ public:
         QWidget *data2Box = nullptr;
         QPushButton *remove = nullptr;
     };
-    const Row &row(int index) const { return *m_rows[std::size_t(index)]; }
+    // The row of a code (rows are made the first time a code needs one).
+    const Row &row(int index);
 
 signals:
     void changed();
@@ -116,6 +118,7 @@ private:
     const Codes &_list() const { return m_codes ? *m_codes : m_record->bank(m_bank); }
     bool hasData() const { return m_record || m_codes; }
     std::unique_ptr<Row> buildRow(int index, QWidget *parent);
+    Row &ensureRow(int index);
 
     Flavor m_flavor;
     FootCodeRecord *m_record = nullptr;
@@ -132,6 +135,8 @@ private:
     QPushButton *m_add = nullptr;
     QPushButton *m_clear = nullptr;
     std::array<std::unique_ptr<Row>, FootCodeRecord::kCodes> m_rows;
+    QWidget *m_rowsBox = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
     QLabel *m_empty = nullptr;
     QWidget *m_sysExBlock = nullptr;
     SysExHexField *m_sysExField = nullptr;

@@ -230,9 +230,9 @@ QWidget *KantoDesktopPage::_buildContent()
 
     auto *settingsPanel = new kit::Panel(QStringLiteral("MODE SETTINGS"));
     m_settings = new kit::PageStack;
-    m_settings->addWidget(customControlBody());
-    m_settings->addWidget(advancedCustomBody());
-    m_settings->addWidget(customKeyboardBody());
+    m_settings->addLazyPage([this] { return customControlBody(); });
+    m_settings->addLazyPage([this] { return advancedCustomBody(); });
+    m_settings->addLazyPage([this] { return customKeyboardBody(); });
     auto *none = kit::dimHint(QStringLiteral("No editable parameters for this mode."));
     none->setObjectName(QStringLiteral("noSettings"));
     m_settings->addWidget(none);
@@ -324,7 +324,7 @@ void KantoDesktopPage::_refresh()
     m_modes->setSelected(kanto::tileOfMode(m.mode.data));
     m_interface->dropdown()->setShownValue(int(std::clamp<std::int64_t>(m.interfaceType.data, 0, 1)));
     const Settings settings = settingsOf(m.mode.data);
-    m_settings->setCurrentIndex(settings);
+    m_settings->showPage(settings);
     switch (settings) {
     case kCustomControl:
         m_channel->dropdown()->setShownValue(int(std::clamp<std::int64_t>(m.sendChannel.data, 0, 15)));

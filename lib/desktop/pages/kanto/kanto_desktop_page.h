@@ -9,6 +9,7 @@ class QStackedWidget;
 
 namespace kit {
 class LabeledDropdown;
+class PageStack;
 class TabRow;
 class TileList;
 } // namespace kit
@@ -45,7 +46,7 @@ public:
 
     // The widgets, as tests and pictures find them.
     kit::TileList *modeList() const { return m_modes; }
-    QStackedWidget *settings() const { return m_settings; }
+    kit::PageStack *settings() const { return m_settings; }
     kit::LabeledDropdown *interfaceRow() const { return m_interface; }
     kit::LabeledDropdown *channelRow() const { return m_channel; }
     FootSlotCard *slotCard(int s) const { return m_slotCards[std::size_t(s)]; }
@@ -76,7 +77,7 @@ private:
     int m_selectedSwitch = 0;
 
     kit::TileList *m_modes = nullptr;
-    QStackedWidget *m_settings = nullptr;
+    kit::PageStack *m_settings = nullptr;
     kit::LabeledDropdown *m_interface = nullptr;
     kit::LabeledDropdown *m_channel = nullptr;
     std::array<FootSlotCard *, KtLayout::kSlots> m_slotCards{};

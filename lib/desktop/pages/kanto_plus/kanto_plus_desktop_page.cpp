@@ -377,11 +377,11 @@ QWidget *KantoPlusDesktopPage::_buildContent()
 
     auto *settingsPanel = new kit::Panel(QStringLiteral("MODE SETTINGS"));
     m_settings = new kit::PageStack;
-    m_settings->addWidget(programSwitchBody());
-    m_settings->addWidget(customControlBody());
-    m_settings->addWidget(advancedCustomBody());
-    m_settings->addWidget(customKeyboardBody());
-    m_settings->addWidget(mixKeyBody());
+    m_settings->addLazyPage([this] { return programSwitchBody(); });
+    m_settings->addLazyPage([this] { return customControlBody(); });
+    m_settings->addLazyPage([this] { return advancedCustomBody(); });
+    m_settings->addLazyPage([this] { return customKeyboardBody(); });
+    m_settings->addLazyPage([this] { return mixKeyBody(); });
     auto *none = kit::dimHint(QStringLiteral("No editable parameters for this mode."));
     none->setObjectName(QStringLiteral("noSettings"));
     m_settings->addWidget(none);
@@ -520,23 +520,30 @@ QWidget *KantoPlusDesktopPage::mixKeyBody()
     layout->addSpacing(12);
 
     m_mixStack = new kit::PageStack(body);
-    m_mixEditor = new BankEditor(BankEditor::Flavor::KantoPlus);
-    connect(m_mixEditor, &BankEditor::changed, this, [this] { _writeMix(m_mixShown.first, m_mixShown.second); });
-    m_mixStack->addWidget(m_mixEditor);
-    m_mixCombo = new ComboKeyEditor;
-    connect(m_mixCombo, &ComboKeyEditor::cellChanged, this, [this](AddrUnsigned8Data *cell) { _writeField(*cell); });
-    connect(m_mixCombo, &ComboKeyEditor::refused, this, [this](const QString &text) { _toast(text, std::chrono::seconds(4)); });
-    m_mixStack->addWidget(m_mixCombo);
-    auto *tunerPage = new QWidget;
-    auto *tunerLayout = column(tunerPage);
-    m_tuner = new kit::LabeledDropdown(QStringLiteral("Tuner"), tunerOptions(), tunerPage);
-    connect(m_tuner->dropdown(), &kit::Dropdown::picked, this, [this](int v) {
-        const auto [g, k] = m_mixShown;
-        setField(m_model.mixKeys[std::size_t(g)][std::size_t(k)].tunerKey, v);
+    m_mixStack->addLazyPage([this] {
+        m_mixEditor = new BankEditor(BankEditor::Flavor::KantoPlus);
+        connect(m_mixEditor, &BankEditor::changed, this, [this] { _writeMix(m_mixShown.first, m_mixShown.second); });
+        return m_mixEditor;
     });
-    tunerLayout->addWidget(m_tuner);
-    tunerLayout->addStretch(1);
-    m_mixStack->addWidget(tunerPage);
+    m_mixStack->addLazyPage([this] {
+        m_mixCombo = new ComboKeyEditor;
+        connect(m_mixCombo, &ComboKeyEditor::cellChanged, this, [this](AddrUnsigned8Data *cell) { _writeField(*cell); });
+        connect(m_mixCombo, &ComboKeyEditor::refused, this,
+                [this](const QString &text) { _toast(text, std::chrono::seconds(4)); });
+        return m_mixCombo;
+    });
+    m_mixStack->addLazyPage([this] {
+        auto *tunerPage = new QWidget;
+        auto *tunerLayout = column(tunerPage);
+        m_tuner = new kit::LabeledDropdown(QStringLiteral("Tuner"), tunerOptions(), tunerPage);
+        connect(m_tuner->dropdown(), &kit::Dropdown::picked, this, [this](int v) {
+            const auto [g, k] = m_mixShown;
+            setField(m_model.mixKeys[std::size_t(g)][std::size_t(k)].tunerKey, v);
+        });
+        tunerLayout->addWidget(m_tuner);
+        tunerLayout->addStretch(1);
+        return tunerPage;
+    });
     layout->addWidget(m_mixStack);
     layout->addStretch(1);
     return body;
@@ -551,7 +558,7 @@ void KantoPlusDesktopPage::_refresh()
     m_interface->dropdown()->setShownValue(clamped(m.interfaceType.data, 1));
     m_polarity->setOn(m.polarityReversal.data != 0);
     const Settings settings = settingsOf(state);
-    m_settings->setCurrentIndex(settings);
+    m_settings->showPage(settings);
     switch (settings) {
     case kProgramSwitch: {
         const int which = state == 1 ? 1 : 0;
@@ -592,10 +599,13 @@ void KantoPlusDesktopPage::_refresh()
         MixKeyStruct &record = m.mixKeys[std::size_t(g)][std::size_t(m_selectedMixKey)];
         const int function = clamped(record.function.data, 2);
         m_mixFunction->setShownValue(function);
-        m_mixStack->setCurrentIndex(function);
-        m_mixEditor->setRecord(&record.midi, QStringLiteral("mixmidi-%1-%2").arg(g).arg(m_selectedMixKey));
-        m_mixCombo->setCells(&record.combo);
-        m_tuner->dropdown()->setShownValue(clamped(record.tunerKey.data, 9));
+        m_mixStack->showPage(function);
+        if (function == 0)
+            m_mixEditor->setRecord(&record.midi, QStringLiteral("mixmidi-%1-%2").arg(g).arg(m_selectedMixKey));
+        else if (function == 1)
+            m_mixCombo->setCells(&record.combo);
+        else
+            m_tuner->dropdown()->setShownValue(clamped(record.tunerKey.data, 9));
         break;
     }
     case kNoSettings:

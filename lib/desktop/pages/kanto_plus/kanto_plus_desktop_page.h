@@ -13,6 +13,7 @@ class QToolButton;
 
 namespace kit {
 class Dropdown;
+class PageStack;
 class LabeledDropdown;
 class SwitchRow;
 class TabRow;
@@ -67,7 +68,7 @@ public:
     enum Settings { kProgramSwitch, kCustomControl, kAdvancedCustom, kCustomKeyboard, kMixKey, kNoSettings };
     static Settings settingsOf(int state);
     kit::TileList *modeList() const { return m_modes; }
-    QStackedWidget *settings() const { return m_settings; }
+    kit::PageStack *settings() const { return m_settings; }
     QToolButton *menuButton() const { return m_menu; }
     QWidget *banner() const { return m_banner; }
     kit::LabeledDropdown *interfaceRow() const { return m_interface; }
@@ -89,7 +90,7 @@ public:
     kit::LabeledDropdown *mixGroupRow() const { return m_mixGroup; }
     kit::TabRow *mixTabs() const { return m_mixTabs; }
     kit::Dropdown *mixFunction() const { return m_mixFunction; }
-    QStackedWidget *mixStack() const { return m_mixStack; }
+    kit::PageStack *mixStack() const { return m_mixStack; }
     BankEditor *mixEditor() const { return m_mixEditor; }
     ComboKeyEditor *mixComboEditor() const { return m_mixCombo; }
     kit::LabeledDropdown *tunerRow() const { return m_tuner; }
@@ -126,7 +127,7 @@ private:
     QToolButton *m_menu = nullptr;
     QWidget *m_banner = nullptr;
     kit::TileList *m_modes = nullptr;
-    QStackedWidget *m_settings = nullptr;
+    kit::PageStack *m_settings = nullptr;
     kit::LabeledDropdown *m_interface = nullptr;
     kit::SwitchRow *m_polarity = nullptr;
     QWidget *m_pedalButton = nullptr;
@@ -146,7 +147,7 @@ private:
     kit::LabeledDropdown *m_mixGroup = nullptr;
     kit::TabRow *m_mixTabs = nullptr;
     kit::Dropdown *m_mixFunction = nullptr;
-    QStackedWidget *m_mixStack = nullptr;
+    kit::PageStack *m_mixStack = nullptr;
     BankEditor *m_mixEditor = nullptr;
     ComboKeyEditor *m_mixCombo = nullptr;
     kit::LabeledDropdown *m_tuner = nullptr;

@@ -368,6 +368,28 @@ PageStack::PageStack(QWidget *parent) : QStackedWidget(parent)
     connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
 }
 
+int PageStack::addLazyPage(std::function<QWidget *()> build)
+{
+    const int index = addWidget(new QWidget);
+    m_builders.emplace(index, std::move(build));
+    return index;
+}
+
+void PageStack::showPage(int index)
+{
+    const auto lazy = m_builders.find(index);
+    if (lazy != m_builders.end()) {
+        const auto build = std::move(lazy->second);
+        m_builders.erase(lazy);
+        QWidget *placeholder = widget(index);
+        QWidget *page = build();
+        insertWidget(index, page);
+        removeWidget(placeholder);
+        placeholder->deleteLater();
+    }
+    setCurrentIndex(index);
+}
+
 void PageStack::childEvent(QChildEvent *event)
 {
     QStackedWidget::childEvent(event);

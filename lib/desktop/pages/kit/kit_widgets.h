@@ -9,6 +9,8 @@
 #include <QStackedWidget>
 #include <QString>
 
+#include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -184,12 +186,19 @@ class PageStack : public QStackedWidget
 
 public:
     explicit PageStack(QWidget *parent = nullptr);
+    // A page built the first time it is shown (a page opens faster when it builds only what it shows).
+    int addLazyPage(std::function<QWidget *()> build);
+    // Shows the page, building it first when it is lazy and not built yet.
+    void showPage(int index);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void childEvent(QChildEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::map<int, std::function<QWidget *()>> m_builders;
 };
 
 // Shows its one child only while its own height is at least the minimum; below it the place stays empty.
