@@ -83,7 +83,11 @@ void MidiPlugin::relist()
             continue;
         // The API stopped or restarted under its open devices: they are gone.
         std::erase_if(m_connections, [&side](const auto &entry) {
-            return entry.first.startsWith(side->idPrefix() + QLatin1Char(':'));
+            if (!entry.first.startsWith(side->idPrefix() + QLatin1Char(':')))
+                return false;
+            if (!side->isAlsa())
+                entry.second->abandon();
+            return true;
         });
     }
 

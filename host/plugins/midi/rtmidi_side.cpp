@@ -343,6 +343,14 @@ MidiConnection::~MidiConnection()
     m_out.reset();
 }
 
+void MidiConnection::abandon()
+{
+    m_pacer.stop();
+    m_queue.clear();
+    (void)m_in.release();
+    (void)m_out.release();
+}
+
 void MidiConnection::onMessage(double, std::vector<unsigned char> *message, void *self)
 {
     if (!message || message->empty())

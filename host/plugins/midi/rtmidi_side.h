@@ -111,6 +111,10 @@ public:
                                                 const std::string &sink, Receiver receiver, QString *error);
     ~MidiConnection() override;
 
+    // Forgets the ports without closing them: closing a port of a JACK server that went away
+    // crashes inside libjack, so those few objects are left behind.
+    void abandon();
+
     // False with a reason when the bytes cannot go out now.
     bool send(const QByteArray &data, QString *error);
 
