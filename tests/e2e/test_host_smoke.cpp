@@ -17,7 +17,9 @@ private slots:
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("veloran.host.debug=true"));
         veloran.setProcessEnvironment(environment);
         veloran.setProcessChannelMode(QProcess::MergedChannels);
-        veloran.start(QStringLiteral(VELORAN_HOST_PATH), {});
+        // The install check points the test at an installed, moved bundle.
+        const QString binary = qEnvironmentVariable("VELORAN_SMOKE_BINARY", QStringLiteral(VELORAN_HOST_PATH));
+        veloran.start(binary, {});
         QVERIFY2(veloran.waitForStarted(5000), qPrintable(veloran.errorString()));
 
         QString output;
