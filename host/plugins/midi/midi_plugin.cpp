@@ -96,10 +96,8 @@ void MidiPlugin::relist()
         ports.insert(device.id + QLatin1Char('<') + QString::fromStdString(device.source));
         ports.insert(device.id + QLatin1Char('>') + QString::fromStdString(device.sink));
     }
-    if (ports != m_lastPorts) {
+    if (ports != m_lastPorts || sidesChanged) {
         m_lastPorts = ports;
-        m_setup->send(QStringLiteral("changed"));
-    } else if (sidesChanged) {
         m_setup->send(QStringLiteral("changed"));
     }
 }
