@@ -18,9 +18,10 @@ namespace foot {
 
 namespace {
 
-const char *const kWorkModeNames[] = {
-    "Single step (single bank)", "Single step (switch 2 banks)", "Press / release (2 banks)",
-    "Long on (single bank)", "Short = Bank A / Long = Bank B",
+const QStringList kWorkModeNames{
+    QStringLiteral("Single step (single bank)"), QStringLiteral("Single step (switch 2 banks)"),
+    QStringLiteral("Press / release (2 banks)"), QStringLiteral("Long on (single bank)"),
+    QStringLiteral("Short = Bank A / Long = Bank B"),
 };
 
 const char *const kWorkModeDescriptions[] = {
@@ -35,25 +36,10 @@ const char *const kWorkModeDescriptions[] = {
     "foot pin.",
 };
 
-const char *const kTypeNames[] = {"PC", "CC", "Note ON", "Note OFF", "SysEx"};
+const QStringList kTypeNames{QStringLiteral("PC"), QStringLiteral("CC"), QStringLiteral("Note ON"),
+                             QStringLiteral("Note OFF"), QStringLiteral("SysEx")};
 
 constexpr int kSysExType = 4;
-
-kit::Options workModeOptions()
-{
-    kit::Options options;
-    for (int i = 0; i < 5; ++i)
-        options.emplace_back(i, QString::fromLatin1(kWorkModeNames[i]));
-    return options;
-}
-
-kit::Options typeOptions()
-{
-    kit::Options options;
-    for (int i = 0; i < 5; ++i)
-        options.emplace_back(i, QString::fromLatin1(kTypeNames[i]));
-    return options;
-}
 
 int clampShown(std::int64_t value, int last)
 {
@@ -123,7 +109,7 @@ BankEditor::BankEditor(Flavor flavor, QWidget *parent) : QWidget(parent), m_flav
     auto *modeLabel = new QLabel(QStringLiteral("SELECT WORKING MODE"), m_modeBlock);
     modeLabel->setObjectName(QStringLiteral("caption"));
     modeLayout->addWidget(modeLabel);
-    m_mode = new kit::Dropdown(workModeOptions(), false, m_modeBlock);
+    m_mode = new kit::Dropdown(kit::listOptions(kWorkModeNames), false, m_modeBlock);
     modeLayout->addWidget(m_mode);
     m_modeDescription = new QLabel(m_modeBlock);
     m_modeDescription->setObjectName(QStringLiteral("description"));
@@ -207,7 +193,7 @@ std::unique_ptr<BankEditor::Row> BankEditor::buildRow(int index, QWidget *parent
     };
     row->channel = dropdown(kit::numberOptions(0, 15, 1), 70);
     flow->addWidget(new kit::Captioned(QStringLiteral("CH"), row->channel, false, fields));
-    row->type = pedal ? dropdown(kit::numberOptions(0, 127), 84) : dropdown(typeOptions(), 112);
+    row->type = pedal ? dropdown(kit::numberOptions(0, 127), 84) : dropdown(kit::listOptions(kTypeNames), 112);
     flow->addWidget(new kit::Captioned(pedal ? QStringLiteral("CC#") : QStringLiteral("TYPE"), row->type, false, fields));
     row->data1 = dropdown(kit::numberOptions(0, 127), 84);
     row->data1Box = new kit::Captioned(pedal ? QStringLiteral("LOOSE") : QStringLiteral("DATA1"), row->data1, false, fields);

@@ -1,5 +1,6 @@
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
 
+#include "lib/desktop/pages/kanto/foot_panels.h"
 #include "lib/desktop/pages/kanto/kanto_bank_editor.h"
 #include "lib/desktop/pages/kanto/kanto_slot_card.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
@@ -55,17 +56,6 @@ kit::Options keyboardKeyOptions()
     return options;
 }
 
-const QStringList kSlotTitles{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-                              QStringLiteral("Pedal")};
-
-QVBoxLayout *column(QWidget *body)
-{
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    return layout;
-}
-
 } // namespace
 
 KantoDesktopPage::KantoDesktopPage(const MidiDeviceInfo &device, const DesktopFilterDevice &entry, QWidget *parent)
@@ -83,12 +73,7 @@ bool KantoDesktopPage::handles(const DesktopFilterDevice &entry)
 
 kit::EditorPlan KantoDesktopPage::editorPlan()
 {
-    kit::EditorPlan plan;
-    plan.windowSize = QSize(1160, 820);
-    const kit::BlockRead image{4, 0, std::int64_t(KtLayout::kImageSize)};
-    plan.loadReads = {image};
-    plan.pollBlocks = {kit::PollBlock{image, true, 0}};
-    return plan;
+    return kit::EditorPlan::wholeImage(QSize(1160, 820), 4, KtLayout::kImageSize);
 }
 
 KantoDesktopPage::Settings KantoDesktopPage::settingsOf(std::int64_t mode)
@@ -198,6 +183,16 @@ QCoro::Task<void> KantoDesktopPage::_openExternalPedalEditor()
     co_await _runModalSheet(QStringLiteral("Edit external pedal parameters"), QSize(600, 560), 42, body);
 }
 
+kit::LabeledDropdown *KantoDesktopPage::channelRow() const
+{
+    return m_custom ? m_custom->channel() : nullptr;
+}
+
+FootSlotCard *KantoDesktopPage::slotCard(int s) const
+{
+    return m_custom ? m_custom->card(s) : nullptr;
+}
+
 BankEditor *KantoDesktopPage::pedalEditor() const
 {
     return m_pedalEditor;
@@ -207,82 +202,38 @@ BankEditor *KantoDesktopPage::pedalEditor() const
 
 QWidget *KantoDesktopPage::_buildContent()
 {
-    auto *dashboard = new QWidget;
-    auto *row = new QHBoxLayout(dashboard);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(12);
-
-    auto *left = new QVBoxLayout;
-    left->setSpacing(12);
-    auto *device = new kit::Panel(QStringLiteral("DEVICE"));
-    device->setBody(deviceBody());
-    left->addWidget(device);
-    auto *mode = new kit::Panel(QStringLiteral("MODE"));
-    m_modes = new kit::TileList(kTileNames, kTileDescriptions, 150);
+    const FootDashboard dashboard = buildFootDashboard(deviceBody(), kTileNames, kTileDescriptions, 150);
+    m_modes = dashboard.modes;
     connect(m_modes, &kit::TileList::tapped, this, &KantoDesktopPage::_writeState);
-    mode->setBody(m_modes);
-    left->addWidget(mode, 1);
-    auto *leftHolder = new QWidget;
-    leftHolder->setFixedWidth(300);
-    leftHolder->setLayout(left);
-    left->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(leftHolder);
-
-    auto *settingsPanel = new kit::Panel(QStringLiteral("MODE SETTINGS"));
-    m_settings = new kit::PageStack;
+    m_settings = dashboard.settings;
     m_settings->addLazyPage([this] { return customControlBody(); });
     m_settings->addLazyPage([this] { return advancedCustomBody(); });
     m_settings->addLazyPage([this] { return customKeyboardBody(); });
-    auto *none = kit::dimHint(QStringLiteral("No editable parameters for this mode."));
-    none->setObjectName(QStringLiteral("noSettings"));
-    m_settings->addWidget(none);
-    settingsPanel->setBody(m_settings, true);
-    row->addWidget(settingsPanel, 1);
-
-    return new kit::MinHeightGate(dashboard, 400);
+    m_settings->addWidget(noSettingsPage());
+    return dashboard.widget;
 }
 
 QWidget *KantoDesktopPage::deviceBody()
 {
-    auto *body = new QWidget;
-    auto *layout = column(body);
-    layout->addWidget(productPicture(entry().picture, 84, body));
-    layout->addWidget(_sectionLabel(QStringLiteral("INTERFACE TYPE")));
-    m_interface = new kit::LabeledDropdown(
-        QStringLiteral("Interface"), {{0, QStringLiteral("Expression Pedal")}, {1, QStringLiteral("TRS-MIDI")}}, body);
+    const FootDeviceBody body = buildFootDeviceBody(entry().picture, 84, QStringLiteral("External pedal…"));
+    m_interface = body.interface;
     connect(m_interface->dropdown(), &kit::Dropdown::picked, this, &KantoDesktopPage::_writeTrs);
-    layout->addWidget(m_interface);
-    auto *pedal = kit::button(QStringLiteral("External pedal…"), QStringLiteral("outlined"), body);
-    connect(pedal, &QPushButton::clicked, this, [this] { _openExternalPedalEditor(); });
-    pedal->setIcon(kit::cableIcon(theme::text()));
-    m_pedalButton = pedal;
-    layout->addWidget(pedal);
-    return body;
+    m_pedalButton = body.pedalButton;
+    connect(body.pedalButton, &QPushButton::clicked, this, [this] { _openExternalPedalEditor(); });
+    return body.widget;
 }
 
 QWidget *KantoDesktopPage::customControlBody()
 {
-    auto *body = new QWidget;
-    auto *layout = column(body);
-    layout->addWidget(_sectionLabel(QStringLiteral("SEND CHANNEL")));
-    m_channel = new kit::LabeledDropdown(QStringLiteral("Channel"),
-                                         kit::numberOptions(0, 15, 1, QStringLiteral("Channel ")), body);
-    connect(m_channel->dropdown(), &kit::Dropdown::picked, this, &KantoDesktopPage::_writeUsrChan);
-    layout->addWidget(m_channel);
-    layout->addWidget(_sectionLabel(QStringLiteral("CUSTOM CONTROL")));
-    for (int s = 0; s < KtLayout::kSlots; ++s) {
-        auto *card = new FootSlotCard(kSlotTitles[s], s == 4, body);
-        connect(card, &FootSlotCard::functionPicked, this, [this, s](int f) {
-            _writeUsr(s, f, m_model.slotPairs[std::size_t(s)][1].data);
-        });
-        connect(card, &FootSlotCard::visualToggled, this, [this, s](bool on) {
-            _writeUsr(s, m_model.slotPairs[std::size_t(s)][0].data, on ? 1 : 0);
-        });
-        m_slotCards[std::size_t(s)] = card;
-        layout->addWidget(card);
-    }
-    layout->addStretch(1);
-    return body;
+    m_custom = new FootCustomControl;
+    connect(m_custom, &FootCustomControl::channelPicked, this, &KantoDesktopPage::_writeUsrChan);
+    connect(m_custom, &FootCustomControl::functionPicked, this, [this](int s, int f) {
+        _writeUsr(s, f, m_model.slotPairs[std::size_t(s)][1].data);
+    });
+    connect(m_custom, &FootCustomControl::visualToggled, this, [this](int s, bool on) {
+        _writeUsr(s, m_model.slotPairs[std::size_t(s)][0].data, on ? 1 : 0);
+    });
+    return m_custom;
 }
 
 QWidget *KantoDesktopPage::advancedCustomBody()
@@ -326,11 +277,16 @@ void KantoDesktopPage::_refresh()
     const Settings settings = settingsOf(m.mode.data);
     m_settings->showPage(settings);
     switch (settings) {
-    case kCustomControl:
-        m_channel->dropdown()->setShownValue(int(std::clamp<std::int64_t>(m.sendChannel.data, 0, 15)));
-        for (int s = 0; s < KtLayout::kSlots; ++s)
-            m_slotCards[std::size_t(s)]->show(m.slotPairs[std::size_t(s)][0].data, m.slotPairs[std::size_t(s)][1].data);
+    case kCustomControl: {
+        std::array<std::int64_t, KtLayout::kSlots> functions{};
+        std::array<std::int64_t, KtLayout::kSlots> visuals{};
+        for (std::size_t s = 0; s < functions.size(); ++s) {
+            functions[s] = m.slotPairs[s][0].data;
+            visuals[s] = m.slotPairs[s][1].data;
+        }
+        m_custom->show(m.sendChannel.data, functions, visuals);
         break;
+    }
     case kAdvancedCustom:
         m_switchTabs->setSelected(m_selectedSwitch);
         m_bank->setRecord(&m_model.records[std::size_t(m_selectedSwitch)], QStringLiteral("adv-%1").arg(m_selectedSwitch));

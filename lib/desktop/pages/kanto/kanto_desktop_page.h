@@ -16,6 +16,7 @@ class TileList;
 
 namespace foot {
 class BankEditor;
+class FootCustomControl;
 class FootSlotCard;
 
 // The Kanto foot controller's editor: one of twelve modes, and the settings of the three modes that have
@@ -48,8 +49,8 @@ public:
     kit::TileList *modeList() const { return m_modes; }
     kit::PageStack *settings() const { return m_settings; }
     kit::LabeledDropdown *interfaceRow() const { return m_interface; }
-    kit::LabeledDropdown *channelRow() const { return m_channel; }
-    FootSlotCard *slotCard(int s) const { return m_slotCards[std::size_t(s)]; }
+    kit::LabeledDropdown *channelRow() const;
+    FootSlotCard *slotCard(int s) const;
     kit::TabRow *switchTabs() const { return m_switchTabs; }
     BankEditor *bankEditor() const { return m_bank; }
     kit::LabeledDropdown *keyRow(int k) const { return m_keys[std::size_t(k)]; }
@@ -79,8 +80,7 @@ private:
     kit::TileList *m_modes = nullptr;
     kit::PageStack *m_settings = nullptr;
     kit::LabeledDropdown *m_interface = nullptr;
-    kit::LabeledDropdown *m_channel = nullptr;
-    std::array<FootSlotCard *, KtLayout::kSlots> m_slotCards{};
+    FootCustomControl *m_custom = nullptr;
     kit::TabRow *m_switchTabs = nullptr;
     BankEditor *m_bank = nullptr;
     std::array<kit::LabeledDropdown *, KtLayout::kKeys> m_keys{};

@@ -4,6 +4,7 @@
 #include "lib/core/platform/file_chooser.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/navigation.h"
+#include "lib/desktop/pages/kanto/foot_panels.h"
 #include "lib/desktop/pages/kanto/kanto_bank_editor.h"
 #include "lib/desktop/pages/kanto/kanto_slot_card.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_editors.h"
@@ -53,18 +54,11 @@ const ModeText kModes[] = {
 };
 constexpr int kModeCount = 13;
 
-const QStringList kSlotTitles{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-                              QStringLiteral("Pedal")};
 const QStringList kTabs{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
 
-kit::Options tunerOptions()
-{
-    const char *const names[] = {"↑", "↓", "←", "→", "Page up", "Page down", "Last song", "Next song", "Vol-", "Vol+"};
-    kit::Options options;
-    for (int i = 0; i < 10; ++i)
-        options.emplace_back(i, QString::fromUtf8(names[i]));
-    return options;
-}
+const QStringList kTunerKeys{QStringLiteral("↑"), QStringLiteral("↓"), QStringLiteral("←"), QStringLiteral("→"),
+                             QStringLiteral("Page up"), QStringLiteral("Page down"), QStringLiteral("Last song"),
+                             QStringLiteral("Next song"), QStringLiteral("Vol-"), QStringLiteral("Vol+")};
 
 kit::Options programGroupOptions()
 {
@@ -72,14 +66,6 @@ kit::Options programGroupOptions()
     for (int i = 0; i < 32; ++i)
         options.emplace_back(i, QString::number(4 * i + 3));
     return options;
-}
-
-QVBoxLayout *column(QWidget *body)
-{
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    return layout;
 }
 
 int clamped(std::int64_t value, int last)
@@ -117,12 +103,7 @@ bool KantoPlusDesktopPage::handles(const DesktopFilterDevice &entry)
 
 kit::EditorPlan KantoPlusDesktopPage::editorPlan()
 {
-    kit::EditorPlan plan;
-    plan.windowSize = QSize(1240, 860);
-    const kit::BlockRead image{4, 0, std::int64_t(KtpLayout::kImageSize)};
-    plan.loadReads = {image};
-    plan.pollBlocks = {kit::PollBlock{image, true, 0}};
-    return plan;
+    return kit::EditorPlan::wholeImage(QSize(1240, 860), 4, KtpLayout::kImageSize);
 }
 
 int KantoPlusDesktopPage::_state() const
@@ -318,6 +299,16 @@ QCoro::Task<void> KantoPlusDesktopPage::_import()
         setModal(false);
 }
 
+kit::LabeledDropdown *KantoPlusDesktopPage::channelRow() const
+{
+    return m_custom ? m_custom->channel() : nullptr;
+}
+
+FootSlotCard *KantoPlusDesktopPage::slotCard(int s) const
+{
+    return m_custom ? m_custom->card(s) : nullptr;
+}
+
 BankEditor *KantoPlusDesktopPage::tapEditor() const
 {
     return m_tapEditor;
@@ -351,66 +342,37 @@ QWidget *KantoPlusDesktopPage::_buildContent()
     bannerHolder->setVisible(m_fwBanner);
     outer->addWidget(bannerHolder);
 
-    auto *dashboard = new QWidget;
-    auto *row = new QHBoxLayout(dashboard);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(12);
-    auto *leftHolder = new QWidget;
-    leftHolder->setFixedWidth(300);
-    auto *left = column(leftHolder);
-    left->setSpacing(12);
-    auto *device = new kit::Panel(QStringLiteral("DEVICE"));
-    device->setBody(deviceBody());
-    left->addWidget(device);
-    auto *mode = new kit::Panel(QStringLiteral("MODE"));
     QStringList tiles;
     QStringList descriptions;
     for (const ModeText &m : kModes) {
         tiles << QString::fromUtf8(m.tile);
         descriptions << QString::fromUtf8(m.description);
     }
-    m_modes = new kit::TileList(tiles, descriptions, 140);
+    const FootDashboard dashboard = buildFootDashboard(deviceBody(), tiles, descriptions, 140);
+    m_modes = dashboard.modes;
     connect(m_modes, &kit::TileList::tapped, this, &KantoPlusDesktopPage::_writeMode);
-    mode->setBody(m_modes);
-    left->addWidget(mode, 1);
-    row->addWidget(leftHolder);
-
-    auto *settingsPanel = new kit::Panel(QStringLiteral("MODE SETTINGS"));
-    m_settings = new kit::PageStack;
+    m_settings = dashboard.settings;
     m_settings->addLazyPage([this] { return programSwitchBody(); });
     m_settings->addLazyPage([this] { return customControlBody(); });
     m_settings->addLazyPage([this] { return advancedCustomBody(); });
     m_settings->addLazyPage([this] { return customKeyboardBody(); });
     m_settings->addLazyPage([this] { return mixKeyBody(); });
-    auto *none = kit::dimHint(QStringLiteral("No editable parameters for this mode."));
-    none->setObjectName(QStringLiteral("noSettings"));
-    m_settings->addWidget(none);
-    settingsPanel->setBody(m_settings, true);
-    row->addWidget(settingsPanel, 1);
-
-    outer->addWidget(new kit::MinHeightGate(dashboard, 400), 1);
+    m_settings->addWidget(noSettingsPage());
+    outer->addWidget(dashboard.widget, 1);
     return content;
 }
 
 QWidget *KantoPlusDesktopPage::deviceBody()
 {
-    auto *body = new QWidget;
-    auto *layout = column(body);
-    layout->addWidget(productPicture(entry().picture, 80, body));
-    layout->addWidget(_sectionLabel(QStringLiteral("INTERFACE TYPE")));
-    m_interface = new kit::LabeledDropdown(
-        QStringLiteral("Interface"), {{0, QStringLiteral("Expression Pedal")}, {1, QStringLiteral("TRS-MIDI")}}, body);
+    const FootDeviceBody body = buildFootDeviceBody(entry().picture, 80, QStringLiteral("Edit pedal param…"));
+    m_interface = body.interface;
     connect(m_interface->dropdown(), &kit::Dropdown::picked, this, [this](int v) { setField(m_model.interfaceType, v); });
-    layout->addWidget(m_interface);
-    m_polarity = new kit::SwitchRow(QStringLiteral("Polarity reversal"), body);
+    m_polarity = new kit::SwitchRow(QStringLiteral("Polarity reversal"), body.widget);
     connect(m_polarity, &kit::SwitchRow::toggledByUser, this, [this](bool on) { setField(m_model.polarityReversal, on); });
-    layout->addWidget(m_polarity);
-    auto *pedal = kit::button(QStringLiteral("Edit pedal param…"), QStringLiteral("outlined"), body);
-    connect(pedal, &QPushButton::clicked, this, [this] { _openInterfaceEditor(); });
-    pedal->setIcon(kit::cableIcon(theme::text()));
-    m_pedalButton = pedal;
-    layout->addWidget(pedal);
-    return body;
+    body.layout->insertWidget(body.rowsAt, m_polarity);
+    m_pedalButton = body.pedalButton;
+    connect(body.pedalButton, &QPushButton::clicked, this, [this] { _openInterfaceEditor(); });
+    return body.widget;
 }
 
 QWidget *KantoPlusDesktopPage::programSwitchBody()
@@ -435,24 +397,13 @@ QWidget *KantoPlusDesktopPage::programSwitchBody()
 
 QWidget *KantoPlusDesktopPage::customControlBody()
 {
-    auto *body = new QWidget;
-    auto *layout = column(body);
-    layout->addWidget(_sectionLabel(QStringLiteral("SEND CHANNEL")));
-    m_channel = new kit::LabeledDropdown(QStringLiteral("Channel"),
-                                         kit::numberOptions(0, 15, 1, QStringLiteral("Channel ")), body);
-    connect(m_channel->dropdown(), &kit::Dropdown::picked, this, [this](int v) { setField(m_model.sendChannel, v); });
-    layout->addWidget(m_channel);
-    layout->addWidget(_sectionLabel(QStringLiteral("CUSTOM CONTROL")));
-    for (int s = 0; s < KtpLayout::kSlots; ++s) {
-        auto *card = new FootSlotCard(kSlotTitles[s], s == 4, body);
-        auto &pair = m_model.slotPairs[std::size_t(s)];
-        connect(card, &FootSlotCard::functionPicked, this, [this, &pair](int f) { setField(pair[1], f); });
-        connect(card, &FootSlotCard::visualToggled, this, [this, &pair](bool on) { setField(pair[0], on); });
-        m_slotCards[std::size_t(s)] = card;
-        layout->addWidget(card);
-    }
-    layout->addStretch(1);
-    return body;
+    m_custom = new FootCustomControl;
+    connect(m_custom, &FootCustomControl::channelPicked, this, [this](int v) { setField(m_model.sendChannel, v); });
+    connect(m_custom, &FootCustomControl::functionPicked, this,
+            [this](int s, int f) { setField(m_model.slotPairs[std::size_t(s)][1], f); });
+    connect(m_custom, &FootCustomControl::visualToggled, this,
+            [this](int s, bool on) { setField(m_model.slotPairs[std::size_t(s)][0], on); });
+    return m_custom;
 }
 
 QWidget *KantoPlusDesktopPage::advancedCustomBody()
@@ -535,7 +486,7 @@ QWidget *KantoPlusDesktopPage::mixKeyBody()
     m_mixStack->addLazyPage([this] {
         auto *tunerPage = new QWidget;
         auto *tunerLayout = column(tunerPage);
-        m_tuner = new kit::LabeledDropdown(QStringLiteral("Tuner"), tunerOptions(), tunerPage);
+        m_tuner = new kit::LabeledDropdown(QStringLiteral("Tuner"), kit::listOptions(kTunerKeys), tunerPage);
         connect(m_tuner->dropdown(), &kit::Dropdown::picked, this, [this](int v) {
             const auto [g, k] = m_mixShown;
             setField(m_model.mixKeys[std::size_t(g)][std::size_t(k)].tunerKey, v);
@@ -569,11 +520,16 @@ void KantoPlusDesktopPage::_refresh()
         m_pcDisplay->setOn(m.pcDisplay.data != 0);
         break;
     }
-    case kCustomControl:
-        m_channel->dropdown()->setShownValue(clamped(m.sendChannel.data, 15));
-        for (int s = 0; s < KtpLayout::kSlots; ++s)
-            m_slotCards[std::size_t(s)]->show(m.slotPairs[std::size_t(s)][1].data, m.slotPairs[std::size_t(s)][0].data);
+    case kCustomControl: {
+        std::array<std::int64_t, KtpLayout::kSlots> functions{};
+        std::array<std::int64_t, KtpLayout::kSlots> visuals{};
+        for (std::size_t s = 0; s < functions.size(); ++s) {
+            functions[s] = m.slotPairs[s][1].data;
+            visuals[s] = m.slotPairs[s][0].data;
+        }
+        m_custom->show(m.sendChannel.data, functions, visuals);
         break;
+    }
     case kAdvancedCustom: {
         const int g = clamped(m.advGroup.data, KtpLayout::kAdvGroups - 1);
         m_advMax->dropdown()->setShownValue(clamped(m.maxGroups[2].data, 7));

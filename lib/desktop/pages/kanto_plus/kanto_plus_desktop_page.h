@@ -23,6 +23,7 @@ class TileList;
 namespace foot {
 class BankEditor;
 class ComboKeyEditor;
+class FootCustomControl;
 class FootSlotCard;
 
 // The KantoPlus foot controller's editor: thirteen modes with their settings, the pedal codes, and the
@@ -78,8 +79,8 @@ public:
     kit::LabeledDropdown *programMaxGroups() const { return m_programMax; }
     kit::SwitchRow *bankMidiRow() const { return m_bankMidi; }
     kit::SwitchRow *pcDisplayRow() const { return m_pcDisplay; }
-    kit::LabeledDropdown *channelRow() const { return m_channel; }
-    FootSlotCard *slotCard(int s) const { return m_slotCards[std::size_t(s)]; }
+    kit::LabeledDropdown *channelRow() const;
+    FootSlotCard *slotCard(int s) const;
     kit::LabeledDropdown *advMaxGroups() const { return m_advMax; }
     kit::LabeledDropdown *advGroupRow() const { return m_advGroup; }
     kit::TabRow *switchTabs() const { return m_switchTabs; }
@@ -135,8 +136,7 @@ private:
     kit::LabeledDropdown *m_programMax = nullptr;
     kit::SwitchRow *m_bankMidi = nullptr;
     kit::SwitchRow *m_pcDisplay = nullptr;
-    kit::LabeledDropdown *m_channel = nullptr;
-    std::array<FootSlotCard *, KtpLayout::kSlots> m_slotCards{};
+    FootCustomControl *m_custom = nullptr;
     kit::LabeledDropdown *m_advMax = nullptr;
     kit::LabeledDropdown *m_advGroup = nullptr;
     kit::TabRow *m_switchTabs = nullptr;

@@ -61,6 +61,17 @@ struct EditorPlan {
     // No poll starts while a counted write is unanswered.
     bool pollWaitsForWrites = false;
     std::chrono::milliseconds pollInterval{1000};
+
+    // A model that keeps everything in one image: read whole at load, polled whole, every write counted.
+    static EditorPlan wholeImage(QSize windowSize, std::uint8_t region, std::size_t size)
+    {
+        EditorPlan plan;
+        plan.windowSize = windowSize;
+        const BlockRead image{region, 0, std::int64_t(size)};
+        plan.loadReads = {image};
+        plan.pollBlocks = {PollBlock{image, true, 0}};
+        return plan;
+    }
 };
 
 // The base of every editor page: owns the device link, loads the model's memory, keeps it fresh with the

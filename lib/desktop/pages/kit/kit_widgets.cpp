@@ -16,6 +16,15 @@
 
 namespace kit {
 
+Options listOptions(const QStringList &labels)
+{
+    Options options;
+    options.reserve(std::size_t(labels.size()));
+    for (int i = 0; i < labels.size(); ++i)
+        options.emplace_back(i, labels[i]);
+    return options;
+}
+
 Options numberOptions(int first, int last, int labelOffset, const QString &prefix)
 {
     Options options;

@@ -23,6 +23,9 @@ namespace kit {
 // (value, label) pairs of a drop-down list, in the order shown.
 using Options = std::vector<std::pair<int, QString>>;
 
+// The labels in order, valued 0, 1, 2, ...
+Options listOptions(const QStringList &labels);
+
 // Values first..last labelled with value + labelOffset (or with prefix + that number).
 Options numberOptions(int first, int last, int labelOffset = 0, const QString &prefix = {});
 
