@@ -5,7 +5,8 @@
 //
 // --region R:SIZE or R:ADDRESS:SIZE adds zeroed memory; --load R:ADDRESS:FILE preloads a file's bytes.
 // Prints "devsim ready" once its ports are up. On SIGINT or SIGTERM it stops and, with --dump-on-exit,
-// writes each memory window to DIR/R_ADDRESS.bin.
+// writes each memory window to DIR/R_ADDRESS.bin. When the JACK server goes away it does the same and
+// ends with status 1.
 #include "tests/devsim/jack_sim_device.h"
 
 #include <QDir>
@@ -162,6 +163,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "devsim: %llu incoming messages were dropped\n", static_cast<unsigned long long>(jack.dropped()));
     if (!options->dumpDir.isEmpty() && !dump(device, options->windows, options->dumpDir)) {
         std::fprintf(stderr, "devsim: cannot dump the memory into %s\n", qPrintable(options->dumpDir));
+        return 1;
+    }
+    if (jack.serverGone()) {
+        std::fprintf(stderr, "devsim: the JACK server went away\n");
         return 1;
     }
     return 0;

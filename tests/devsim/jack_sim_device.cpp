@@ -62,6 +62,14 @@ bool JackSimDevice::open(const std::string &clientName, std::string *error)
     jack_ringbuffer_mlock(m_inRing);
     jack_ringbuffer_mlock(m_outRing);
     jack_set_process_callback(m_client, &JackSimDevice::onProcess, this);
+    jack_on_shutdown(
+        m_client,
+        [](void *self) {
+            auto *device = static_cast<JackSimDevice *>(self);
+            device->m_serverGone = true;
+            device->stop();
+        },
+        this);
     if (jack_activate(m_client) != 0) {
         *error = "cannot activate the client";
         close();
@@ -72,6 +80,9 @@ bool JackSimDevice::open(const std::string &clientName, std::string *error)
 
 void JackSimDevice::close()
 {
+    // A client whose server is gone is left alone: libjack cannot close it safely.
+    if (m_client && m_serverGone)
+        m_client = nullptr;
     if (m_client) {
         jack_deactivate(m_client);
         jack_client_close(m_client);

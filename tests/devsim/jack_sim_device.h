@@ -28,6 +28,8 @@ public:
     void stop();
     void close();
 
+    // Whether the JACK server went away (the run then ends on its own).
+    bool serverGone() const { return m_serverGone; }
     // Messages lost because the input ring was full.
     std::uint64_t dropped() const { return m_dropped; }
 
@@ -45,6 +47,7 @@ private:
     jack_ringbuffer_t *m_outRing = nullptr;
     std::counting_semaphore<> m_wake{0};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_serverGone{false};
     std::atomic<std::uint64_t> m_dropped{0};
     // The message being sent over several events when it does not fit one; touched only by the callback.
     std::vector<std::uint8_t> m_sending;

@@ -52,8 +52,14 @@ bool Devsim::start(const QStringList &arguments, QString *error)
 
 int Devsim::stop()
 {
-    m_process.terminate();
-    if (!m_process.waitForFinished(10000))
+    if (m_process.state() != QProcess::NotRunning)
+        m_process.terminate();
+    return waitForExit(10000);
+}
+
+int Devsim::waitForExit(int ms)
+{
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(ms))
         return -1;
     m_output += QString::fromLocal8Bit(m_process.readAll());
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;

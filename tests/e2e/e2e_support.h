@@ -28,6 +28,8 @@ public:
     bool start(const QStringList &arguments, QString *error);
     // SIGTERM, then its exit code (-1 when it did not end cleanly).
     int stop();
+    // Its exit code once it ends on its own (-1 when it does not, or not cleanly).
+    int waitForExit(int ms);
     QString output() const { return m_output; }
 
 private:

@@ -100,8 +100,9 @@ private slots:
         runTask(transport.connect(*device));
         QVERIFY(runTask(usb.queryNameAndVersion()));
 
-        // The server goes away under an open device.
+        // The server goes away under an open device; devsim notices and ends.
         server.stop();
+        QCOMPARE(devsim->waitForExit(5000), 1);
         devsim.reset();
         QTRY_VERIFY_WITH_TIMEOUT(setup.count() > 0, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!find(service, name), 5000);
