@@ -9,6 +9,8 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -300,6 +302,7 @@ TileList::TileList(const QStringList &captions, const QStringList &descriptions,
     }
     tileLayout->addStretch(1);
     auto *tileScroll = new QScrollArea(this);
+    m_tileScroll = tileScroll;
     tileScroll->setObjectName(QStringLiteral("tileScroll"));
     tileScroll->setWidgetResizable(true);
     tileScroll->setFrameShape(QFrame::NoFrame);
@@ -329,6 +332,7 @@ TileList::TileList(const QStringList &captions, const QStringList &descriptions,
 
 void TileList::setSelected(int index)
 {
+    const bool moved = index != m_selected;
     m_selected = index;
     for (int i = 0; i < m_tiles.size(); ++i) {
         m_tiles[i]->setProperty("selected", i == index);
@@ -336,6 +340,15 @@ void TileList::setSelected(int index)
         m_tiles[i]->style()->polish(m_tiles[i]);
     }
     m_description->setText(m_descriptions.value(index));
+    // A selection that changed (on the device, say) scrolls into view once laid out.
+    if (moved && index >= 0 && index < m_tiles.size()) {
+        QPointer<QPushButton> tile = m_tiles[index];
+        QPointer<QScrollArea> scroll = m_tileScroll;
+        QTimer::singleShot(0, this, [tile, scroll] {
+            if (tile && scroll)
+                scroll->ensureWidgetVisible(tile, 0, 8);
+        });
+    }
 }
 
 // ---- buttons

@@ -171,6 +171,7 @@ signals:
 
 private:
     QList<QPushButton *> m_tiles;
+    QScrollArea *m_tileScroll = nullptr;
     QStringList m_descriptions;
     QLabel *m_description;
     int m_selected = -1;
