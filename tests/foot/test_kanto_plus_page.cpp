@@ -269,6 +269,26 @@ private slots:
         QVERIFY(rig.memory(0, std::uint32_t(KtpLayout::kImageSize)) == page->model().exportData());
     }
 
+    void programSwitchPanels()
+    {
+        Bytes image = plusImage();
+        image[KtpLayout::kMode] = 0;
+        image[KtpLayout::kBankMidi] = 1;
+        image[KtpLayout::kPcDisplay] = 1;
+        image[KtpLayout::kMaxGroups + 1] = 40; // beyond the list: shown as the last entry
+        FootRig rig(kPort, QStringLiteral("KantoPlus_12"), image);
+        Page *page = openPage(rig);
+        QCOMPARE(page->programHeading()->text(), QStringLiteral("PROGRAM SWITCH A"));
+        QVERIFY(page->pcDisplayRow()->isVisible());
+        QVERIFY(page->bankMidiRow()->isOn());
+        QCOMPARE(page->programMaxGroups()->dropdown()->currentText(), QStringLiteral("3"));
+        page->_writeMode(1);
+        QCOMPARE(page->programHeading()->text(), QStringLiteral("PROGRAM SWITCH B"));
+        QVERIFY(!page->pcDisplayRow()->isVisible());
+        QVERIFY(page->bankMidiRow()->isOn());
+        QCOMPARE(page->programMaxGroups()->dropdown()->currentText(), QStringLiteral("127"));
+    }
+
     void recordWriteAfterDeleteGoesToItsOwnRecord()
     {
         FootRig rig(kPort, QStringLiteral("KantoPlus_12"), plusImage());
