@@ -1,7 +1,9 @@
 #include "lib/core/devices/kanto/kanto_data.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/desktop/pages/kanto/kanto_bank_editor.h"
+#include "lib/desktop/editor_registry.h"
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
+#include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
 #include "lib/desktop/pages/kanto/kanto_slot_card.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "tests/foot/foot_rig.h"
@@ -74,6 +76,17 @@ private slots:
         QCOMPARE(page->channelRow()->dropdown()->currentText(), QStringLiteral("Channel 4"));
         QVERIFY(page->isPollRunning());
         QVERIFY(*page->cachedImage() == kantoImage());
+    }
+
+    void registryOpensBothPages()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        const MidiDeviceInfo device = rig.env.infoOf(rig.dev);
+        std::unique_ptr<QWidget> kanto(editorFor(device, DesktopFilterDevice{QStringLiteral("Kanto"), {}}));
+        QVERIFY(qobject_cast<KantoDesktopPage *>(kanto.get()));
+        std::unique_ptr<QWidget> plus(editorFor(device, DesktopFilterDevice{QStringLiteral("KantoPlus"), {}}));
+        QVERIFY(qobject_cast<foot::KantoPlusDesktopPage *>(plus.get()));
+        QVERIFY(!KantoDesktopPage::handles(DesktopFilterDevice{QStringLiteral("KantoPlus"), {}}));
     }
 
     void failedReadShowsMessage()
