@@ -8,6 +8,7 @@ packages=(
   librtmidi-dev libjack-jackd2-dev jackd2
   libbenchmark-dev
   clang libclang-rt-14-dev
+  fonts-wqy-microhei
 )
 
 missing=()
