@@ -59,7 +59,7 @@ kit::Options keyboardKeyOptions()
 } // namespace
 
 KantoDesktopPage::KantoDesktopPage(const MidiDeviceInfo &device, const DesktopFilterDevice &entry, QWidget *parent)
-    : kit::EditorPage(device, entry, editorPlan(), parent)
+    : FootPage(device, entry, editorPlan(), parent)
 {
     start();
 }
@@ -165,37 +165,13 @@ QCoro::Task<void> KantoDesktopPage::_writeCustomDataSlot(int slot)
         co_await _write(KtLayout::sysExB(slot), last.sysExB);
 }
 
-void KantoDesktopPage::selectSwitch(int foot)
-{
-    m_selectedSwitch = std::clamp(foot, 0, 3);
-    rebuild();
-}
-
 QCoro::Task<void> KantoDesktopPage::_openExternalPedalEditor()
 {
-    auto *body = new QWidget;
-    auto *layout = column(body);
-    auto *editor = new BankEditor(BankEditor::Flavor::KantoPedal, body);
-    editor->setRecord(&m_model.records[4], QStringLiteral("ext-pedal"));
-    connect(editor, &BankEditor::changed, this, [this] { _writeCustomDataSlot(4); });
-    layout->addWidget(editor);
-    m_pedalEditor = editor;
-    co_await _runModalSheet(QStringLiteral("Edit external pedal parameters"), QSize(600, 560), 42, body);
-}
-
-kit::LabeledDropdown *KantoDesktopPage::channelRow() const
-{
-    return m_custom ? m_custom->channel() : nullptr;
-}
-
-FootSlotCard *KantoDesktopPage::slotCard(int s) const
-{
-    return m_custom ? m_custom->card(s) : nullptr;
-}
-
-BankEditor *KantoDesktopPage::pedalEditor() const
-{
-    return m_pedalEditor;
+    return openPedalSheet(QStringLiteral("Edit external pedal parameters"), BankEditor::Flavor::KantoPedal,
+                          [this](BankEditor &editor) {
+                              editor.setRecord(&m_model.records[4], QStringLiteral("ext-pedal"));
+                              connect(&editor, &BankEditor::changed, this, [this] { _writeCustomDataSlot(4); });
+                          });
 }
 
 // ---- screen

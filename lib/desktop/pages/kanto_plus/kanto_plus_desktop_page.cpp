@@ -77,7 +77,7 @@ int clamped(std::int64_t value, int last)
 
 KantoPlusDesktopPage::KantoPlusDesktopPage(const MidiDeviceInfo &device, const DesktopFilterDevice &entry,
                                            QWidget *parent)
-    : kit::EditorPage(device, entry, editorPlan(), parent)
+    : FootPage(device, entry, editorPlan(), parent)
 {
     m_menu = new QToolButton(this);
     m_menu->setObjectName(QStringLiteral("iconButton"));
@@ -190,12 +190,6 @@ void KantoPlusDesktopPage::setField(AddrUnsigned8Data &cell, std::int64_t value)
     _writeField(cell);
 }
 
-void KantoPlusDesktopPage::selectSwitch(int foot)
-{
-    m_selectedSwitch = std::clamp(foot, 0, 3);
-    rebuild();
-}
-
 void KantoPlusDesktopPage::selectKey(int key)
 {
     m_selectedKey = std::clamp(key, 0, 3);
@@ -210,14 +204,11 @@ void KantoPlusDesktopPage::selectMixKey(int key)
 
 QCoro::Task<void> KantoPlusDesktopPage::_openInterfaceEditor()
 {
-    auto *body = new QWidget;
-    auto *layout = column(body);
-    auto *editor = new BankEditor(BankEditor::Flavor::KantoPlusTap, body);
-    editor->setCodes(&m_model.pedalCodes, QStringLiteral("tap"));
-    connect(editor, &BankEditor::changed, this, [this] { _writeTap(); });
-    layout->addWidget(editor);
-    m_tapEditor = editor;
-    co_await _runModalSheet(QStringLiteral("Edit pedal param"), QSize(600, 560), 42, body);
+    return openPedalSheet(QStringLiteral("Edit pedal param"), BankEditor::Flavor::KantoPlusTap,
+                          [this](BankEditor &editor) {
+                              editor.setCodes(&m_model.pedalCodes, QStringLiteral("tap"));
+                              connect(&editor, &BankEditor::changed, this, [this] { _writeTap(); });
+                          });
 }
 
 // ---- preset file
@@ -297,21 +288,6 @@ QCoro::Task<void> KantoPlusDesktopPage::_import()
     }
     if (stillOpen(self))
         setModal(false);
-}
-
-kit::LabeledDropdown *KantoPlusDesktopPage::channelRow() const
-{
-    return m_custom ? m_custom->channel() : nullptr;
-}
-
-FootSlotCard *KantoPlusDesktopPage::slotCard(int s) const
-{
-    return m_custom ? m_custom->card(s) : nullptr;
-}
-
-BankEditor *KantoPlusDesktopPage::tapEditor() const
-{
-    return m_tapEditor;
 }
 
 // ---- screen
@@ -567,8 +543,8 @@ void KantoPlusDesktopPage::_refresh()
     case kNoSettings:
         break;
     }
-    if (m_tapEditor)
-        m_tapEditor->refresh();
+    if (m_pedalEditor)
+        m_pedalEditor->refresh();
 }
 
 } // namespace foot

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/kanto_plus/kanto_plus_data.h"
-#include "lib/desktop/pages/kit/editor_page.h"
+#include "lib/desktop/pages/kanto/foot_page.h"
 
 #include <array>
 #include <memory>
@@ -17,18 +17,14 @@ class PageStack;
 class LabeledDropdown;
 class SwitchRow;
 class TabRow;
-class TileList;
 } // namespace kit
 
 namespace foot {
-class BankEditor;
 class ComboKeyEditor;
-class FootCustomControl;
-class FootSlotCard;
 
 // The KantoPlus foot controller's editor: thirteen modes with their settings, the pedal codes, and the
 // `.ktp` preset file.
-class KantoPlusDesktopPage : public kit::EditorPage
+class KantoPlusDesktopPage : public FootPage
 {
     Q_OBJECT
 
@@ -55,7 +51,6 @@ public:
     // Stores a value in a cell, shows it and writes it.
     void setField(AddrUnsigned8Data &cell, std::int64_t value);
 
-    void selectSwitch(int foot);
     void selectKey(int key);
     void selectMixKey(int key);
 
@@ -68,19 +63,13 @@ public:
     // The widgets, as tests and pictures find them.
     enum Settings { kProgramSwitch, kCustomControl, kAdvancedCustom, kCustomKeyboard, kMixKey, kNoSettings };
     static Settings settingsOf(int state);
-    kit::TileList *modeList() const { return m_modes; }
-    kit::PageStack *settings() const { return m_settings; }
     QToolButton *menuButton() const { return m_menu; }
     QWidget *banner() const { return m_banner; }
-    kit::LabeledDropdown *interfaceRow() const { return m_interface; }
     kit::SwitchRow *polarityRow() const { return m_polarity; }
-    QWidget *pedalButton() const { return m_pedalButton; }
     QLabel *programHeading() const { return m_programHeading; }
     kit::LabeledDropdown *programMaxGroups() const { return m_programMax; }
     kit::SwitchRow *bankMidiRow() const { return m_bankMidi; }
     kit::SwitchRow *pcDisplayRow() const { return m_pcDisplay; }
-    kit::LabeledDropdown *channelRow() const;
-    FootSlotCard *slotCard(int s) const;
     kit::LabeledDropdown *advMaxGroups() const { return m_advMax; }
     kit::LabeledDropdown *advGroupRow() const { return m_advGroup; }
     kit::TabRow *switchTabs() const { return m_switchTabs; }
@@ -95,8 +84,7 @@ public:
     BankEditor *mixEditor() const { return m_mixEditor; }
     ComboKeyEditor *mixComboEditor() const { return m_mixCombo; }
     kit::LabeledDropdown *tunerRow() const { return m_tuner; }
-    // The editor of the open pedal dialog, if any.
-    BankEditor *tapEditor() const;
+    BankEditor *tapEditor() const { return pedalEditor(); }
 
 protected:
     void _afterIdentity() override;
@@ -117,7 +105,6 @@ private:
 
     KtpModel m_model;
     bool m_fwBanner = false;
-    int m_selectedSwitch = 0;
     int m_selectedKey = 0;
     int m_selectedMixKey = 0;
     // What the advanced and mix-key editors show, by index: their writes go to these records.
@@ -127,16 +114,11 @@ private:
 
     QToolButton *m_menu = nullptr;
     QWidget *m_banner = nullptr;
-    kit::TileList *m_modes = nullptr;
-    kit::PageStack *m_settings = nullptr;
-    kit::LabeledDropdown *m_interface = nullptr;
     kit::SwitchRow *m_polarity = nullptr;
-    QWidget *m_pedalButton = nullptr;
     QLabel *m_programHeading = nullptr;
     kit::LabeledDropdown *m_programMax = nullptr;
     kit::SwitchRow *m_bankMidi = nullptr;
     kit::SwitchRow *m_pcDisplay = nullptr;
-    FootCustomControl *m_custom = nullptr;
     kit::LabeledDropdown *m_advMax = nullptr;
     kit::LabeledDropdown *m_advGroup = nullptr;
     kit::TabRow *m_switchTabs = nullptr;
@@ -151,7 +133,6 @@ private:
     BankEditor *m_mixEditor = nullptr;
     ComboKeyEditor *m_mixCombo = nullptr;
     kit::LabeledDropdown *m_tuner = nullptr;
-    QPointer<BankEditor> m_tapEditor;
 };
 
 } // namespace foot

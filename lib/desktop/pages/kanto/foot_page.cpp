@@ -1,0 +1,38 @@
+#include "lib/desktop/pages/kanto/foot_page.h"
+
+#include "lib/desktop/pages/kanto/foot_panels.h"
+
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace foot {
+
+void FootPage::selectSwitch(int foot)
+{
+    m_selectedSwitch = std::clamp(foot, 0, 3);
+    rebuild();
+}
+
+kit::LabeledDropdown *FootPage::channelRow() const
+{
+    return m_custom ? m_custom->channel() : nullptr;
+}
+
+FootSlotCard *FootPage::slotCard(int s) const
+{
+    return m_custom ? m_custom->card(s) : nullptr;
+}
+
+QCoro::Task<void> FootPage::openPedalSheet(QString title, BankEditor::Flavor flavor,
+                                           std::function<void(BankEditor &)> setUp)
+{
+    auto *body = new QWidget;
+    auto *editor = new BankEditor(flavor, body);
+    column(body)->addWidget(editor);
+    setUp(*editor);
+    m_pedalEditor = editor;
+    co_await _runModalSheet(std::move(title), QSize(600, 560), 42, body);
+}
+
+} // namespace foot
