@@ -213,6 +213,11 @@ bool EditorPage::counts(std::uint8_t region) const
 void EditorPage::markWritten()
 {
     ++m_writeGeneration;
+    forgetImages();
+}
+
+void EditorPage::forgetImages()
+{
     if (m_plan.forgetImagesAfterWrite)
         std::fill(m_images.begin(), m_images.end(), std::nullopt);
 }
@@ -235,10 +240,10 @@ QCoro::Task<bool> EditorPage::_write(std::uint8_t region, std::uint32_t address,
         co_return ok;
     if (counted)
         --m_pendingWrites;
-    if (!ok)
+    if (ok)
+        forgetImages();
+    else
         _toast(QString::fromLatin1(kWriteFailed));
-    else if (m_plan.forgetImagesAfterWrite)
-        std::fill(m_images.begin(), m_images.end(), std::nullopt);
     co_return ok;
 }
 
@@ -252,13 +257,7 @@ void EditorPage::_toast(const QString &text, std::chrono::milliseconds duration)
 
 bool EditorPage::_sameBytes(const Bytes &a, const Bytes &b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
+    return a == b;
 }
 
 QLabel *EditorPage::_sectionLabel(const QString &text)

@@ -178,6 +178,8 @@ protected:
 private:
     QCoro::Task<void> _load();
     bool counts(std::uint8_t region) const;
+    // After a good write, when the plan says so: the next poll applies what the device then holds.
+    void forgetImages();
     void showState();
 
     MidiDeviceInfo m_device;
