@@ -1,34 +1,11 @@
 // Received MIDI chunks through the transport's reassembly and the SysEx unpacking, then the packet readers.
 #include "lib/core/usb/sysex_assembler.h"
 #include "lib/core/usb/sysex_codec.h"
+#include "tests/support/sysex_reference.h"
 
 #include <cstdlib>
 
 namespace {
-
-// The unpacking rule byte by byte, as written: the codec's grouped paths must agree with it.
-Bytes reference(const Bytes &message)
-{
-    Bytes out;
-    out.reserve(message.size());
-    std::uint64_t acc = 0;
-    int count = 0;
-    for (const std::uint8_t byte : message) {
-        if (byte == 0xF0)
-            continue;
-        if (byte == 0xF7)
-            break;
-        acc |= std::uint64_t(byte) << count;
-        if (count + 7 < 8) {
-            count += 7;
-        } else {
-            out.push_back(acc & 0xFF);
-            acc >>= 8;
-            count = count + 7 - 8;
-        }
-    }
-    return out;
-}
 
 void check(bool ok)
 {
@@ -53,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(message.size() >= 2 && message.size() <= SysexAssembler::kMaxMessage);
             check(message.front() == 0xF0 && message.back() == 0xF7);
             const Bytes packet = SysexCodec::fromMidi(message);
-            check(packet == reference(message));
+            check(packet == referenceFromMidi(message));
             check(SysexCodec::fromMidi(SysexCodec::toMidi(packet)) == packet);
             // The readers either answer or raise PacketError; they never read past the packet.
             try {
@@ -70,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     // The whole input as one message, not only what the assembler cut out of it.
     const Bytes whole(data, data + size);
-    check(SysexCodec::fromMidi(whole) == reference(whole));
+    check(SysexCodec::fromMidi(whole) == referenceFromMidi(whole));
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "lib/core/usb/sysex_codec.h"
+#include "tests/support/sysex_reference.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -30,28 +31,6 @@ Bytes referenceToMidi(const Bytes &packet)
     if (count != 0)
         out.push_back(acc & 0x7F);
     out.push_back(0xF7);
-    return out;
-}
-
-Bytes referenceFromMidi(const Bytes &message)
-{
-    Bytes out;
-    std::uint64_t acc = 0;
-    int count = 0;
-    for (const std::uint8_t byte : message) {
-        if (byte == 0xF0)
-            continue;
-        if (byte == 0xF7)
-            break;
-        acc |= std::uint64_t(byte) << count;
-        if (count + 7 < 8) {
-            count += 7;
-        } else {
-            out.push_back(acc & 0xFF);
-            acc >>= 8;
-            count = count + 7 - 8;
-        }
-    }
     return out;
 }
 
