@@ -102,21 +102,21 @@ BankEditor::BankEditor(Flavor flavor, QWidget *parent) : QWidget(parent), m_flav
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    m_modeBlock = new QWidget(this);
-    auto *modeLayout = new QVBoxLayout(m_modeBlock);
+    auto *modeBlock = new QWidget(this);
+    auto *modeLayout = new QVBoxLayout(modeBlock);
     modeLayout->setContentsMargins(0, 0, 0, 0);
     modeLayout->setSpacing(6);
-    auto *modeLabel = new QLabel(QStringLiteral("SELECT WORKING MODE"), m_modeBlock);
+    auto *modeLabel = new QLabel(QStringLiteral("SELECT WORKING MODE"), modeBlock);
     modeLabel->setObjectName(QStringLiteral("caption"));
     modeLayout->addWidget(modeLabel);
-    m_mode = new kit::Dropdown(kit::listOptions(kWorkModeNames), false, m_modeBlock);
+    m_mode = new kit::Dropdown(kit::listOptions(kWorkModeNames), false, modeBlock);
     modeLayout->addWidget(m_mode);
-    m_modeDescription = new QLabel(m_modeBlock);
+    m_modeDescription = new QLabel(modeBlock);
     m_modeDescription->setObjectName(QStringLiteral("description"));
     m_modeDescription->setWordWrap(true);
     modeLayout->addWidget(m_modeDescription);
-    layout->addWidget(m_modeBlock);
-    m_modeBlock->setVisible(!pedalMode());
+    layout->addWidget(modeBlock);
+    modeBlock->setVisible(!pedalMode());
     connect(m_mode, &kit::Dropdown::picked, this, &BankEditor::_onStepModeChanged);
 
     auto *controls = new QHBoxLayout;

@@ -127,11 +127,9 @@ private:
     int m_bank = 0;
     bool m_fieldShown = false;
 
-    QWidget *m_modeBlock = nullptr;
     kit::Dropdown *m_mode = nullptr;
     QLabel *m_modeDescription = nullptr;
     kit::TabRow *m_toggle = nullptr;
-    QWidget *m_toggleSpace = nullptr;
     QPushButton *m_add = nullptr;
     QPushButton *m_clear = nullptr;
     std::array<std::unique_ptr<Row>, FootCodeRecord::kCodes> m_rows;
