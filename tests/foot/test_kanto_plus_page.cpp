@@ -305,6 +305,33 @@ private slots:
         QVERIFY(rig.memory(0, std::uint32_t(KtpLayout::kImageSize)) == page->model().exportData());
     }
 
+    void clearAnsweredAfterThePollMovedOnClearsNothing()
+    {
+        FootRig rig(kPort, QStringLiteral("KantoPlus_12"), plusImage());
+        Page *page = openPage(rig);
+        page->_writeMode(3);
+        page->selectSwitch(1);
+        rig.drain(page);
+        QTest::mouseClick(page->advEditor()->clearButton(), Qt::LeftButton);
+        auto *confirm = rig.visible<QPushButton>(QStringLiteral("confirmButton"));
+        QVERIFY(confirm);
+
+        // While the question is open the device moves to group 2: the editor now shows another record.
+        Bytes moved = page->model().exportData();
+        moved[KtpLayout::kAdvGroup] = 2;
+        rig.dev->load(4, 0, moved);
+        runTask(page->_poll());
+        QCOMPARE(page->advEditor()->key(), QStringLiteral("adv-2-1"));
+        rig.dev->clearRequests();
+
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        rig.drain(page);
+        settle(20);
+        QVERIFY(rig.writes().empty());
+        QCOMPARE(page->model().advCustom[0][1].bankA[0].enabled.data, 1);
+        QCOMPARE(page->model().advCustom[2][1].bankA[0].enabled.data, 1);
+    }
+
     void comboRefusesEqualModifiers()
     {
         FootRig rig(kPort, QStringLiteral("KantoPlus_12"), plusImage());

@@ -370,8 +370,11 @@ QCoro::Task<void> BankEditor::_clearList()
     QPointer<BankEditor> self(this);
     const QString body = m_flavor == Flavor::KantoPlusTap ? QStringLiteral("This removes every interface MIDI message.")
                                                           : QStringLiteral("This removes every MIDI message in this bank.");
+    // The poll keeps running while the question is open and may show another record: clear only the list asked about.
+    const QString key = m_key;
+    const int bank = m_bank;
     const bool yes = co_await kit::confirmDialog(this, QStringLiteral("Clear all entries?"), body, QStringLiteral("Clear"));
-    if (!yes || !self || !self->hasData())
+    if (!yes || !self || !self->hasData() || m_key != key || m_bank != bank)
         co_return;
     for (auto &code : _list())
         code.reset();
