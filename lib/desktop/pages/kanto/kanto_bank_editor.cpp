@@ -381,22 +381,31 @@ QCoro::Task<void> BankEditor::_clearList()
     _changed();
 }
 
-void BankEditor::_setChannel(int index, int value)
+KtMidiCodeStruct *BankEditor::codeAt(int index)
 {
     if (!hasData() || index < 0 || index >= FootCodeRecord::kCodes)
+        return nullptr;
+    return &_list()[std::size_t(index)];
+}
+
+void BankEditor::_setChannel(int index, int value)
+{
+    KtMidiCodeStruct *code = codeAt(index);
+    if (!code)
         return;
-    _list()[std::size_t(index)].channel.data = std::clamp(value, 0, 15);
+    code->channel.data = std::clamp(value, 0, 15);
     _changed();
 }
 
 void BankEditor::_setType(int index, int value)
 {
-    if (!hasData() || index < 0 || index >= FootCodeRecord::kCodes)
+    KtMidiCodeStruct *code = codeAt(index);
+    if (!code)
         return;
     if (pedalMode()) {
-        _list()[std::size_t(index)].type.data = std::clamp(value, 0, 127);
+        code->type.data = std::clamp(value, 0, 127);
     } else {
-        _list()[std::size_t(index)].type.data = std::clamp(value, 0, kSysExType);
+        code->type.data = std::clamp(value, 0, kSysExType);
         if (value == kSysExType)
             _collapseSysEx();
     }
@@ -421,17 +430,19 @@ void BankEditor::_collapseSysEx()
 
 void BankEditor::_setData1(int index, int value)
 {
-    if (!hasData() || index < 0 || index >= FootCodeRecord::kCodes)
+    KtMidiCodeStruct *code = codeAt(index);
+    if (!code)
         return;
-    _list()[std::size_t(index)].data1.data = std::clamp(value, 0, 127);
+    code->data1.data = std::clamp(value, 0, 127);
     _changed();
 }
 
 void BankEditor::_setData2(int index, int value)
 {
-    if (!hasData() || index < 0 || index >= FootCodeRecord::kCodes)
+    KtMidiCodeStruct *code = codeAt(index);
+    if (!code)
         return;
-    _list()[std::size_t(index)].data2.data = std::clamp(value, 0, 127);
+    code->data2.data = std::clamp(value, 0, 127);
     _changed();
 }
 

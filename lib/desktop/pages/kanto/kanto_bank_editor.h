@@ -117,6 +117,8 @@ private:
     Codes &_list() { return m_codes ? *m_codes : m_record->bank(m_bank); }
     const Codes &_list() const { return m_codes ? *m_codes : m_record->bank(m_bank); }
     bool hasData() const { return m_record || m_codes; }
+    // The code at the index of the list shown, or none (no list, index out of range).
+    KtMidiCodeStruct *codeAt(int index);
     std::unique_ptr<Row> buildRow(int index, QWidget *parent);
     Row &ensureRow(int index);
 
