@@ -477,6 +477,8 @@ private slots:
                                    << QStringLiteral("File is not a valid KantoPlus image");
         QTest::newRow("one long") << QStringLiteral("preset.ktp") << int(KtpLayout::kImageSize + 1)
                                   << QStringLiteral("File is not a valid KantoPlus image");
+        QTest::newRow("far too long") << QStringLiteral("preset.ktp") << int(64 * KtpLayout::kImageSize)
+                                      << QStringLiteral("File is not a valid KantoPlus image");
     }
 
     void importRefusesBadFiles()

@@ -64,12 +64,12 @@ QCoro::Task<std::optional<QString>> FileChooser::saveBytes(QString title, QStrin
     co_return path;
 }
 
-Bytes readFile(const QString &path)
+Bytes readFile(const QString &path, qint64 limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
-    const QByteArray data = file.readAll();
+    const QByteArray data = limit < 0 ? file.readAll() : file.read(limit + 1);
     if (file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
     return toBytes(data);

@@ -50,7 +50,8 @@ private:
     std::unique_ptr<engine::MethodChannel> m_channel;
 };
 
-// The whole file. Throws FileError.
-Bytes readFile(const QString &path);
+// The whole file; with a limit, a file longer than it gives only its first limit + 1 bytes (enough to see
+// that it is too long, without taking all of a large file into memory). Throws FileError.
+Bytes readFile(const QString &path, qint64 limit = -1);
 // Replaces the file with the bytes, all or nothing. Throws FileError.
 void writeFile(const QString &path, const Bytes &bytes);

@@ -262,8 +262,9 @@ QCoro::Task<void> KantoPlusDesktopPage::_import()
         } else if (!file->name.toLower().endsWith(QLatin1String(".ktp"))) {
             _toast(QString::fromLatin1(kPickKtp));
         } else {
-            // One read: the size tested is the size of the bytes that are sent.
-            const Bytes bytes = readFile(file->path);
+            // One read: the size tested is the size of the bytes that are sent. A longer file is read only
+            // as far as needed to see that it is too long.
+            const Bytes bytes = readFile(file->path, qint64(KtpLayout::kImageSize));
             if (bytes.size() != KtpLayout::kImageSize) {
                 _toast(QString::fromLatin1(kNotKtp));
             } else {
