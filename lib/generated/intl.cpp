@@ -4,6 +4,26 @@
 
 namespace intl {
 
+std::function<QString(const QVariantList &)> TableCatalogue::lookup(const QString &key) const
+{
+    const auto found = messages.find(key);
+    if (found == messages.end())
+        return {};
+    return found->second;
+}
+
+void TableCatalogue::add(const QString &key, const QString &text)
+{
+    messages.emplace(key, [text](const QVariantList &) { return text; });
+}
+
+void TableCatalogue::add(const QString &key, const QString &before, const QString &after)
+{
+    messages.emplace(key, [before, after](const QVariantList &args) {
+        return before + (args.isEmpty() ? QString() : args.first().toString()) + after;
+    });
+}
+
 namespace {
 
 struct Service {

@@ -4,6 +4,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 // The message-catalogue service: one process-wide current locale name and a registry of catalogues,
@@ -20,6 +21,22 @@ public:
     virtual QString localeName() const = 0;
     // The entry of the key, or none.
     virtual std::function<QString(const QVariantList &)> lookup(const QString &key) const = 0;
+};
+
+// A catalogue held as a table from message key to the function that gives its text.
+class TableCatalogue : public MessageCatalogue
+{
+public:
+    using Entry = std::function<QString(const QVariantList &args)>;
+
+    std::function<QString(const QVariantList &)> lookup(const QString &key) const override;
+
+    std::map<QString, Entry> messages;
+
+protected:
+    void add(const QString &key, const QString &text);
+    // A text with the message's one argument between two fixed parts.
+    void add(const QString &key, const QString &before, const QString &after);
 };
 
 using Finder = std::function<const MessageCatalogue *(const QString &localeName)>;

@@ -5,24 +5,15 @@
 #include <QString>
 #include <QVariantList>
 
-#include <functional>
-#include <map>
-
 // The English message catalogue.
 namespace messages_en {
 
-class MessageLookup : public intl::MessageCatalogue
+class MessageLookup : public intl::TableCatalogue
 {
 public:
-    using MessageFunction = std::function<QString(const QVariantList &args)>;
-
     MessageLookup();
 
     QString localeName() const override { return QStringLiteral("en"); }
-    std::function<QString(const QVariantList &)> lookup(const QString &key) const override;
-
-    // Message key → the function that gives its text.
-    std::map<QString, MessageFunction> messages;
 
 private:
     void _notInlinedMessages();
