@@ -9,7 +9,7 @@ trap '"$here/scripts/jack.sh" stop' EXIT
 # The server is up: from here an end-to-end test that finds no JACK fails instead of skipping.
 export VELORAN_REQUIRE_JACK=1
 
-"$here/scripts/build.sh" "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$here/scripts/build.sh" "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAN_BENCHMARKS=OFF
 ctest --test-dir "$here/build/test" --output-on-failure -j "$(nproc)" -LE bench
 
 "$here/scripts/build.sh" "$here/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVELORAN_SANITIZE=ON -DVELORAN_BENCHMARKS=OFF
