@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev qt6-tools-dev libgl-dev qcoro-qt6-dev dbus
+  qt6-base-dev libqt6opengl6-dev qt6-svg-dev qt6-tools-dev libgl-dev qcoro-qt6-dev dbus
   librtmidi-dev libjack-jackd2-dev jackd2
   libbenchmark-dev
   clang libclang-rt-14-dev
