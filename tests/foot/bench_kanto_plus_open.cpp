@@ -1,6 +1,6 @@
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
-#include "lib/desktop/pages/kanto/kanto_bank_editor.h"
-#include "tests/foot/foot_rig.h"
+#include "lib/desktop/pages/foot/kanto_bank_editor.h"
+#include "tests/support/page_rig.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "lib/core/devices/kanto/kanto_data.h"
-#include "lib/core/devices/kanto/kanto_midi_names.h"
+#include "lib/core/midi/midi_names.h"
 #include "lib/core/devices/kanto_plus/kanto_plus_data.h"
-#include "tests/foot/foot_rig.h"
+#include "tests/support/page_rig.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
 #include "lib/core/devices/kanto/kanto_data.h"
 #include "lib/core/usb/midi_transport.h"
-#include "lib/desktop/pages/kanto/kanto_bank_editor.h"
+#include "lib/desktop/pages/foot/kanto_bank_editor.h"
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
-#include "lib/desktop/pages/kanto/kanto_slot_card.h"
+#include "lib/desktop/pages/foot/kanto_slot_card.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
-#include "tests/foot/foot_rig.h"
+#include "tests/support/page_rig.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -2,12 +2,12 @@
 #include "engine/platform_channels.h"
 #include "lib/core/devices/kanto_plus/kanto_plus_data.h"
 #include "lib/core/platform/file_chooser.h"
-#include "lib/desktop/pages/kanto/kanto_bank_editor.h"
-#include "lib/desktop/pages/kanto/kanto_slot_card.h"
+#include "lib/desktop/pages/foot/kanto_bank_editor.h"
+#include "lib/desktop/pages/foot/kanto_slot_card.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_editors.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
-#include "tests/foot/foot_rig.h"
+#include "tests/support/page_rig.h"
 
 #include <QCborMap>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "lib/core/devices/kanto/kanto_midi_names.h"
+#include "lib/core/midi/midi_names.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "lib/core/devices/kanto/foot_code_record.h"
+#include "lib/core/devices/foot/foot_code_record.h"
 
 void KtMidiCodeStruct::reset()
 {

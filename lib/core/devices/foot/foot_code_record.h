@@ -2,7 +2,7 @@
 
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
-#include "lib/core/devices/kanto/image_walk.h"
+#include "lib/core/data/image_walk.h"
 
 #include <array>
 #include <cstdint>

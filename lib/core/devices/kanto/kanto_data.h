@@ -2,7 +2,7 @@
 
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
-#include "lib/core/devices/kanto/foot_code_record.h"
+#include "lib/core/devices/foot/foot_code_record.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "lib/desktop/pages/kanto/foot_page.h"
+#include "lib/desktop/pages/foot/foot_page.h"
 
-#include "lib/desktop/pages/kanto/foot_panels.h"
+#include "lib/desktop/pages/foot/foot_panels.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/desktop/pages/kanto/kanto_bank_editor.h"
+#include "lib/desktop/pages/foot/kanto_bank_editor.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 
 #include <functional>

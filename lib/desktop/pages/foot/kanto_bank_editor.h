@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/core/devices/kanto/foot_code_record.h"
+#include "lib/core/devices/foot/foot_code_record.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "lib/desktop/pages/kanto/kanto_slot_card.h"
+#include "lib/desktop/pages/foot/kanto_slot_card.h"
 
-#include "lib/core/devices/kanto/kanto_midi_names.h"
+#include "lib/core/midi/midi_names.h"
 #include "lib/core/platform/asset_loader.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/kanto_plus/kanto_plus_data.h"
-#include "lib/desktop/pages/kanto/foot_page.h"
+#include "lib/desktop/pages/foot/foot_page.h"
 
 #include <array>
 #include <memory>
