@@ -6,6 +6,7 @@
 #include "lib/core/platform/window_manager.h"
 #include "lib/core/usb/midi_service.h"
 #include "lib/desktop/desktop_home_page.h"
+#include "lib/desktop/platform_services.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
 
@@ -107,6 +108,7 @@ bool startApp(engine::EngineView *view)
         return false;
     // The service lives as long as the view: one per process.
     new MidiService(view->messenger(), view);
+    new PlatformServices(view);
     auto *clients = new PlatformClients(view);
     runMain(QPointer<engine::EngineView>(view), clients);
     return true;

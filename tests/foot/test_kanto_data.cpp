@@ -23,7 +23,7 @@ private slots:
             QCOMPARE(model.records[std::size_t(s)].workMode.addr, std::int64_t(KtLayout::record(s)));
         }
         QCOMPARE(model.records[3].sysExB[0], image[KtLayout::sysExB(3)]);
-        QCOMPARE(model.slotPairs[4][1].addr, 11);
+        QCOMPARE(model.slotPairs[4].visual.addr, 11);
         QCOMPARE(model.interfaceType.addr, 12);
         QCOMPARE(model.mode.maxVal, 12);
     }

@@ -167,7 +167,7 @@ private slots:
         FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
         auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
         QCOMPARE(page->slotCard(1)->functions()->shownValue(), 133);
-        QCOMPARE(page->model().slotPairs[1][0].data, 200); // held as read
+        QCOMPARE(page->model().slotPairs[1].function.data, 200); // held as read
         QCOMPARE(page->slotCard(4)->functions()->count(), 130);
         QVERIFY(!page->slotCard(4)->visual());
     }

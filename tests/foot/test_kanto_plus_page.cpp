@@ -173,7 +173,7 @@ private slots:
         QTest::newRow("pedal function") << Edit([](Page *p) { p->slotCard(4)->functions()->pick(129); })
                                         << fixed(one(12, {129}));
         QTest::newRow("slot A visual") << Edit([](Page *p) {
-            p->model().slotPairs[0][0].data = 0;
+            p->model().slotPairs[0].visual.data = 0;
             p->rebuild();
             QTest::mouseClick(p->slotCard(0)->visual()->toggle(), Qt::LeftButton);
         }) << fixed(one(3, {1}));

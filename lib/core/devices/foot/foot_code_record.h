@@ -34,6 +34,12 @@ struct KtMidiCodeStruct {
     KtMidiCodeStruct &copyFrom(const KtMidiCodeStruct &other);
 };
 
+// A custom-control slot's two settings: its function index and its "VISUAL BEHAVIOR" switch.
+struct FootSlotPair {
+    AddrUnsigned8Data function;
+    AddrUnsigned8Data visual;
+};
+
 // A SysEx buffer: entry 0 the count n (0..127), entries 1..n the message bytes.
 inline constexpr std::size_t kSysExBufferSize = 128;
 

@@ -22,11 +22,6 @@ struct KtLayout {
     static constexpr int kSysExSlots = 4;    // the pedal has no SysEx buffers
     static constexpr int kKeys = 4;
 
-    static constexpr std::uint32_t kMode = 0;
-    static constexpr std::uint32_t kSendChannel = 1;
-    static constexpr std::uint32_t kInterface = 12;
-
-    static constexpr std::uint32_t slotPair(int s) { return 2 + 2 * std::uint32_t(s); }
     static constexpr std::uint32_t record(int s) { return 13 + std::uint32_t(FootCodeRecord::kCodesSize) * std::uint32_t(s); }
     static constexpr std::uint32_t sysExA(int s) { return 818 + std::uint32_t(kSysExBufferSize) * std::uint32_t(s); }
     static constexpr std::uint32_t sysExB(int s) { return 1330 + std::uint32_t(kSysExBufferSize) * std::uint32_t(s); }
@@ -38,8 +33,7 @@ struct KtModel {
     AddrUnsigned8Data mode{0, 0, 0, 12};
     AddrUnsigned8Data sendChannel{0, 0, 0, 15};
     AddrUnsigned8Data interfaceType{0, 0, 0, 1};
-    // Per slot: function index, "VISUAL BEHAVIOR".
-    std::array<std::array<AddrUnsigned8Data, 2>, KtLayout::kSlots> slotPairs;  // `slots` is a Qt keyword
+    std::array<FootSlotPair, KtLayout::kSlots> slotPairs;  // `slots` is a Qt keyword
     std::array<KtCustomDataStruct, KtLayout::kSlots> records;
     // Bytes 1842..1857: the key index of key k at 4k, then three bytes the editor keeps as they are.
     Bytes customKeyboard = Bytes(16, 0);
@@ -55,8 +49,8 @@ struct KtModel {
         v(self.mode, 12);
         v(self.sendChannel, 15);
         for (auto &pair : self.slotPairs) {
-            v(pair[0], 255);
-            v(pair[1], 255);
+            v(pair.function, 255);
+            v(pair.visual, 255);
         }
         v(self.interfaceType, 1);
         for (auto &record : self.records)

@@ -63,8 +63,6 @@ struct KtpLayout {
     static constexpr std::uint32_t kPcDisplay = 23644;
     static constexpr std::uint32_t kMixGroup = 23645;
 
-    static constexpr std::uint32_t slotVisual(int s) { return 3 + 2 * std::uint32_t(s); }
-    static constexpr std::uint32_t slotFunction(int s) { return 4 + 2 * std::uint32_t(s); }
     static constexpr std::uint32_t adv(int g, int s)
     {
         return 93 + std::uint32_t(FootCodeRecord::kWholeSize) * std::uint32_t(4 * g + s);
@@ -78,8 +76,7 @@ struct KtpModel {
     AddrUnsigned8Data mode{0, 0, 0, 12};
     AddrUnsigned8Data interfaceType{0, 0, 0, 1};
     AddrUnsigned8Data sendChannel{0, 0, 0, 16};
-    // Per slot: "VISUAL BEHAVIOR", function index.
-    std::array<std::array<AddrUnsigned8Data, 2>, KtpLayout::kSlots> slotPairs;  // `slots` is a Qt keyword
+    std::array<FootSlotPair, KtpLayout::kSlots> slotPairs;  // `slots` is a Qt keyword; visual first in memory
     std::array<MidiCodeStruct, KtpLayout::kPedalCodes> pedalCodes;
     std::array<std::array<AdvCustomStruct, KtpLayout::kSwitches>, KtpLayout::kAdvGroups> advCustom;
     std::array<std::array<std::array<AddrUnsigned8Data, 3>, KtpLayout::kSwitches>, KtpLayout::kHidPages> customKeys;
@@ -103,8 +100,8 @@ struct KtpModel {
         v(self.interfaceType, 1);
         v(self.sendChannel, 16);
         for (auto &pair : self.slotPairs) {
-            v(pair[0], 255);
-            v(pair[1], 255);
+            v(pair.visual, 255);
+            v(pair.function, 255);
         }
         for (auto &code : self.pedalCodes)
             KtMidiCodeStruct::walk(code, v);

@@ -106,14 +106,14 @@ void KantoDesktopPage::_writeState(int tile)
 {
     m_model.mode.data = kanto::modeOfTile(tile);
     rebuild();
-    _write(KtLayout::kMode, m_model.mode.bytes());
+    _writeCell(4, m_model.mode);
 }
 
 void KantoDesktopPage::_writeUsrChan(int channel)
 {
     m_model.sendChannel.data = std::clamp(channel, 0, 15);
     rebuild();
-    _write(KtLayout::kSendChannel, m_model.sendChannel.bytes());
+    _writeCell(4, m_model.sendChannel);
 }
 
 void KantoDesktopPage::_writeUsr(int slot, std::int64_t function, std::int64_t visual)
@@ -121,17 +121,18 @@ void KantoDesktopPage::_writeUsr(int slot, std::int64_t function, std::int64_t v
     if (slot < 0 || slot >= KtLayout::kSlots)
         return;
     auto &pair = m_model.slotPairs[std::size_t(slot)];
-    pair[0].data = function;
-    pair[1].data = visual;
+    pair.function.data = function;
+    pair.visual.data = visual;
     rebuild();
-    _write(KtLayout::slotPair(slot), {std::uint8_t(function & 0xFF), std::uint8_t(visual & 0xFF)});
+    // The pair is one write: the function's cell leads it in memory.
+    _write(4, std::uint32_t(pair.function.addr), {std::uint8_t(function & 0xFF), std::uint8_t(visual & 0xFF)});
 }
 
 void KantoDesktopPage::_writeTrs(int interface)
 {
     m_model.interfaceType.data = interface;
     rebuild();
-    _write(KtLayout::kInterface, m_model.interfaceType.bytes());
+    _writeCell(4, m_model.interfaceType);
 }
 
 void KantoDesktopPage::_writeCustomKeyboard(int key, int index)
@@ -141,7 +142,7 @@ void KantoDesktopPage::_writeCustomKeyboard(int key, int index)
     const auto value = std::uint8_t(std::clamp(index, 0, 33));
     m_model.customKeyboard[std::size_t(4 * key)] = value;
     rebuild();
-    _write(KtLayout::keyboardKey(key), {value});
+    _write(4, KtLayout::keyboardKey(key), {value});
 }
 
 QCoro::Task<void> KantoDesktopPage::_writeCustomDataSlot(int slot)
@@ -151,18 +152,18 @@ QCoro::Task<void> KantoDesktopPage::_writeCustomDataSlot(int slot)
     QPointer<KantoDesktopPage> self(this);
     // The record's place comes from its index: a cell inside it may carry another code's address.
     const KtCustomDataStruct &record = m_model.records[std::size_t(slot)];
-    const bool ok = co_await _write(KtLayout::record(slot), record.encodeForBle());
+    const bool ok = co_await _write(4, KtLayout::record(slot), record.encodeForBle());
     if (!ok || !stillOpen(self) || slot >= KtLayout::kSysExSlots)
         co_return;
     const KtCustomDataStruct &again = m_model.records[std::size_t(slot)];
     if (again.bankA[0].type.data == 4) {
-        co_await _write(KtLayout::sysExA(slot), again.sysExA);
+        co_await _write(4, KtLayout::sysExA(slot), again.sysExA);
         if (!stillOpen(self))
             co_return;
     }
     const KtCustomDataStruct &last = m_model.records[std::size_t(slot)];
     if (last.bankB[0].type.data == 4)
-        co_await _write(KtLayout::sysExB(slot), last.sysExB);
+        co_await _write(4, KtLayout::sysExB(slot), last.sysExB);
 }
 
 QCoro::Task<void> KantoDesktopPage::_openExternalPedalEditor()
@@ -204,10 +205,10 @@ QWidget *KantoDesktopPage::customControlBody()
     m_custom = new FootCustomControl;
     connect(m_custom, &FootCustomControl::channelPicked, this, &KantoDesktopPage::_writeUsrChan);
     connect(m_custom, &FootCustomControl::functionPicked, this, [this](int s, int f) {
-        _writeUsr(s, f, m_model.slotPairs[std::size_t(s)][1].data);
+        _writeUsr(s, f, m_model.slotPairs[std::size_t(s)].visual.data);
     });
     connect(m_custom, &FootCustomControl::visualToggled, this, [this](int s, bool on) {
-        _writeUsr(s, m_model.slotPairs[std::size_t(s)][0].data, on ? 1 : 0);
+        _writeUsr(s, m_model.slotPairs[std::size_t(s)].function.data, on ? 1 : 0);
     });
     return m_custom;
 }
@@ -257,8 +258,8 @@ void KantoDesktopPage::_refresh()
         std::array<std::int64_t, KtLayout::kSlots> functions{};
         std::array<std::int64_t, KtLayout::kSlots> visuals{};
         for (std::size_t s = 0; s < functions.size(); ++s) {
-            functions[s] = m.slotPairs[s][0].data;
-            visuals[s] = m.slotPairs[s][1].data;
+            functions[s] = m.slotPairs[s].function.data;
+            visuals[s] = m.slotPairs[s].visual.data;
         }
         m_custom->show(m.sendChannel.data, functions, visuals);
         break;

@@ -9,6 +9,7 @@
 #include "lib/desktop/pages/foot/kanto_slot_card.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_editors.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/platform_services.h"
 #include "lib/desktop/theme.h"
 
 #include <QDateTime>
@@ -156,26 +157,26 @@ void KantoPlusDesktopPage::updateMenu()
 
 QCoro::Task<bool> KantoPlusDesktopPage::_writeField(const AddrUnsigned8Data &cell)
 {
-    return _write(std::uint32_t(cell.addr), cell.bytes());
+    return _writeCell(4, cell);
 }
 
 QCoro::Task<bool> KantoPlusDesktopPage::_writeAdv(int group, int foot)
 {
     const int g = std::clamp(group, 0, KtpLayout::kAdvGroups - 1);
     const int s = std::clamp(foot, 0, KtpLayout::kSwitches - 1);
-    return _write(KtpLayout::adv(g, s), m_model.advCustom[std::size_t(g)][std::size_t(s)].encodeForBle());
+    return _write(4, KtpLayout::adv(g, s), m_model.advCustom[std::size_t(g)][std::size_t(s)].encodeForBle());
 }
 
 QCoro::Task<bool> KantoPlusDesktopPage::_writeMix(int group, int key)
 {
     const int g = std::clamp(group, 0, KtpLayout::kMixGroups - 1);
     const int k = std::clamp(key, 0, KtpLayout::kSwitches - 1);
-    return _write(KtpLayout::mix(g, k), m_model.mixKeys[std::size_t(g)][std::size_t(k)].encodeForBle());
+    return _write(4, KtpLayout::mix(g, k), m_model.mixKeys[std::size_t(g)][std::size_t(k)].encodeForBle());
 }
 
 QCoro::Task<bool> KantoPlusDesktopPage::_writeTap()
 {
-    return _write(KtpLayout::kPedal, m_model.encodePedalCodes());
+    return _write(4, KtpLayout::kPedal, m_model.encodePedalCodes());
 }
 
 void KantoPlusDesktopPage::_writeMode(int mode)
@@ -213,15 +214,12 @@ QCoro::Task<void> KantoPlusDesktopPage::_openInterfaceEditor()
 
 // ---- preset file
 
-std::shared_ptr<FileChooser> KantoPlusDesktopPage::chooser()
+FileChooser &KantoPlusDesktopPage::chooser()
 {
-    if (!m_chooser) {
-        engine::EngineView *view = engineViewOf(this);
-        if (!view)
-            throw std::runtime_error("No file chooser");
-        m_chooser = std::make_shared<FileChooser>(view->messenger());
-    }
-    return m_chooser;
+    PlatformServices *services = PlatformServices::of(this);
+    if (!services)
+        throw std::runtime_error("No file chooser");
+    return services->files();
 }
 
 QCoro::Task<void> KantoPlusDesktopPage::_export()
@@ -236,8 +234,7 @@ QCoro::Task<void> KantoPlusDesktopPage::_export()
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
     const QString name = ktp::suggestedFileName(QDateTime::fromMSecsSinceEpoch(micros / 1000), int(micros % 1000));
     try {
-        const std::shared_ptr<FileChooser> files = chooser();
-        const auto path = co_await files->saveBytes(QStringLiteral("Export KantoPlus preset"), name, image);
+        const auto path = co_await chooser().saveBytes(QStringLiteral("Export KantoPlus preset"), name, image);
         if (!stillOpen(self))
             co_return;
         if (path && !path->isEmpty())
@@ -253,8 +250,7 @@ QCoro::Task<void> KantoPlusDesktopPage::_import()
     QPointer<KantoPlusDesktopPage> self(this);
     setModal(true);
     try {
-        const std::shared_ptr<FileChooser> files = chooser();
-        const auto file = co_await files->openFile(QStringLiteral("Import KantoPlus preset"));
+        const auto file = co_await chooser().openFile(QStringLiteral("Import KantoPlus preset"));
         if (!stillOpen(self))
             co_return;
         if (!file || file->path.isEmpty()) {
@@ -268,12 +264,9 @@ QCoro::Task<void> KantoPlusDesktopPage::_import()
             if (bytes.size() != KtpLayout::kImageSize) {
                 _toast(QString::fromLatin1(kNotKtp));
             } else {
-                // Before the first chunk goes out, so a poll already reading is dropped.
-                markWritten();
-                const bool ok = co_await _conn().flashWrite(4, 0, bytes);
+                const bool ok = co_await _writeBlock(4, 0, bytes);
                 if (!stillOpen(self))
                     co_return;
-                markWritten();
                 if (ok) {
                     m_model.setData(bytes);
                     rebuild();
@@ -377,9 +370,9 @@ QWidget *KantoPlusDesktopPage::customControlBody()
     m_custom = new FootCustomControl;
     connect(m_custom, &FootCustomControl::channelPicked, this, [this](int v) { setField(m_model.sendChannel, v); });
     connect(m_custom, &FootCustomControl::functionPicked, this,
-            [this](int s, int f) { setField(m_model.slotPairs[std::size_t(s)][1], f); });
+            [this](int s, int f) { setField(m_model.slotPairs[std::size_t(s)].function, f); });
     connect(m_custom, &FootCustomControl::visualToggled, this,
-            [this](int s, bool on) { setField(m_model.slotPairs[std::size_t(s)][0], on); });
+            [this](int s, bool on) { setField(m_model.slotPairs[std::size_t(s)].visual, on); });
     return m_custom;
 }
 
@@ -501,8 +494,8 @@ void KantoPlusDesktopPage::_refresh()
         std::array<std::int64_t, KtpLayout::kSlots> functions{};
         std::array<std::int64_t, KtpLayout::kSlots> visuals{};
         for (std::size_t s = 0; s < functions.size(); ++s) {
-            functions[s] = m.slotPairs[s][1].data;
-            visuals[s] = m.slotPairs[s][0].data;
+            functions[s] = m.slotPairs[s].function.data;
+            visuals[s] = m.slotPairs[s].visual.data;
         }
         m_custom->show(m.sendChannel.data, functions, visuals);
         break;

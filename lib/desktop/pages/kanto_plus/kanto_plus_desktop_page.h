@@ -58,7 +58,6 @@ public:
     QCoro::Task<void> _export();
     QCoro::Task<void> _import();
     // Tests and other hosts may give the page its file chooser; otherwise it uses the engine view's channels.
-    void setFileChooser(std::shared_ptr<FileChooser> chooser) { m_chooser = std::move(chooser); }
 
     // The widgets, as tests and pictures find them.
     enum Settings { kProgramSwitch, kCustomControl, kAdvancedCustom, kCustomKeyboard, kMixKey, kNoSettings };
@@ -100,7 +99,7 @@ private:
     QWidget *advancedCustomBody();
     QWidget *customKeyboardBody();
     QWidget *mixKeyBody();
-    std::shared_ptr<FileChooser> chooser();
+    FileChooser &chooser();
     void updateMenu();
 
     KtpModel m_model;
@@ -110,7 +109,6 @@ private:
     // What the advanced and mix-key editors show, by index: their writes go to these records.
     std::pair<int, int> m_advShown{0, 0};
     std::pair<int, int> m_mixShown{0, 0};
-    std::shared_ptr<FileChooser> m_chooser;
 
     QToolButton *m_menu = nullptr;
     QWidget *m_banner = nullptr;

@@ -13,6 +13,7 @@
 #include "lib/desktop/widgets/overlay_dialog.h"
 #include "lib/desktop/widgets/spinner.h"
 
+#include <QAbstractButton>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,7 +141,7 @@ QCoro::Task<void> EditorPage::_load()
         emit readsFinished();
         m_loading = false;
         if (std::any_of(reads.begin(), reads.end(), [](const auto &r) { return !r.has_value(); })) {
-            m_error = QString::fromLatin1(kReadFailed);
+            m_error = m_plan.readFailedText;
         } else {
             std::vector<Bytes> blocks;
             blocks.reserve(reads.size());
@@ -170,7 +171,7 @@ QCoro::Task<void> EditorPage::_load()
 
 QCoro::Task<void> EditorPage::_poll()
 {
-    if (!isOpen() || m_loading || m_modal || m_polling || _skipPoll() ||
+    if (!isOpen() || m_loading || m_modal || m_busy || m_polling || _skipPoll() ||
         (m_plan.pollWaitsForWrites && m_pendingWrites > 0))
         co_return;
     QPointer<EditorPage> self(this);
@@ -210,10 +211,50 @@ bool EditorPage::counts(std::uint8_t region) const
     return m_plan.counting == EditorPlan::Counting::AllWrites || region == 4;
 }
 
-void EditorPage::markWritten()
+QCoro::Task<bool> EditorPage::_writeBlock(std::uint8_t region, std::uint32_t address, Bytes bytes)
 {
+    QPointer<EditorPage> self(this);
+    // Before the first chunk goes out, so a poll already reading is dropped; again after the last.
     ++m_writeGeneration;
     forgetImages();
+    const bool ok = co_await _conn().flashWrite(region, address, std::move(bytes));
+    if (stillOpen(self)) {
+        ++m_writeGeneration;
+        forgetImages();
+    }
+    co_return ok;
+}
+
+QCoro::Task<bool> EditorPage::_save(std::uint8_t region)
+{
+    QPointer<EditorPage> self(this);
+    bool ok = false;
+    try {
+        ok = co_await _conn().flashSave0(region);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "save failed:" << e.what();
+    }
+    if (stillOpen(self))
+        _toast(ok ? QStringLiteral("Saved to device") : QStringLiteral("Save failed"));
+    co_return ok;
+}
+
+void EditorPage::setBusy(bool busy)
+{
+    if (!isOpen())
+        return;
+    m_busy = busy;
+    for (const auto &action : m_actions) {
+        if (action)
+            action->setEnabled(!busy);
+    }
+    rebuild();
+}
+
+void EditorPage::registerAction(QAbstractButton *button)
+{
+    m_actions.emplace_back(button);
+    button->setEnabled(!m_busy);
 }
 
 void EditorPage::forgetImages()

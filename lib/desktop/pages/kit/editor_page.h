@@ -20,6 +20,7 @@
 
 class AppBar;
 class MidiTransport;
+class QAbstractButton;
 class QLabel;
 class QStackedWidget;
 class UsbConnect;
@@ -61,6 +62,8 @@ struct EditorPlan {
     // No poll starts while a counted write is unanswered.
     bool pollWaitsForWrites = false;
     std::chrono::milliseconds pollInterval{1000};
+    // Shown in place of the page when a load read gives nothing.
+    QString readFailedText = QString::fromLatin1("Failed to read device config");
 
     // A model that keeps everything in one image: read whole at load, polled whole, every write counted.
     static EditorPlan wholeImage(QSize windowSize, std::uint8_t region, std::size_t size)
@@ -82,7 +85,6 @@ class EditorPage : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr auto kReadFailed = "Failed to read device config";
     static constexpr auto kWriteFailed = "Write failed";
 
     EditorPage(MidiDeviceInfo device, DesktopFilterDevice entry, EditorPlan plan, QWidget *parent = nullptr);
@@ -100,6 +102,7 @@ public:
     bool isPolling() const { return m_polling; }
     bool isPollRunning() const { return m_pollTimer.isActive(); }
     bool isModal() const { return m_modal; }
+    bool isBusy() const { return m_busy; }
     int writeGeneration() const { return m_writeGeneration; }
     int pendingWrites() const { return m_pendingWrites; }
     const std::optional<Bytes> &cachedImage(std::size_t block = 0) const;
@@ -117,10 +120,22 @@ public:
     QCoro::Task<void> _poll();
     // Writes and keeps the write counters; shows "Write failed" when the device does not take the bytes.
     QCoro::Task<bool> _write(std::uint8_t region, std::uint32_t address, Bytes bytes);
-    // Region 4, where the foot controllers keep everything.
-    QCoro::Task<bool> _write(std::uint32_t address, Bytes bytes) { return _write(4, address, std::move(bytes)); }
-    // Raises the write generation and forgets the kept images, as a write does (for writes made around _write).
-    void markWritten();
+    // One cell (or record) at its own address.
+    template <typename Cell>
+    QCoro::Task<bool> _writeCell(std::uint8_t region, const Cell &cell)
+    {
+        return _write(region, std::uint32_t(cell.addr), cell.bytes());
+    }
+    // A whole block (an import, a factory image): sent as one operation without "Write failed"; a poll
+    // whose read is in flight drops its result and the kept images are forgotten. Throws what the link throws.
+    QCoro::Task<bool> _writeBlock(std::uint8_t region, std::uint32_t address, Bytes bytes);
+    // Commits the region: "Saved to device" or "Save failed".
+    QCoro::Task<bool> _save(std::uint8_t region);
+
+    // The busy flag (a factory reset or an import): no poll runs and the registered action buttons are
+    // disabled; editing controls stay enabled.
+    void setBusy(bool busy);
+    void registerAction(QAbstractButton *button);
 
     // The floating message at the bottom of the page; dropped when the page has closed.
     void _toast(const QString &text, std::chrono::milliseconds duration = std::chrono::milliseconds(2500));
@@ -194,6 +209,8 @@ private:
     std::vector<std::optional<Bytes>> m_images;
     bool m_polling = false;
     bool m_modal = false;
+    bool m_busy = false;
+    std::vector<QPointer<QAbstractButton>> m_actions;
     int m_writeGeneration = 0;
     int m_pendingWrites = 0;
     bool m_released = false;
