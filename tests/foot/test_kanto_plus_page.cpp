@@ -8,6 +8,7 @@
 #include "lib/desktop/pages/kanto_plus/kanto_plus_editors.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "tests/support/page_rig.h"
+#include "tests/support/scripted_chooser.h"
 
 #include <QCborMap>
 #include <QFile>
@@ -78,29 +79,6 @@ Expect fixed(Writes writes)
 {
     return [writes](Page *) { return writes; };
 }
-
-// Answers the file chooser's calls from a script, as the host's chooser would.
-struct ScriptedChooser {
-    std::optional<QString> savePath;
-    std::optional<QString> openPath;
-    QStringList calls;
-    std::optional<engine::MethodReply> held;
-    bool hold = false;
-
-    explicit ScriptedChooser(engine::Messenger *messenger)
-    {
-        engine::MethodChannel(messenger, QString::fromLatin1(engine::channels::kFileChooser))
-            .setHandler([this](const QString &method, const QCborValue &args, const engine::MethodReply &reply) {
-                calls << method + QLatin1Char(':') + args.toMap().value(QStringLiteral("suggestedName")).toString();
-                const auto &answer = method == QLatin1String("saveFile") ? savePath : openPath;
-                if (hold) {
-                    held = reply;
-                    return;
-                }
-                reply.success(answer ? QCborValue(*answer) : QCborValue(QCborValue::Null));
-            });
-    }
-};
 
 } // namespace
 

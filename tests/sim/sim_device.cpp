@@ -59,6 +59,29 @@ std::optional<Bytes> SimDevice::memory(std::uint8_t region, std::uint32_t addres
     return Bytes(source->begin() + offset, source->begin() + offset + count);
 }
 
+void SimDevice::failRequest(std::uint8_t command, std::uint8_t region, int k)
+{
+    m_planned.push_back({command, region, std::max(1, k)});
+}
+
+void SimDevice::onWrite(std::uint8_t region, std::uint32_t address, std::function<void()> action)
+{
+    m_hooks.push_back({region, address, std::move(action)});
+}
+
+bool SimDevice::takesFault(const Request &request)
+{
+    for (auto it = m_planned.begin(); it != m_planned.end(); ++it) {
+        if (it->command != request.command || it->region != request.region)
+            continue;
+        if (--it->remaining == 0) {
+            m_planned.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 int SimDevice::commits(std::uint8_t region) const
 {
     return static_cast<int>(std::count_if(m_requests.begin(), m_requests.end(), [region](const Request &r) {
@@ -87,6 +110,8 @@ std::optional<Bytes> SimDevice::handlePacket(const Bytes &packet)
     if (request.command == SysexCodec::kWrite && data.size() > 8)
         request.data.assign(data.begin() + 8, data.end());
     m_requests.push_back(request);
+    if (request.command != SysexCodec::kQuery && takesFault(request))
+        return status(false);
 
     switch (request.command) {
     case SysexCodec::kQuery: {
@@ -115,7 +140,13 @@ std::optional<Bytes> SimDevice::handlePacket(const Bytes &packet)
             return status(true); // commit
         if (faults.failStatus)
             return status(false);
-        return status(load(request.region, request.address, request.data));
+        const bool loaded = load(request.region, request.address, request.data);
+        for (const WriteHook &hook : m_hooks) {
+            if (loaded && hook.region == request.region && hook.address >= request.address &&
+                hook.address < request.address + request.count)
+                hook.action();
+        }
+        return status(loaded);
     }
     case SysexCodec::kErase: {
         std::uint32_t offset = 0;

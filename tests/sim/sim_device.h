@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -51,6 +52,11 @@ public:
     std::optional<Bytes> memory(std::uint8_t region, std::uint32_t address, std::uint32_t count) const;
 
     Faults faults;
+    // The k-th request (1 = the next one) of the command to the region answers status 1 instead.
+    void failRequest(std::uint8_t command, std::uint8_t region, int k = 1);
+    // After a write that covers the address of the region has been applied, runs the action.
+    void onWrite(std::uint8_t region, std::uint32_t address, std::function<void()> action);
+
     const std::vector<Request> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
     int commits(std::uint8_t region) const;
@@ -68,6 +74,20 @@ private:
     std::vector<Bytes> encode(const Bytes &reply) const;
     Bytes status(bool ok) const;
 
+    struct PlannedFault {
+        std::uint8_t command;
+        std::uint8_t region;
+        int remaining;
+    };
+    struct WriteHook {
+        std::uint8_t region;
+        std::uint32_t address;
+        std::function<void()> action;
+    };
+    bool takesFault(const Request &request);
+
+    std::vector<PlannedFault> m_planned;
+    std::vector<WriteHook> m_hooks;
     QString m_portName;
     QString m_identity;
     std::map<std::pair<std::uint8_t, std::uint32_t>, Bytes> m_windows;

@@ -19,18 +19,27 @@
 #include <utility>
 #include <vector>
 
-// A simulated foot controller with its image in region 4, and a page opened on it inside the engine's view.
-struct FootRig {
+// One memory window of the simulated device and what it holds.
+struct RigRegion {
+    std::uint8_t region;
+    std::uint32_t address;
+    Bytes bytes;
+};
+
+// A simulated device with the given memory, and a page opened on it inside the engine's view.
+struct PageRig {
     TestEnv env;
     SimDevice *dev = nullptr;
 
-    FootRig(const QString &port, const QString &identity, const Bytes &image)
+    PageRig(const QString &port, const QString &identity, const std::vector<RigRegion> &regions)
     {
         // The firmware check asks a manifest that is not there, at once (no network in tests).
         update_manifest::setUrl(QUrl(QStringLiteral("http://127.0.0.1:9/none.json")));
         dev = env.midi().addDevice(port, identity);
-        dev->addRegion(4, std::uint32_t(image.size()));
-        dev->load(4, 0, image);
+        for (const RigRegion &r : regions) {
+            dev->addWindow(r.region, r.address, std::uint32_t(r.bytes.size()));
+            dev->load(r.region, r.address, r.bytes);
+        }
         env.view().pushPage(new QWidget); // the device list's place under the page
         settle();
     }
@@ -88,23 +97,37 @@ struct FootRig {
         return out;
     }
 
-    // The writes the device saw, as (address, bytes).
-    std::vector<std::pair<std::uint32_t, Bytes>> writes() const
+    // The writes the device saw, as (address, bytes); of one region when given.
+    std::vector<std::pair<std::uint32_t, Bytes>> writes(int region = -1) const
     {
         std::vector<std::pair<std::uint32_t, Bytes>> out;
-        for (const auto &r : requests(SysexCodec::kWrite))
-            out.emplace_back(r.address, r.data);
+        for (const auto &r : requests(SysexCodec::kWrite)) {
+            if (region < 0 || r.region == region)
+                out.emplace_back(r.address, r.data);
+        }
         return out;
     }
 
     // Waits until the page has no write in flight.
-    void drain(kit::EditorPage *page)
+    void drain(const kit::EditorPage *page)
     {
         waitUntil([page] { return page->pendingWrites() == 0; });
         settle(5);
     }
 
-    Bytes memory(std::uint32_t address, std::uint32_t count) const { return *dev->memory(4, address, count); }
+    Bytes memory(std::uint8_t region, std::uint32_t address, std::uint32_t count) const
+    {
+        return *dev->memory(region, address, count);
+    }
+};
+
+// A foot controller keeps its whole image in region 4.
+struct FootRig : PageRig {
+    FootRig(const QString &port, const QString &identity, const Bytes &image)
+        : PageRig(port, identity, {{4, 0, image}})
+    {
+    }
+    Bytes memory(std::uint32_t address, std::uint32_t count) const { return PageRig::memory(4, address, count); }
 };
 
 // A deterministic image of the given size with every byte below `limit`.

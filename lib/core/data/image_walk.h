@@ -7,9 +7,39 @@
 #include <cstdint>
 
 // A model states its memory layout once, as a walk over its fields in image order: each byte is a cell with
-// its bounds, or an entry of a plain byte list. The visitors below decode, encode and measure an image
-// with that one walk, so addresses and sizes come from the layout, never from a second copy of it.
+// its bounds, a signed byte, a 16-bit little-endian value, an entry of a plain byte list, or bytes the model
+// does not use. The visitors below decode, encode and measure an image with that one walk, so addresses and
+// sizes come from the layout, never from a second copy of it. A list of records walked in order puts record
+// p at p times the record's size.
 namespace imagewalk {
+
+// Bytes the model neither decodes nor writes.
+struct Skip {
+    std::size_t count;
+};
+
+// A SysEx slot: a length cell, then a fixed list of message bytes (the list's size is the slot's limit).
+struct SysexSlot {
+    AddrUnsigned8Data length;
+    Bytes bytes;
+
+    explicit SysexSlot(std::size_t size = 0) : bytes(size, 0) {}
+
+    template <typename Self, typename V>
+    static void walk(Self &self, V &v)
+    {
+        v(self.length, 255);
+        v(self.bytes);
+    }
+};
+
+// A byte whose bit 7 is a flag and bits 0 to 6 a note.
+struct FlagNote {
+    static bool flag(std::int64_t value) { return (value & 0x80) != 0; }
+    static int note(std::int64_t value) { return int(value & 0x7F); }
+    static std::int64_t withFlag(std::int64_t value, bool on) { return (value & 0x7F) | (on ? 0x80 : 0); }
+    static std::int64_t withNote(std::int64_t value, int note) { return (value & 0x80) | (note & 0x7F); }
+};
 
 // Gives each cell its byte, that byte's address and the field's bounds; fills plain lists.
 struct Decoder {
@@ -21,14 +51,25 @@ struct Decoder {
         cell = AddrUnsigned8Data(image.at(pos), static_cast<std::int64_t>(pos), minVal, maxVal);
         ++pos;
     }
+    void operator()(AddrSigned8Data &cell)
+    {
+        cell = AddrSigned8Data(AddrSigned8Data::fromByte(image.at(pos)), static_cast<std::int64_t>(pos));
+        ++pos;
+    }
+    void operator()(AddrUnsigned16Data &cell)
+    {
+        cell = AddrUnsigned16Data({image.at(pos), image.at(pos + 1)}, static_cast<std::int64_t>(pos));
+        pos += 2;
+    }
     void operator()(Bytes &list)
     {
         for (auto &entry : list)
             entry = image.at(pos++);
     }
+    void operator()(Skip skip) { pos += skip.count; }
 };
 
-// Appends the values as held (a cell's value as its written byte).
+// Appends the values as held (a cell's value as its written bytes); skipped bytes as zeros.
 struct Encoder {
     Bytes &out;
 
@@ -36,7 +77,14 @@ struct Encoder {
     {
         out.push_back(static_cast<std::uint8_t>(cell.data & 0xFF));
     }
+    void operator()(const AddrSigned8Data &cell) { out.push_back(static_cast<std::uint8_t>(cell.data & 0xFF)); }
+    void operator()(const AddrUnsigned16Data &cell)
+    {
+        const Bytes two = cell.getDataList();
+        out.insert(out.end(), two.begin(), two.end());
+    }
     void operator()(const Bytes &list) { out.insert(out.end(), list.begin(), list.end()); }
+    void operator()(Skip skip) { out.insert(out.end(), skip.count, 0); }
 };
 
 // Counts the bytes a walk covers.
@@ -44,7 +92,10 @@ struct Counter {
     std::size_t size = 0;
 
     void operator()(const AddrUnsigned8Data &, std::int64_t = 0, std::int64_t = 0) { ++size; }
+    void operator()(const AddrSigned8Data &) { ++size; }
+    void operator()(const AddrUnsigned16Data &) { size += 2; }
     void operator()(const Bytes &list) { size += list.size(); }
+    void operator()(Skip skip) { size += skip.count; }
 };
 
 // The bytes of a walk over `item` (anything with a static `walk(item, visitor)`).
@@ -63,6 +114,18 @@ std::size_t sizeOf(const T &item)
     Counter counter;
     T::walk(item, counter);
     return counter.size;
+}
+
+// Decodes `item` from an image whose first byte is at address 0, when the image holds all of the walk;
+// false (nothing changed) when it is shorter. Bytes past the walk are ignored.
+template <typename T>
+bool decode(T &item, const Bytes &image)
+{
+    if (image.size() < sizeOf(item))
+        return false;
+    Decoder decoder{image};
+    T::walk(item, decoder);
+    return true;
 }
 
 } // namespace imagewalk
