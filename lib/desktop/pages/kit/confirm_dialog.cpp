@@ -23,8 +23,8 @@ engine::Completion<bool> answerOf(OverlayDialog *dialog)
     return answer;
 }
 
-OverlayDialog *makeConfirmDialog(QWidget *context, const QString &title, const QString &body,
-                                 const QString &confirmLabel, bool destructive)
+OverlayDialog *makeButtonDialog(QWidget *context, const QString &title, QWidget *body, const QString &confirmLabel,
+                                const QString &confirmLook)
 {
     auto *dialog = new OverlayDialog(context, OverlayDialog::Dismiss::TapOutside);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
@@ -36,24 +36,31 @@ OverlayDialog *makeConfirmDialog(QWidget *context, const QString &title, const Q
     font.setWeight(QFont::DemiBold);
     heading->setFont(font);
     dialog->content()->addWidget(heading);
-    auto *text = new QLabel(body, dialog->panel());
-    text->setWordWrap(true);
-    text->setMinimumWidth(340);
-    dialog->content()->addWidget(text);
+    body->setParent(dialog->panel());
+    dialog->content()->addWidget(body);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *cancel = button(QStringLiteral("Cancel"), QStringLiteral("plain"), dialog->panel());
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto *confirm = button(confirmLabel, destructive ? QStringLiteral("danger") : QStringLiteral("accent"),
-                           dialog->panel());
+    auto *confirm = button(confirmLabel, confirmLook, dialog->panel());
     confirm->setObjectName(QStringLiteral("confirmButton"));
-    confirm->setProperty("look", destructive ? QStringLiteral("danger") : QStringLiteral("accent"));
+    confirm->setProperty("look", confirmLook);
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
     dialog->content()->addLayout(buttons);
     QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->done(0); });
     QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog] { dialog->done(1); });
     return dialog;
+}
+
+OverlayDialog *makeConfirmDialog(QWidget *context, const QString &title, const QString &body,
+                                 const QString &confirmLabel, bool destructive)
+{
+    auto *text = new QLabel(body);
+    text->setWordWrap(true);
+    text->setMinimumWidth(340);
+    return makeButtonDialog(context, title, text, confirmLabel,
+                            destructive ? QStringLiteral("danger") : QStringLiteral("accent"));
 }
 
 QCoro::Task<bool> confirmDialog(QWidget *context, QString title, QString body, QString confirmLabel, bool destructive)

@@ -1,0 +1,167 @@
+#include "lib/desktop/pages/kit/color_picker.h"
+
+#include "lib/desktop/pages/kit/confirm_dialog.h"
+#include "lib/desktop/widgets/overlay_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace kit {
+
+// Saturation left to right, value bottom to top, at the picker's hue.
+class ColorPicker::Field : public QWidget
+{
+public:
+    explicit Field(ColorPicker *picker) : QWidget(picker), m_picker(picker)
+    {
+        setObjectName(QStringLiteral("colorField"));
+        setFixedSize(240, 200);
+        setCursor(Qt::CrossCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient sat(0, 0, width(), 0);
+        sat.setColorAt(0, Qt::white);
+        sat.setColorAt(1, QColor::fromHsv(m_picker->m_hue, 255, 255));
+        p.fillRect(rect(), sat);
+        QLinearGradient val(0, 0, 0, height());
+        val.setColorAt(0, QColor(0, 0, 0, 0));
+        val.setColorAt(1, Qt::black);
+        p.fillRect(rect(), val);
+        const QColor c = m_picker->m_color;
+        const QPointF at(c.hsvSaturation() * (width() - 1) / 255.0, (255 - c.value()) * (height() - 1) / 255.0);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 2));
+        p.drawEllipse(at, 6, 6);
+    }
+    void mousePressEvent(QMouseEvent *event) override { pick(event->position()); }
+    void mouseMoveEvent(QMouseEvent *event) override { pick(event->position()); }
+
+private:
+    void pick(QPointF at)
+    {
+        const int s = std::clamp(int(at.x() * 255 / (width() - 1)), 0, 255);
+        const int v = std::clamp(255 - int(at.y() * 255 / (height() - 1)), 0, 255);
+        m_picker->changeHsv(m_picker->m_hue, s, v);
+    }
+    ColorPicker *m_picker;
+};
+
+// The hue from 0 at the top to 359 at the bottom.
+class ColorPicker::HueSlider : public QWidget
+{
+public:
+    explicit HueSlider(ColorPicker *picker) : QWidget(picker), m_picker(picker)
+    {
+        setObjectName(QStringLiteral("hueSlider"));
+        setFixedSize(24, 200);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient hues(0, 0, 0, height());
+        for (int h = 0; h <= 6; ++h)
+            hues.setColorAt(h / 6.0, QColor::fromHsv(std::min(h * 60, 359), 255, 255));
+        p.fillRect(rect(), hues);
+        const int y = m_picker->m_hue * (height() - 1) / 359;
+        p.setPen(QPen(Qt::white, 2));
+        p.drawRect(QRect(1, y - 2, width() - 2, 4));
+    }
+    void mousePressEvent(QMouseEvent *event) override { pick(event->position()); }
+    void mouseMoveEvent(QMouseEvent *event) override { pick(event->position()); }
+
+private:
+    void pick(QPointF at)
+    {
+        const int hue = std::clamp(int(at.y() * 359 / (height() - 1)), 0, 359);
+        const QColor c = m_picker->m_color;
+        m_picker->changeHsv(hue, c.hsvSaturation(), c.value());
+    }
+    ColorPicker *m_picker;
+};
+
+ColorPicker::ColorPicker(QColor start, bool readOuts, QWidget *parent)
+    : QWidget(parent), m_color(start.rgb()), m_hue(std::max(0, start.hsvHue())), m_field(new Field(this)),
+      m_slider(new HueSlider(this))
+{
+    setObjectName(QStringLiteral("colorPicker"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_field);
+    row->addWidget(m_slider);
+    layout->addLayout(row);
+    if (readOuts) {
+        m_readOut = new QLabel(this);
+        m_readOut->setObjectName(QStringLiteral("colorReadOut"));
+        layout->addWidget(m_readOut);
+    }
+    showReadOuts();
+}
+
+void ColorPicker::setColor(const QColor &color)
+{
+    m_color = QColor(color.rgb());
+    if (m_color.hsvHue() >= 0)
+        m_hue = m_color.hsvHue();
+    showReadOuts();
+    update();
+    m_field->update();
+    m_slider->update();
+}
+
+void ColorPicker::changeHsv(int hue, int saturation, int value)
+{
+    m_hue = hue;
+    m_color = QColor::fromHsv(hue, saturation, value);
+    showReadOuts();
+    m_field->update();
+    m_slider->update();
+    emit colorChanged(m_color);
+}
+
+void ColorPicker::showReadOuts()
+{
+    if (!m_readOut)
+        return;
+    const QColor &c = m_color;
+    m_readOut->setText(QStringLiteral("RGB %1, %2, %3    HSV %4°, %5%, %6%    HSL %7°, %8%, %9%")
+                           .arg(c.red())
+                           .arg(c.green())
+                           .arg(c.blue())
+                           .arg(std::max(0, c.hsvHue()))
+                           .arg(c.hsvSaturation() * 100 / 255)
+                           .arg(c.value() * 100 / 255)
+                           .arg(std::max(0, c.hslHue()))
+                           .arg(c.hslSaturation() * 100 / 255)
+                           .arg(c.lightness() * 100 / 255));
+}
+
+QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, QString title, QColor start)
+{
+    auto *picker = new ColorPicker(start);
+    OverlayDialog *dialog = makeButtonDialog(context, title, picker, QStringLiteral("OK"), QStringLiteral("accent"));
+    dialog->setObjectName(QStringLiteral("colorDialog"));
+    // The dialog deletes itself with the picker once closed: keep the picked colour apart.
+    auto picked = std::make_shared<QColor>(picker->color());
+    QObject::connect(picker, &ColorPicker::colorChanged, picker, [picked](const QColor &c) { *picked = c; });
+    const engine::Completion<bool> answer = answerOf(dialog);
+    dialog->open();
+    if (!co_await answer)
+        co_return std::nullopt;
+    co_return *picked;
+}
+
+} // namespace kit

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QLabel;
+
+namespace kit {
+
+// A colour picker without alpha: a saturation-and-value field beside a hue slider, and optional read-outs of
+// the colour in RGB, HSV and HSL.
+class ColorPicker : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ColorPicker(QColor start, bool readOuts = true, QWidget *parent = nullptr);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+
+signals:
+    void colorChanged(const QColor &color);
+
+private:
+    class Field;
+    class HueSlider;
+
+    void changeHsv(int hue, int saturation, int value);
+    void showReadOuts();
+
+    QColor m_color;
+    int m_hue = 0;
+    Field *m_field;
+    HueSlider *m_slider;
+    QLabel *m_readOut = nullptr;
+};
+
+// Opens a dialog with the picker and "Cancel" and "OK"; the picked colour on "OK" (the start colour when the
+// picker was not moved), none otherwise.
+QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, QString title, QColor start);
+
+} // namespace kit

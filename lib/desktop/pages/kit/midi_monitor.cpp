@@ -1,0 +1,120 @@
+#include "lib/desktop/pages/kit/midi_monitor.h"
+
+#include "lib/desktop/pages/kit/kit_widgets.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kit {
+
+int MidiLogModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant MidiLogModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_entries.size()))
+        return {};
+    const midimonitor::Entry &entry = m_entries[std::size_t(index.row())];
+    if (role == Qt::DisplayRole)
+        return entry.text;
+    if (role == Qt::ForegroundRole)
+        return QBrush(QColor::fromRgba(entry.color));
+    return {};
+}
+
+void MidiLogModel::append(const std::vector<midimonitor::Entry> &entries)
+{
+    if (entries.empty())
+        return;
+    const std::size_t incoming = std::min<std::size_t>(entries.size(), kMaxEntries);
+    const std::size_t keep = std::min(m_entries.size(), kMaxEntries - incoming);
+    const std::size_t drop = m_entries.size() - keep;
+    if (drop > 0) {
+        beginRemoveRows({}, 0, int(drop) - 1);
+        m_entries.erase(m_entries.begin(), m_entries.begin() + std::ptrdiff_t(drop));
+        endRemoveRows();
+    }
+    const int first = int(m_entries.size());
+    beginInsertRows({}, first, first + int(incoming) - 1);
+    m_entries.insert(m_entries.end(), entries.end() - std::ptrdiff_t(incoming), entries.end());
+    endInsertRows();
+}
+
+void MidiLogModel::clear()
+{
+    beginResetModel();
+    m_entries.clear();
+    endResetModel();
+}
+
+MidiMonitor::MidiMonitor(Options options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)), m_model(new MidiLogModel(this))
+{
+    setObjectName(QStringLiteral("midiMonitor"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto *header = new QHBoxLayout;
+    auto *title = new QLabel(m_options.title, this);
+    title->setObjectName(QStringLiteral("monitorTitle"));
+    header->addWidget(title, 1);
+    m_clear = button(m_options.clearText, QStringLiteral("outlined"), this);
+    m_clear->setObjectName(QStringLiteral("monitorClear"));
+    m_clear->setFixedSize(140, 30);
+    header->addWidget(m_clear);
+    layout->addLayout(header);
+
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("monitorBox"));
+    auto *waiting = new QLabel(m_options.emptyText, m_stack);
+    waiting->setObjectName(QStringLiteral("monitorWaiting"));
+    waiting->setAlignment(Qt::AlignCenter);
+    m_stack->addWidget(waiting);
+    m_list = new QListView(m_stack);
+    m_list->setObjectName(QStringLiteral("monitorList"));
+    m_list->setModel(m_model);
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSize(11);
+    m_list->setFont(mono);
+    m_stack->addWidget(m_list);
+    layout->addWidget(m_stack, 1);
+
+    connect(m_clear, &QPushButton::clicked, this, [this] {
+        m_model->clear();
+        showState();
+    });
+    showState();
+}
+
+void MidiMonitor::onMidi(const Bytes &piece)
+{
+    const auto entries = midimonitor::classify(piece, m_options.hide);
+    if (entries.empty())
+        return;
+    m_model->append(entries);
+    showState();
+    // After the next frame: the list stands at its end.
+    QTimer::singleShot(0, m_list, [list = m_list] { list->scrollToBottom(); });
+}
+
+void MidiMonitor::showState()
+{
+    m_stack->setCurrentIndex(m_model->rowCount() == 0 ? 0 : 1);
+}
+
+} // namespace kit

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "lib/core/midi/midi_classifier.h"
+
+#include <QAbstractListModel>
+#include <QWidget>
+
+#include <deque>
+
+class QListView;
+class QPushButton;
+class QStackedWidget;
+
+namespace kit {
+
+// The monitor's log: the last 200 lines, oldest first.
+class MidiLogModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxEntries = 200;
+
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    void append(const std::vector<midimonitor::Entry> &entries);
+    void clear();
+    const std::deque<midimonitor::Entry> &entries() const { return m_entries; }
+
+private:
+    std::deque<midimonitor::Entry> m_entries;
+};
+
+// A title row with "Clear" over a black box that lists what the page's device sends, one coloured line per
+// message; an empty log shows the waiting text (or nothing).
+class MidiMonitor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Options {
+        QString title;
+        QString clearText;
+        QString emptyText; // empty: an empty black box
+        midimonitor::HideSysex hide;
+    };
+
+    explicit MidiMonitor(Options options, QWidget *parent = nullptr);
+
+    // One received piece: classified and appended; a piece without lines changes nothing.
+    void onMidi(const Bytes &piece);
+    MidiLogModel *log() const { return m_model; }
+    QPushButton *clearButton() const { return m_clear; }
+    QListView *list() const { return m_list; }
+
+private:
+    void showState();
+
+    Options m_options;
+    MidiLogModel *m_model;
+    QPushButton *m_clear;
+    QStackedWidget *m_stack;
+    QListView *m_list;
+};
+
+} // namespace kit

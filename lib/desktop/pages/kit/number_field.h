@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace kit {
+
+// The integer entry of the keyboard, pad and mixer pages: a box that takes an optional minus sign and digits,
+// an optional side hint and two step buttons. Commits on Enter, on focus loss (a tap outside takes the focus)
+// and on every step; reports a changed, clamped value through `changed`.
+class NumberField : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Options {
+        bool sideHint = true;
+        bool honoursEnabled = false; // copies that ignore the enabled flag stay at full opacity
+        bool zeroFloor = false;      // commits clamp to 0..max whatever the minimum
+        int hintShares = 3;          // the hint's share of the width beside the box's two
+        int boxShares = 2;
+    };
+
+    NumberField(const QString &label, Options options, QWidget *parent = nullptr);
+
+    // The value the model holds, its bounds, the hint and the identity key. The text is replaced when the
+    // value or the key differs from the last shown (or the enabled flag, on copies that honour it).
+    void show(std::int64_t value, std::int64_t min, std::int64_t max, const QString &hint = {},
+              const QString &key = {}, bool enabled = true);
+    std::int64_t value() const { return m_value; }
+    QLineEdit *box() const { return m_box; }
+    QLabel *hintLabel() const { return m_hint; }
+    QToolButton *upButton() const { return m_up; }
+    QToolButton *downButton() const { return m_down; }
+
+    // The box's text read as a number (else value), clamped, plus the delta, clamped again.
+    static std::int64_t commitValue(const QString &text, std::int64_t value, std::int64_t min, std::int64_t max,
+                                    int delta);
+    // Commits the box's text with the delta.
+    void commit(int delta = 0);
+
+signals:
+    void changed(std::int64_t value);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool active() const { return !m_options.honoursEnabled || m_enabled; }
+
+    Options m_options;
+    QString m_label;
+    QLineEdit *m_box;
+    QLabel *m_hint = nullptr;
+    QToolButton *m_up;
+    QToolButton *m_down;
+    std::int64_t m_value = 0;
+    std::int64_t m_min = 0;
+    std::int64_t m_max = 0;
+    bool m_enabled = true;
+    std::optional<QString> m_shownKey;
+    bool m_filtering = false;
+};
+
+} // namespace kit

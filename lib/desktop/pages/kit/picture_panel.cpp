@@ -1,0 +1,93 @@
+#include "lib/desktop/pages/kit/picture_panel.h"
+
+#include "lib/core/platform/asset_loader.h"
+#include "lib/desktop/pages/kit/kit_style.h"
+
+#include <QAccessible>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kit {
+
+HotSpot::HotSpot(const QString &label, QRectF rect, Shape shape, qreal radius, QWidget *parent)
+    : QAbstractButton(parent), m_rect(rect), m_shape(shape), m_radius(radius)
+{
+    setObjectName(QStringLiteral("hotSpot"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setCheckable(false);
+    // One picture unit is one pixel: the border is drawn inside the control's rectangle.
+    setGeometry(rect.toAlignedRect());
+    setLabel(label);
+}
+
+void HotSpot::setLabel(const QString &label)
+{
+    setToolTip(label);
+    setAccessibleName(label);
+    setText(label);
+}
+
+void HotSpot::setMarked(bool marked)
+{
+    if (marked == m_marked)
+        return;
+    m_marked = marked;
+    setAccessibleDescription(marked ? QStringLiteral("selected") : QString());
+    update();
+}
+
+void HotSpot::setFill(const QColor &fill)
+{
+    if (fill == m_fill)
+        return;
+    m_fill = fill;
+    update();
+}
+
+void HotSpot::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal border = m_marked ? 3 : 1;
+    const QRectF r = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
+    QPainterPath path;
+    if (m_shape == Shape::Circle)
+        path.addEllipse(r);
+    else
+        path.addRoundedRect(r, m_radius, m_radius);
+    QColor fill = m_fill;
+    if (fill.alpha() == 0 && m_marked) {
+        fill = accentColor();
+        fill.setAlphaF(0.15f);
+    }
+    p.fillPath(path, fill);
+    p.setPen(QPen(m_marked ? accentColor() : QColor(Qt::transparent), border));
+    p.drawPath(path);
+}
+
+PicturePanel::PicturePanel(const QString &asset, QSize pictureSize, QWidget *parent)
+    : QWidget(parent), m_size(pictureSize)
+{
+    setObjectName(QStringLiteral("picturePanel"));
+    setFixedSize(pictureSize);
+    if (auto picture = AssetLoader::picture(asset, pictureSize.width(), devicePixelRatioF()))
+        m_picture = *picture;
+}
+
+HotSpot *PicturePanel::addSpot(const QString &label, QRectF rect, HotSpot::Shape shape, qreal radius)
+{
+    auto *spot = new HotSpot(label, rect, shape, radius, this);
+    m_spots.push_back(spot);
+    return spot;
+}
+
+void PicturePanel::paintEvent(QPaintEvent *)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_picture);
+}
+
+} // namespace kit

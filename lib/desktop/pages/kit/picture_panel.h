@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QPixmap>
+#include <QRectF>
+#include <QWidget>
+
+#include <vector>
+
+namespace kit {
+
+// One tappable place on a product picture, in picture units: a rounded rectangle or a circle that shows its
+// label as a tool tip, is announced as a button with its marked state, and draws its fill and mark.
+class HotSpot : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    enum class Shape { Rect, Circle };
+
+    HotSpot(const QString &label, QRectF rect, Shape shape, qreal radius, QWidget *parent = nullptr);
+    const QRectF &pictureRect() const { return m_rect; }
+    void setLabel(const QString &label);
+    void setMarked(bool marked);
+    bool isMarked() const { return m_marked; }
+    // Drawn inside the shape (transparent: none).
+    void setFill(const QColor &fill);
+    QColor fill() const { return m_fill; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRectF m_rect;
+    Shape m_shape;
+    qreal m_radius;
+    bool m_marked = false;
+    QColor m_fill = Qt::transparent;
+};
+
+// A product picture drawn at 1:1 in picture units, with hot spots placed on its drawn controls.
+class PicturePanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The picture asset at the given size in picture units; a missing asset leaves the panel blank.
+    PicturePanel(const QString &asset, QSize pictureSize, QWidget *parent = nullptr);
+    HotSpot *addSpot(const QString &label, QRectF rect, HotSpot::Shape shape = HotSpot::Shape::Rect, qreal radius = 5);
+    const std::vector<HotSpot *> &spots() const { return m_spots; }
+    QSize sizeHint() const override { return m_size; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QSize m_size;
+    QPixmap m_picture;
+    std::vector<HotSpot *> m_spots;
+};
+
+} // namespace kit

@@ -1,0 +1,110 @@
+#include "lib/desktop/pages/kit/preset_files.h"
+
+#include "lib/core/platform/file_chooser.h"
+#include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/pages/kit/editor_page.h"
+#include "lib/desktop/platform_services.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+namespace kit {
+
+namespace {
+
+FileChooser &chooserOf(EditorPage *page)
+{
+    PlatformServices *services = PlatformServices::of(page);
+    if (!services)
+        throw FileError("No file chooser");
+    return services->files();
+}
+
+} // namespace
+
+QString PresetFiles::suggestedName(int p) const
+{
+    return baseName + QString::number(p + 1) + QLatin1Char('.') + extension;
+}
+
+QString PresetFiles::withExtension(const QString &path) const
+{
+    const QString ending = QLatin1Char('.') + extension;
+    return path.toLower().endsWith(ending.toLower()) ? path : path + ending;
+}
+
+QCoro::Task<void> exportPreset(EditorPage *page, PresetFiles files, int p)
+{
+    QPointer<EditorPage> self(page);
+    const int n = p + 1;
+    try {
+        const auto bytes = co_await page->_conn().flashRead(files.region, std::uint32_t(p * files.size),
+                                                           std::int64_t(files.size));
+        if (!EditorPage::stillOpen(self))
+            co_return;
+        if (!bytes) {
+            page->_toast(QStringLiteral("Export failed: could not read config"));
+            co_return;
+        }
+        const QString title = QStringLiteral("Export Preset %1").arg(n);
+        const QStringList extensions(files.extension);
+        const auto path = co_await chooserOf(page).saveFile(title, files.suggestedName(p), extensions);
+        if (!EditorPage::stillOpen(self) || !path)
+            co_return;
+        writeFile(files.withExtension(*path), *bytes);
+        page->_toast(QStringLiteral("Exported Preset %1").arg(n));
+    } catch (const std::exception &e) {
+        if (EditorPage::stillOpen(self))
+            page->_toast(QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p)
+{
+    QPointer<EditorPage> self(page);
+    const int n = p + 1;
+    bool busy = false;
+    try {
+        const QString title = QStringLiteral("Import into Preset %1").arg(n);
+        const QStringList extensions(files.extension);
+        const auto file = co_await chooserOf(page).openFile(title, extensions);
+        if (!EditorPage::stillOpen(self) || !file)
+            co_return;
+        // The size test uses the file's size on disk: a file of another size is never read.
+        const QFileInfo info(file->path);
+        if (!info.isFile())
+            throw FileError(QStringLiteral("Cannot read %1").arg(file->path).toStdString());
+        if (info.size() != qint64(files.size)) {
+            page->_toast(QStringLiteral("File format error (%1 B, expected %2)").arg(info.size()).arg(files.size));
+            co_return;
+        }
+        const Bytes bytes = readFile(file->path, qint64(files.size));
+        if (bytes.size() != files.size) {
+            page->_toast(QStringLiteral("File format error (%1 B, expected %2)").arg(bytes.size()).arg(files.size));
+            co_return;
+        }
+        page->setBusy(true);
+        busy = true;
+        const bool ok = co_await page->_writeBlock(files.region, std::uint32_t(p * files.size), bytes);
+        if (!EditorPage::stillOpen(self))
+            co_return;
+        if (ok) {
+            const bool reread = co_await files.readBack();
+            if (!EditorPage::stillOpen(self))
+                co_return;
+            page->_toast(reread ? QStringLiteral("Imported into Preset %1").arg(n)
+                                : QStringLiteral("Imported into Preset %1, but reading it back failed: the values "
+                                                 "shown may be stale.")
+                                      .arg(n));
+        } else {
+            page->_toast(QStringLiteral("Import failed"));
+        }
+    } catch (const std::exception &e) {
+        if (EditorPage::stillOpen(self))
+            page->_toast(QStringLiteral("Import failed: ") + QString::fromUtf8(e.what()));
+    }
+    if (busy && EditorPage::stillOpen(self))
+        page->setBusy(false);
+}
+
+} // namespace kit

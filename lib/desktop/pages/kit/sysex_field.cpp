@@ -1,0 +1,80 @@
+#include "lib/desktop/pages/kit/sysex_field.h"
+
+#include "lib/core/midi/sysex_text.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kit {
+
+SysExField::SysExField(Options options, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sysexField"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 12, 0, 0);
+    layout->setSpacing(4);
+    if (!options.heading.isEmpty()) {
+        auto *heading = new QLabel(options.heading, this);
+        heading->setObjectName(QStringLiteral("sectionLabel"));
+        layout->addWidget(heading);
+    }
+    auto *row = new QHBoxLayout;
+    m_edit = new QPlainTextEdit(this);
+    m_edit->setObjectName(QStringLiteral("sysexText"));
+    m_edit->setPlaceholderText(options.placeholder);
+    m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_edit->setFixedHeight(2 * m_edit->fontMetrics().lineSpacing() + 12);
+    m_edit->setTabChangesFocus(true);
+    m_edit->installEventFilter(this);
+    row->addWidget(m_edit, 1);
+    m_apply = new QToolButton(this);
+    m_apply->setObjectName(QStringLiteral("sysexApply"));
+    m_apply->setText(QStringLiteral("✓"));
+    m_apply->setAccessibleName(QStringLiteral("Apply"));
+    connect(m_apply, &QToolButton::clicked, this, &SysExField::submit);
+    row->addWidget(m_apply);
+    layout->addLayout(row);
+    if (!options.note.isEmpty()) {
+        auto *note = new QLabel(options.note, this);
+        note->setObjectName(QStringLiteral("fieldNote"));
+        layout->addWidget(note);
+    }
+}
+
+void SysExField::show(const Bytes &slot, std::int64_t length, const QString &key)
+{
+    m_limit = slot.size();
+    if (m_key && *m_key == key)
+        return;
+    m_key = key;
+    const std::int64_t count = std::clamp<std::int64_t>(length, 0, std::int64_t(slot.size()));
+    m_edit->setPlainText(sysextext::toText(slot, std::size_t(count)));
+}
+
+void SysExField::submit()
+{
+    const Bytes bytes = sysextext::toBytes(m_edit->toPlainText(), m_limit);
+    emit submitted(bytes);
+    m_edit->setPlainText(sysextext::toText(bytes, bytes.size()));
+}
+
+bool SysExField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            submit();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kit
