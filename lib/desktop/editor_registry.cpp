@@ -6,6 +6,7 @@
 // ---- editor page includes ----
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
+#include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 // ---- end of editor page includes ----
 
 namespace {
@@ -35,7 +36,7 @@ std::vector<EditorRow> buildRows()
          namesIn({QStringLiteral("TAVEX-37 PRO"), QStringLiteral("TAVEX-37 ELITE"), QStringLiteral("LUMOKEY-37 PLAY")}),
          {}},
         // Tavex25
-        {QStringLiteral("Tavex25DesktopPage"), namesIn({QStringLiteral("TAVEX25"), QStringLiteral("TAVEX25V2")}), {}},
+        {QStringLiteral("Tavex25DesktopPage"), &Tavex25DesktopPage::handles, &makeEditorPage<Tavex25DesktopPage>},
         // Tavex25II
         {QStringLiteral("Tavex25IIDesktopPage"), namesIn({QStringLiteral("TAVEX25II")}), {}},
         // Tavex25Mini

@@ -54,6 +54,14 @@ QString controllerName(int controller)
     return QStringLiteral("Undefined");
 }
 
+QString noteName(std::int64_t note)
+{
+    static constexpr const char *kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    if (note < 0 || note > 127)
+        return {};
+    return QStringLiteral("%1 (%2)").arg(QLatin1String(kNames[note % 12])).arg(note / 12 - 1);
+}
+
 QString functionLabel(int index, bool pedal)
 {
     if (index >= 0 && index <= 127)

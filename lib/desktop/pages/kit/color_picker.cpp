@@ -154,9 +154,9 @@ QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, QString title, QC
     auto *picker = new ColorPicker(start);
     OverlayDialog *dialog = makeButtonDialog(context, title, picker, QStringLiteral("OK"), QStringLiteral("accent"));
     dialog->setObjectName(QStringLiteral("colorDialog"));
-    // The dialog deletes itself with the picker once closed: keep the picked colour apart.
+    // The dialog deletes itself with the picker once closed: take the colour as it finishes.
     auto picked = std::make_shared<QColor>(picker->color());
-    QObject::connect(picker, &ColorPicker::colorChanged, picker, [picked](const QColor &c) { *picked = c; });
+    QObject::connect(dialog, &OverlayDialog::finished, picker, [picked, picker] { *picked = picker->color(); });
     const engine::Completion<bool> answer = answerOf(dialog);
     dialog->open();
     if (!co_await answer)

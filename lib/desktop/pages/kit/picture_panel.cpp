@@ -9,15 +9,15 @@
 
 namespace kit {
 
-HotSpot::HotSpot(const QString &label, QRectF rect, Shape shape, qreal radius, QWidget *parent)
-    : QAbstractButton(parent), m_rect(rect), m_shape(shape), m_radius(radius)
+HotSpot::HotSpot(const QString &label, QRectF rect, Shape shape, qreal radius, qreal scale, QWidget *parent)
+    : QAbstractButton(parent), m_rect(rect), m_shape(shape), m_radius(radius * scale)
 {
     setObjectName(QStringLiteral("hotSpot"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setCheckable(false);
-    // One picture unit is one pixel: the border is drawn inside the control's rectangle.
-    setGeometry(rect.toAlignedRect());
+    // The border is drawn inside the control's rectangle.
+    setGeometry(QRectF(rect.topLeft() * scale, rect.size() * scale).toAlignedRect());
     setLabel(label);
 }
 
@@ -66,18 +66,19 @@ void HotSpot::paintEvent(QPaintEvent *)
     p.drawPath(path);
 }
 
-PicturePanel::PicturePanel(const QString &asset, QSize pictureSize, QWidget *parent)
-    : QWidget(parent), m_size(pictureSize)
+PicturePanel::PicturePanel(const QString &asset, QSizeF pictureSize, int width, QWidget *parent)
+    : QWidget(parent), m_size(width, qRound(pictureSize.height() * width / pictureSize.width())),
+      m_scale(width / pictureSize.width())
 {
     setObjectName(QStringLiteral("picturePanel"));
-    setFixedSize(pictureSize);
-    if (auto picture = AssetLoader::picture(asset, pictureSize.width(), devicePixelRatioF()))
+    setFixedSize(m_size);
+    if (auto picture = AssetLoader::picture(asset, width, devicePixelRatioF()))
         m_picture = *picture;
 }
 
 HotSpot *PicturePanel::addSpot(const QString &label, QRectF rect, HotSpot::Shape shape, qreal radius)
 {
-    auto *spot = new HotSpot(label, rect, shape, radius, this);
+    auto *spot = new HotSpot(label, rect, shape, radius, m_scale, this);
     m_spots.push_back(spot);
     return spot;
 }

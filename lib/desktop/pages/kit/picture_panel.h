@@ -19,7 +19,8 @@ class HotSpot : public QAbstractButton
 public:
     enum class Shape { Rect, Circle };
 
-    HotSpot(const QString &label, QRectF rect, Shape shape, qreal radius, QWidget *parent = nullptr);
+    // The rectangle and radius in picture units, drawn at the given scale.
+    HotSpot(const QString &label, QRectF rect, Shape shape, qreal radius, qreal scale, QWidget *parent = nullptr);
     const QRectF &pictureRect() const { return m_rect; }
     void setLabel(const QString &label);
     void setMarked(bool marked);
@@ -39,14 +40,17 @@ private:
     QColor m_fill = Qt::transparent;
 };
 
-// A product picture drawn at 1:1 in picture units, with hot spots placed on its drawn controls.
+// A product picture drawn at its width, its height after its proportions, with hot spots given in picture
+// units placed on its drawn controls.
 class PicturePanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    // The picture asset at the given size in picture units; a missing asset leaves the panel blank.
-    PicturePanel(const QString &asset, QSize pictureSize, QWidget *parent = nullptr);
+    // The picture asset of the given size in picture units, drawn `width` wide; a missing asset leaves the
+    // panel blank.
+    PicturePanel(const QString &asset, QSizeF pictureSize, int width, QWidget *parent = nullptr);
+    qreal scale() const { return m_scale; }
     HotSpot *addSpot(const QString &label, QRectF rect, HotSpot::Shape shape = HotSpot::Shape::Rect, qreal radius = 5);
     const std::vector<HotSpot *> &spots() const { return m_spots; }
     QSize sizeHint() const override { return m_size; }
@@ -56,6 +60,7 @@ protected:
 
 private:
     QSize m_size;
+    qreal m_scale;
     QPixmap m_picture;
     std::vector<HotSpot *> m_spots;
 };

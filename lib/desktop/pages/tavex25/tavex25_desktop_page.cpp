@@ -1,0 +1,850 @@
+#include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
+
+#include "lib/core/midi/midi_names.h"
+#include "lib/core/usb/midi_transport.h"
+#include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/editor_registry.h"
+#include "lib/desktop/pages/kit/color_picker.h"
+#include "lib/desktop/pages/kit/factory_reset.h"
+#include "lib/desktop/pages/kit/midi_monitor.h"
+#include "lib/desktop/pages/kit/number_field.h"
+#include "lib/desktop/pages/kit/sysex_field.h"
+#include "lib/desktop/pages/tavex25/tavex25_device_panel.h"
+#include "lib/desktop/widgets/pad_calibration.h"
+#include "lib/generated/l10n.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kKeybedTab = 4;
+constexpr int kFirstKnobTab = 5;
+constexpr int kStripsTab = 9;
+constexpr int kTransportTab = 10;
+
+// The pad layout of the calibration dialog: two rows of four pads, their records from address 8 of region 3.
+PadCalibrationConfig calibrationConfig()
+{
+    return PadCalibrationConfig{QStringLiteral("TAVEX25"), 8, 2, 4, {0, 1, 2, 3, 4, 5, 6, 7}, 8, 8, 50, 100};
+}
+
+QString controllerHint(std::int64_t value)
+{
+    return value < 0 || value > 127 ? QString() : midinames::controllerName(int(value));
+}
+
+QString noteHint(std::int64_t value)
+{
+    return midinames::noteName(value);
+}
+
+int clampShown(std::int64_t value, int first, int last)
+{
+    return int(std::clamp<std::int64_t>(value, first, last));
+}
+
+// Position 0 "OFF" for 255, else value + 1 (clamped to the list).
+int shiftPosition(std::int64_t value, int entries)
+{
+    return value == 255 ? 0 : clampShown(value + 1, 1, entries - 1);
+}
+
+kit::Options shiftOptions(const QStringList &labels)
+{
+    return kit::listOptions(QStringList{QStringLiteral("OFF")} + labels);
+}
+
+QStringList numbers(int first, int last)
+{
+    QStringList out;
+    for (int i = first; i <= last; ++i)
+        out << QString::number(i);
+    return out;
+}
+
+} // namespace
+
+const QStringList &Tavex25DesktopPage::detailTabs()
+{
+    static const QStringList tabs{
+        QStringLiteral("Pad 1–4"),   QStringLiteral("Pad 5–8"),   QStringLiteral("Pad 9–12"),
+        QStringLiteral("Pad 13–16"), QStringLiteral("Keybed"),    QStringLiteral("Knob 1–4"),
+        QStringLiteral("Knob 5–8"),  QStringLiteral("Knob 9–12"), QStringLiteral("Knob 13–16"),
+        QStringLiteral("Strips/Pedal"), QStringLiteral("Transport")};
+    return tabs;
+}
+
+kit::EditorPlan Tavex25DesktopPage::editorPlan()
+{
+    kit::EditorPlan plan;
+    plan.windowSize = kWindowSize;
+    const kit::BlockRead global{Tavex25GlobData::kRegion, 0, std::int64_t(imagewalk::sizeOf(Tavex25GlobData{}))};
+    plan.loadReads = {global, {Tavex25UsrListData::kRegion, 0, std::int64_t(Tavex25UsrListData::kSize)}};
+    plan.pollBlocks = {kit::PollBlock{global, true, 0}};
+    plan.counting = kit::EditorPlan::Counting::Region4Writes;
+    plan.pollWaitsForWrites = true;
+    return plan;
+}
+
+Tavex25DesktopPage::Tavex25DesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
+    : kit::EditorPage(std::move(device), std::move(entry), editorPlan(), parent)
+{
+    setObjectName(QStringLiteral("tavex25Page"));
+    start();
+}
+
+Tavex25DesktopPage::~Tavex25DesktopPage() = default;
+
+bool Tavex25DesktopPage::handles(const DesktopFilterDevice &entry)
+{
+    // The device table names no further editions.
+    return displayNameIn(entry, {QStringLiteral("TAVEX25"), QStringLiteral("TAVEX25V2")});
+}
+
+// ---- load and poll
+
+void Tavex25DesktopPage::_decode(const std::vector<Bytes> &blocks)
+{
+    m_glob.setData(blocks[0]);
+    m_usr.setData(blocks[1]);
+    ++m_reloads;
+}
+
+void Tavex25DesktopPage::_applyPolled(std::size_t, const Bytes &bytes)
+{
+    m_glob.setData(bytes);
+}
+
+void Tavex25DesktopPage::_afterLoad()
+{
+    keepSubscription(connect(transport(), &MidiTransport::rawMidi, this, [this](const Bytes &bytes) {
+        if (isOpen() && m_monitor)
+            m_monitor->onMidi(bytes);
+    }));
+}
+
+QCoro::Task<bool> Tavex25DesktopPage::_refreshUsr()
+{
+    QPointer<Tavex25DesktopPage> self(this);
+    const auto bytes = co_await _conn().flashRead(Tavex25UsrListData::kRegion, 0, std::int64_t(Tavex25UsrListData::kSize));
+    if (!stillOpen(self) || !bytes || bytes->size() < Tavex25UsrListData::kSize)
+        co_return false;
+    m_usr.setData(*bytes);
+    ++m_reloads;
+    rebuild();
+    co_return true;
+}
+
+// ---- writes
+
+void Tavex25DesktopPage::setUsr(AddrBaseData &cell, std::int64_t value)
+{
+    cell.data = value;
+    rebuild();
+    _write(Tavex25UsrListData::kRegion, std::uint32_t(cell.addr), {std::uint8_t(value & 0xFF)});
+}
+
+void Tavex25DesktopPage::setGlob(AddrUnsigned8Data &cell, std::int64_t value)
+{
+    cell.data = value;
+    rebuild();
+    _wGlob8(cell);
+}
+
+void Tavex25DesktopPage::_writeSys(Tavex25SysData &slot, const Bytes &bytes)
+{
+    const std::size_t count = std::min(bytes.size(), slot.bytes.size());
+    slot.length.data = std::int64_t(count);
+    for (std::size_t i = 0; i < slot.bytes.size(); ++i)
+        slot.bytes[i] = i < count ? bytes[i] : 0;
+    Bytes out{std::uint8_t(count)};
+    out.insert(out.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(count));
+    rebuild();
+    _write(Tavex25UsrListData::kRegion, std::uint32_t(slot.length.addr), std::move(out));
+}
+
+QCoro::Task<void> Tavex25DesktopPage::_pickPadColor(int pad)
+{
+    QPointer<Tavex25DesktopPage> self(this);
+    const auto &color = _preset().pads[std::size_t(pad)].color;
+    const QColor start(int(color[0].data & 0xFF), int(color[1].data & 0xFF), int(color[2].data & 0xFF));
+    const QString title = QStringLiteral("Pad %1 color").arg(pad + 1);
+    const std::optional<QColor> picked = co_await kit::pickColor(this, title, start);
+    if (!picked || !stillOpen(self))
+        co_return;
+    // The shown preset may have changed while the dialog was open: take the pad's cells now.
+    auto &cells = _preset().pads[std::size_t(pad)].color;
+    const QRgb argb = picked->rgba();
+    cells[0].data = (argb >> 16) & 0xFF;
+    cells[1].data = (argb >> 8) & 0xFF;
+    cells[2].data = argb & 0xFF;
+    rebuild();
+    _write(Tavex25UsrListData::kRegion, std::uint32_t(cells[0].addr),
+           {std::uint8_t(cells[0].data), std::uint8_t(cells[1].data), std::uint8_t(cells[2].data)});
+}
+
+// ---- actions
+
+QCoro::Task<void> Tavex25DesktopPage::_saveUsr()
+{
+    co_await _save(Tavex25UsrListData::kRegion);
+}
+
+kit::PresetFiles Tavex25DesktopPage::presetFiles()
+{
+    kit::PresetFiles files;
+    files.region = Tavex25UsrListData::kRegion;
+    files.size = Tavex25UsrListData::kPresetSize;
+    files.baseName = QStringLiteral("tavex25-preset");
+    files.extension = QStringLiteral("qzc");
+    files.readBack = [this] { return _refreshUsr(); };
+    return files;
+}
+
+QCoro::Task<void> Tavex25DesktopPage::_export()
+{
+    co_await kit::exportPreset(this, presetFiles(), m_glob.presetIndex());
+}
+
+QCoro::Task<void> Tavex25DesktopPage::_import()
+{
+    co_await kit::importPreset(this, presetFiles(), m_glob.presetIndex());
+}
+
+QCoro::Task<void> Tavex25DesktopPage::_factoryReset()
+{
+    kit::FactoryReset reset;
+    reset.asset = QStringLiteral("assets/bin/TVXF.bin");
+    reset.parts = {{Tavex25UsrListData::kRegion, 0, 0, Tavex25UsrListData::kSize}};
+    reset.body = QStringLiteral("Overwrites all 8 presets with the factory defaults. Click Save afterwards to make "
+                                "it persistent.");
+    reset.readBack = [this] { return _refreshUsr(); };
+    co_await kit::runFactoryReset(this, std::move(reset));
+}
+
+void Tavex25DesktopPage::_calibrate()
+{
+    showPadCalibration(this, &_conn(), calibrationConfig());
+}
+
+// ---- selections
+
+void Tavex25DesktopPage::_selectDetail(int tab)
+{
+    m_detailTab = std::clamp(tab, 0, kTransportTab);
+    if (m_detailTab < 4)
+        m_padGroup = m_detailTab;
+    else if (m_detailTab >= kFirstKnobTab && m_detailTab < kStripsTab)
+        m_knobGroup = m_detailTab - kFirstKnobTab;
+    rebuild();
+}
+
+void Tavex25DesktopPage::_selectLeft(int tab)
+{
+    m_leftTab = std::clamp(tab, 0, 3);
+    rebuild();
+}
+
+// ---- screen
+
+QPushButton *Tavex25DesktopPage::action(const QString &text)
+{
+    QPushButton *b = kit::button(text, QStringLiteral("outlined"));
+    b->setFixedHeight(30);
+    registerAction(b);
+    return b;
+}
+
+QWidget *Tavex25DesktopPage::_buildContent()
+{
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("tavex25Body"));
+    auto *outer = new QVBoxLayout(holder);
+    outer->setContentsMargins(12, 12, 12, 12);
+    // The canvas at 1:1, centred.
+    auto *canvas = new QWidget(holder);
+    canvas->setObjectName(QStringLiteral("tavex25Canvas"));
+    canvas->setFixedSize(kCanvasSize);
+    outer->addWidget(canvas, 0, Qt::AlignCenter);
+
+    auto *layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildTop());
+    layout->addSpacing(8);
+
+    auto *tabsRow = new QHBoxLayout;
+    tabsRow->setSpacing(10);
+    m_detailTabs = new kit::TabRow(detailTabs(), 30, canvas);
+    m_detailTabs->setObjectName(QStringLiteral("detailTabs"));
+    connect(m_detailTabs, &kit::TabRow::tapped, this, &Tavex25DesktopPage::_selectDetail);
+    tabsRow->addWidget(m_detailTabs, 1);
+    QPushButton *calibrate = action(QStringLiteral("Pad Calibration Mode"));
+    calibrate->setObjectName(QStringLiteral("calibrateButton"));
+    calibrate->setFixedWidth(195);
+    connect(calibrate, &QPushButton::clicked, this, [this] { _calibrate(); });
+    tabsRow->addWidget(calibrate);
+    layout->addLayout(tabsRow);
+    layout->addSpacing(8);
+
+    auto *detailBox = new QFrame(canvas);
+    detailBox->setObjectName(QStringLiteral("darkBox"));
+    m_detailHolder = new QVBoxLayout(detailBox);
+    m_detailHolder->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(detailBox, 1);
+    return holder;
+}
+
+QWidget *Tavex25DesktopPage::buildTop()
+{
+    auto *top = new QWidget;
+    top->setFixedHeight(400);
+    auto *row = new QHBoxLayout(top);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildLeft());
+    row->addSpacing(20);
+
+    auto *panelArea = new QWidget(top);
+    panelArea->setFixedWidth(620);
+    auto *panelLayout = new QVBoxLayout(panelArea);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    m_panel = new Tavex25DevicePanel(620, panelArea);
+    connect(m_panel, &Tavex25DevicePanel::detailChosen, this, &Tavex25DesktopPage::_selectDetail);
+    connect(m_panel, &Tavex25DevicePanel::leftTabChosen, this, &Tavex25DesktopPage::_selectLeft);
+    panelLayout->addWidget(m_panel, 0, Qt::AlignCenter);
+    row->addWidget(panelArea);
+    row->addSpacing(15);
+
+    const S &s = S::of(this);
+    m_monitor = new kit::MidiMonitor({QStringLiteral("Midi Code View"), s.tavex25_desktop_clear(),
+                                      QStringLiteral("Waiting for MIDI…"), {}},
+                                     top);
+    registerAction(m_monitor->clearButton());
+    row->addWidget(m_monitor, 1);
+    return top;
+}
+
+QWidget *Tavex25DesktopPage::buildLeft()
+{
+    auto *left = new QWidget;
+    left->setFixedWidth(310);
+    auto *layout = new QVBoxLayout(left);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_leftTabs = new kit::TabRow({QStringLiteral("Arp"), QStringLiteral("SC/CH"), QStringLiteral("Glob"),
+                                  QStringLiteral("Presets")},
+                                 30, left);
+    m_leftTabs->setObjectName(QStringLiteral("leftTabs"));
+    connect(m_leftTabs, &kit::TabRow::tapped, this, &Tavex25DesktopPage::_selectLeft);
+    layout->addWidget(m_leftTabs);
+    auto *box = new QScrollArea(left);
+    box->setObjectName(QStringLiteral("darkBox"));
+    box->setWidgetResizable(true);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_leftStack = new kit::PageStack;
+    m_leftStack->setContentsMargins(10, 10, 10, 10);
+    box->setWidget(m_leftStack);
+    layout->addWidget(box, 1);
+
+    const auto panel = [this](const std::function<void(QVBoxLayout *)> &fill) {
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(10);
+        fill(column);
+        column->addStretch(1);
+        m_leftStack->addWidget(page);
+    };
+    Tavex25Arp &arp = m_glob.arp;
+    panel([&](QVBoxLayout *c) {
+        c->setObjectName(QStringLiteral("arpPanel"));
+        c->addWidget(dropdown(QStringLiteral("Mode"),
+                              kit::listOptions({QStringLiteral("Up"), QStringLiteral("Down"), QStringLiteral("Incl"),
+                                                QStringLiteral("Excl"), QStringLiteral("Random"),
+                                                QStringLiteral("Order"), QStringLiteral("Repeat")}),
+                              [&arp] { return clampShown(arp.mode.data, 0, 6); },
+                              [this, &arp](int v) { setGlob(arp.mode, v); }));
+        c->addWidget(dropdown(QStringLiteral("Octave"), kit::listOptions(numbers(1, 4)),
+                              [&arp] { return clampShown(arp.octave.data, 0, 3); },
+                              [this, &arp](int v) { setGlob(arp.octave, v); }));
+        c->addWidget(number(QStringLiteral("Gate"), 20, 100, [&arp] { return arp.gate.data; },
+                            [this, &arp](std::int64_t v) { setGlob(arp.gate, v); }));
+        c->addWidget(number(QStringLiteral("Swing"), 50, 75, [&arp] { return arp.swing.data; },
+                            [this, &arp](std::int64_t v) { setGlob(arp.swing, v); }));
+        c->addWidget(toggle(QStringLiteral("Latch"), arp.latch));
+        c->addWidget(dropdown(QStringLiteral("Time"),
+                              kit::listOptions({QStringLiteral("1/4"), QStringLiteral("1/4T"), QStringLiteral("1/8"),
+                                                QStringLiteral("1/8T"), QStringLiteral("1/16"), QStringLiteral("1/16T"),
+                                                QStringLiteral("1/32"), QStringLiteral("1/32T")}),
+                              [&arp] { return clampShown(arp.time.data, 0, 7); },
+                              [this, &arp](int v) { setGlob(arp.time, v); }));
+        c->addWidget(toggle(QStringLiteral("Sync"), arp.sync));
+        c->addWidget(number(QStringLiteral("Tempo"), 30, 300, [&arp] { return arp.tempo.data; },
+                            [this, &arp](std::int64_t v) {
+                                arp.tempo.data = v;
+                                rebuild();
+                                _wGlob8(arp.tempo); // its two bytes, low first
+                            }));
+    });
+    Tavex25Shift &shift = m_glob.shift;
+    const QStringList scales{QStringLiteral("C"),  QStringLiteral("C#"), QStringLiteral("D"),  QStringLiteral("D#"),
+                             QStringLiteral("E"),  QStringLiteral("F"),  QStringLiteral("F#"), QStringLiteral("G"),
+                             QStringLiteral("G#"), QStringLiteral("A"),  QStringLiteral("A#"), QStringLiteral("B")};
+    const QStringList chords{QStringLiteral("Triad"), QStringLiteral("7th"), QStringLiteral("9th"),
+                             QStringLiteral("Random")};
+    panel([&](QVBoxLayout *c) {
+        c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions({QStringLiteral("Major"), QStringLiteral("Minor")}),
+                              [&shift] { return clampShown(shift.scaleType.data, 0, 1); },
+                              [this, &shift](int v) { setGlob(shift.scaleType, v); }));
+        c->addWidget(dropdown(QStringLiteral("Scale"), shiftOptions(scales),
+                              [&shift] { return shiftPosition(shift.scale.data, 13); },
+                              [this, &shift](int p) { setGlob(shift.scale, p == 0 ? 255 : p - 1); }));
+        c->addWidget(dropdown(QStringLiteral("Chord"), shiftOptions(chords),
+                              [&shift] { return shiftPosition(shift.chord.data, 5); },
+                              [this, &shift](int p) { setGlob(shift.chord, p == 0 ? 255 : p - 1); }));
+    });
+    panel([&](QVBoxLayout *c) {
+        const kit::Options curves = kit::numberOptions(1, 4);
+        c->addWidget(dropdown(QStringLiteral("Pad Curve"), curves, [this] { return clampShown(m_glob.padCurve.data, 1, 4); },
+                              [this](int v) { setGlob(m_glob.padCurve, v); }));
+        c->addWidget(dropdown(QStringLiteral("Key Curve"), curves, [this] { return clampShown(m_glob.keyCurve.data, 1, 4); },
+                              [this](int v) { setGlob(m_glob.keyCurve, v); }));
+        c->addWidget(number(QStringLiteral("Pitch Step"), 0, 200, [this] { return m_glob.pitchStep.data; },
+                            [this](std::int64_t v) { setGlob(m_glob.pitchStep, v); }));
+        c->addWidget(toggle(QStringLiteral("Aftertouch"), m_glob.aftertouch));
+        c->addWidget(dropdown(QStringLiteral("Port"), kit::listOptions({QStringLiteral("Pedal"), QStringLiteral("Midi Out")}),
+                              [this] { return clampShown(m_glob.port.data, 0, 1); },
+                              [this](int v) { setGlob(m_glob.port, v); }));
+    });
+    panel([&](QVBoxLayout *c) {
+        c->addWidget(dropdown(QStringLiteral("Preset"), kit::numberOptions(0, 7, 1, QStringLiteral("Preset ")),
+                              [this] { return m_glob.presetIndex(); },
+                              [this](int v) { setGlob(m_glob.preset, v); }));
+        const S &s = S::of(this);
+        const std::pair<QString, std::function<void()>> buttons[] = {
+            {s.tavex25_desktop_save(), [this] { _saveUsr(); }},
+            {s.tavex25_desktop_export_config(), [this] { _export(); }},
+            {s.tavex25_desktop_import_config(), [this] { _import(); }},
+            {s.tavex25_desktop_factory_reset(), [this] { _factoryReset(); }},
+        };
+        const char *names[] = {"saveButton", "exportButton", "importButton", "factoryResetButton"};
+        int i = 0;
+        for (const auto &[text, run] : buttons) {
+            QPushButton *b = action(text);
+            b->setObjectName(QString::fromLatin1(names[i++]));
+            connect(b, &QPushButton::clicked, this, run);
+            c->addWidget(b);
+        }
+    });
+    return left;
+}
+
+QWidget *Tavex25DesktopPage::row(const QString &label, QWidget *control)
+{
+    auto *row = new QWidget;
+    row->setFixedHeight(30);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *text = new QLabel(label, row);
+    text->setFixedWidth(85);
+    text->setToolTip(label);
+    layout->addWidget(text);
+    control->setParent(row);
+    layout->addWidget(control, 1);
+    return row;
+}
+
+QWidget *Tavex25DesktopPage::dropdown(const QString &label, kit::Options options, std::function<int()> shown,
+                                      std::function<void(int)> picked)
+{
+    auto *box = new kit::Dropdown(std::move(options), true);
+    box->setObjectName(label);
+    box->setAccessibleName(label);
+    connect(box, &kit::Dropdown::picked, this, picked);
+    m_refreshers->push_back([box, shown] { box->setShownValue(shown()); });
+    return row(label, box);
+}
+
+QWidget *Tavex25DesktopPage::channel(AddrUnsigned8Data &cell)
+{
+    return dropdown(QStringLiteral("Channel"), kit::numberOptions(0, 15, 1, QStringLiteral("Channel ")),
+                    [&cell] { return clampShown(cell.data, 0, 15); }, [this, &cell](int v) { setUsr(cell, v); });
+}
+
+QWidget *Tavex25DesktopPage::number(const QString &label, std::int64_t min, std::int64_t max,
+                                    std::function<std::int64_t()> value, std::function<void(std::int64_t)> changed,
+                                    std::function<QString()> key, std::function<QString(std::int64_t)> hint)
+{
+    kit::NumberField::Options options;
+    auto *field = new kit::NumberField(label, options);
+    field->setObjectName(label);
+    connect(field, &kit::NumberField::changed, this, changed);
+    m_refreshers->push_back([field, min, max, value, key, hint] {
+        const std::int64_t v = value();
+        field->show(v, min, max, hint ? hint(v) : QString(), key ? key() : QString());
+    });
+    return row(label, field);
+}
+
+QWidget *Tavex25DesktopPage::value(const QString &label, AddrUnsigned8Data &cell, std::function<QString(std::int64_t)> hint)
+{
+    return number(label, 0, 127, [&cell] { return cell.data; }, [this, &cell](std::int64_t v) { setUsr(cell, v); },
+                  [&cell] { return QStringLiteral("value-%1").arg(cell.addr); }, std::move(hint));
+}
+
+QWidget *Tavex25DesktopPage::toggle(const QString &label, AddrUnsigned8Data &cell)
+{
+    auto *holder = new QWidget;
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *toggle = new kit::ToggleSwitch(holder);
+    toggle->setObjectName(label);
+    toggle->setAccessibleName(label);
+    layout->addWidget(toggle);
+    layout->addStretch(1);
+    connect(toggle, &QAbstractButton::clicked, this, [this, &cell](bool on) { setGlob(cell, on ? 1 : 0); });
+    m_refreshers->push_back([toggle, &cell] {
+        const QSignalBlocker blocker(toggle);
+        toggle->setChecked(cell.data != 0);
+    });
+    return row(label, holder);
+}
+
+QWidget *Tavex25DesktopPage::editor(const QString &title, const std::function<void(QVBoxLayout *)> &fill)
+{
+    auto *editor = new QWidget;
+    auto *layout = new QVBoxLayout(editor);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto *heading = new QLabel(title, editor);
+    heading->setObjectName(QStringLiteral("editorTitle"));
+    QFont font = heading->font();
+    font.setPointSize(20);
+    heading->setFont(font);
+    heading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(heading);
+    auto *scroll = new QScrollArea(editor);
+    scroll->setObjectName(QStringLiteral("panelScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget;
+    auto *rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(10);
+    fill(rows);
+    rows->addStretch(1);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+    return editor;
+}
+
+QWidget *Tavex25DesktopPage::columns(const std::vector<QWidget *> &editors, int count)
+{
+    auto *holder = new QWidget;
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(30);
+    for (int i = 0; i < count; ++i)
+        layout->addWidget(i < int(editors.size()) ? editors[std::size_t(i)] : new QWidget, 1);
+    return holder;
+}
+
+QWidget *Tavex25DesktopPage::padEditor(int k)
+{
+    Tavex25PadData &pad = _preset().pads[std::size_t(k)];
+    const std::int64_t type = pad.type.data;
+    return editor(QStringLiteral("Pad %1").arg(k + 1), [&, k, type](QVBoxLayout *c) {
+        c->addWidget(dropdown(QStringLiteral("Type"),
+                              kit::listOptions({QStringLiteral("Note"), QStringLiteral("CC Toggle"),
+                                                QStringLiteral("Momentary"), QStringLiteral("Program Change"),
+                                                QStringLiteral("MCP")}),
+                              [&pad] { return clampShown(pad.type.data, 0, 4); },
+                              [this, &pad](int v) { setUsr(pad.type, v); }));
+        const bool mcp = type == 4;
+        if (!mcp)
+            c->addWidget(channel(pad.channel));
+        const bool note = type == 0 || mcp;
+        const QString first = note ? QStringLiteral("Note") : type == 3 ? QStringLiteral("LSB") : QStringLiteral("CC");
+        std::function<QString(std::int64_t)> hint;
+        if (note)
+            hint = noteHint;
+        else if (type == 1 || type == 2)
+            hint = controllerHint;
+        c->addWidget(value(first, pad.values[0], hint));
+        if (!mcp) {
+            const QString second = type == 0   ? QStringLiteral("MinVel")
+                                   : type == 2 ? QStringLiteral("Up")
+                                   : type == 3 ? QStringLiteral("MSB")
+                                               : QStringLiteral("Value1");
+            const QString third = type == 0   ? QStringLiteral("MaxVel")
+                                  : type == 2 ? QStringLiteral("Down")
+                                  : type == 3 ? QStringLiteral("Program")
+                                              : QStringLiteral("Value2");
+            c->addWidget(value(second, pad.values[1]));
+            c->addWidget(value(third, pad.values[2]));
+        }
+        auto *swatch = new QPushButton;
+        swatch->setObjectName(QStringLiteral("padColor"));
+        swatch->setAccessibleName(QStringLiteral("Pad %1 color").arg(k + 1));
+        swatch->setCursor(Qt::PointingHandCursor);
+        connect(swatch, &QPushButton::clicked, this, [this, k] { _pickPadColor(k); });
+        m_refreshers->push_back([swatch, &pad] {
+            const QColor color(int(pad.color[0].data & 0xFF), int(pad.color[1].data & 0xFF), int(pad.color[2].data & 0xFF));
+            swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid "
+                                                 "rgba(255,255,255,40); }")
+                                      .arg(color.name()));
+        });
+        c->addWidget(row(QStringLiteral("Color"), swatch));
+    });
+}
+
+QWidget *Tavex25DesktopPage::knobEditor(int k)
+{
+    Tavex25KnobData &knob = _preset().knobs[std::size_t(k)];
+    const std::int64_t type = knob.type.data;
+    return editor(QStringLiteral("Knob %1").arg(k + 1), [&, type](QVBoxLayout *c) {
+        c->addWidget(dropdown(QStringLiteral("Type"),
+                              kit::listOptions({QStringLiteral("CC"), QStringLiteral("Aftertouch"), QStringLiteral("Pitch"),
+                                                QStringLiteral("CW")}),
+                              [&knob] { return clampShown(knob.type.data, 0, 3); },
+                              [this, &knob](int v) { setUsr(knob.type, v); }));
+        c->addWidget(dropdown(QStringLiteral("Speed"),
+                              kit::listOptions({QStringLiteral("Lowest"), QStringLiteral("Low"), QStringLiteral("Normal"),
+                                                QStringLiteral("Fast"), QStringLiteral("Fastest")}),
+                              [&knob] { return clampShown(knob.speed.data, 0, 4); },
+                              [this, &knob](int v) { setUsr(knob.speed, v); }));
+        c->addWidget(channel(knob.channel));
+        const bool cw = type == 3;
+        if (type == 0 || cw)
+            c->addWidget(value(QStringLiteral("CC"), knob.values[0], controllerHint));
+        c->addWidget(value(cw ? QStringLiteral("Left") : QStringLiteral("Min"), knob.values[1]));
+        c->addWidget(value(cw ? QStringLiteral("Right") : QStringLiteral("Max"), knob.values[2]));
+    });
+}
+
+QWidget *Tavex25DesktopPage::buttonEditor(int b)
+{
+    static const QString kTitles[] = {QStringLiteral("PLAY"), QStringLiteral("STOP"), QStringLiteral("REC")};
+    Tavex25BtnData &button = _preset().buttons[std::size_t(b)];
+    const std::int64_t type = button.type.data;
+    return editor(kTitles[b], [&, b, type](QVBoxLayout *c) {
+        c->addWidget(dropdown(QStringLiteral("Type"),
+                              kit::listOptions({QStringLiteral("CC Single"), QStringLiteral("CC Toggle"),
+                                                QStringLiteral("CC Push"), QStringLiteral("Program Change"),
+                                                QStringLiteral("Custom"), QStringLiteral("MCP")}),
+                              [&button] { return clampShown(button.type.data, 0, 5); },
+                              [this, &button](int v) { setUsr(button.type, v); }));
+        const bool custom = type == 4;
+        const bool mcp = type == 5;
+        const bool program = type == 3;
+        if (!custom && !mcp)
+            c->addWidget(channel(button.channel));
+        if (!custom) {
+            std::function<QString(std::int64_t)> hint;
+            if (type >= 0 && type <= 2)
+                hint = controllerHint;
+            else if (mcp)
+                hint = noteHint;
+            const QString first = program ? QStringLiteral("LSB") : mcp ? QStringLiteral("Note") : QStringLiteral("CC");
+            c->addWidget(value(first, button.values[0], hint));
+        }
+        if (!custom && !mcp)
+            c->addWidget(value(program ? QStringLiteral("MSB") : QStringLiteral("Value1"), button.values[1]));
+        if (!custom && !mcp && type != 0)
+            c->addWidget(value(program ? QStringLiteral("Program") : QStringLiteral("Value2"), button.values[2]));
+        if (custom) {
+            kit::SysExField::Options options;
+            options.note = QStringLiteral("Up to 64 bytes. Press Enter or ✓ to apply.");
+            auto *field = new kit::SysExField(options);
+            field->setObjectName(QStringLiteral("sysexField-%1").arg(b));
+            connect(field, &kit::SysExField::submitted, this, [this, &button](const Bytes &bytes) {
+                _writeSys(button.sys, bytes);
+            });
+            m_refreshers->push_back([this, field, &button, b] {
+                field->show(button.sys.bytes, button.sys.length.data,
+                            QStringLiteral("btn-%1-%2#%3").arg(m_glob.preset.data).arg(b).arg(m_reloads));
+            });
+            c->addWidget(field);
+        }
+    });
+}
+
+QWidget *Tavex25DesktopPage::mcpKey(int i)
+{
+    AddrUnsigned8Data &cell = _preset().key.mcpKeys[std::size_t(i)];
+    auto *key = new QWidget;
+    auto *layout = new QHBoxLayout(key);
+    layout->setContentsMargins(10, 4, 10, 4);
+    auto *number = new QLabel(QString::number(i + 1), key);
+    number->setFixedWidth(24);
+    number->setAlignment(Qt::AlignCenter);
+    layout->addWidget(number);
+    auto *stack = new QVBoxLayout;
+    stack->setSpacing(2);
+    auto *toggle = new QPushButton(key);
+    toggle->setObjectName(QStringLiteral("mcpToggle"));
+    toggle->setFixedHeight(22);
+    toggle->setCheckable(true);
+    toggle->setAccessibleName(QStringLiteral("MCP key %1").arg(i + 1));
+    connect(toggle, &QPushButton::clicked, this, [this, &cell] {
+        setUsr(cell, imagewalk::FlagNote::withFlag(cell.data, !imagewalk::FlagNote::flag(cell.data)));
+    });
+    m_refreshers->push_back([toggle, &cell] {
+        const bool on = imagewalk::FlagNote::flag(cell.data);
+        const QSignalBlocker blocker(toggle);
+        toggle->setChecked(on);
+        toggle->setText(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    });
+    stack->addWidget(toggle);
+    const QString label = QStringLiteral("MCP Note %1").arg(i + 1);
+    auto *field = new kit::NumberField(label, {});
+    field->setObjectName(label);
+    connect(field, &kit::NumberField::changed, this,
+            [this, &cell](std::int64_t note) { setUsr(cell, imagewalk::FlagNote::withNote(cell.data, int(note))); });
+    m_refreshers->push_back([field, &cell] {
+        const int note = imagewalk::FlagNote::note(cell.data);
+        field->show(note, 0, 127, noteHint(note), QStringLiteral("mcp-note-%1").arg(cell.addr));
+    });
+    stack->addWidget(field);
+    layout->addLayout(stack, 1);
+    return key;
+}
+
+QWidget *Tavex25DesktopPage::keybedBody()
+{
+    Tavex25KeyData &key = _preset().key;
+    auto *body = new QWidget;
+    auto *layout = new QHBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QWidget *keybed = editor(QStringLiteral("Keybed"), [&](QVBoxLayout *c) {
+        c->addWidget(channel(key.channel));
+        c->addWidget(number(QStringLiteral("Octave"), -3, 3, [&key] { return key.octave.data; },
+                            [this, &key](std::int64_t v) { setUsr(key.octave, v); }));
+        c->addWidget(number(QStringLiteral("Transpose"), -12, 12, [&key] { return key.transpose.data; },
+                            [this, &key](std::int64_t v) { setUsr(key.transpose, v); }));
+        c->addWidget(value(QStringLiteral("MinVel"), key.minVelocity));
+        c->addWidget(value(QStringLiteral("MaxVel"), key.maxVelocity));
+    });
+    keybed->setFixedWidth(300);
+    layout->addWidget(keybed);
+    layout->addSpacing(30);
+    auto *letters = new QLabel(QStringLiteral("M\nC\nP"), body);
+    QFont font = letters->font();
+    font.setPointSize(20);
+    letters->setFont(font);
+    letters->setAlignment(Qt::AlignCenter);
+    layout->addWidget(letters);
+    layout->addSpacing(20);
+    auto *grid = new QGridLayout;
+    grid->setSpacing(0);
+    for (int i = 0; i < Tavex25KeyData::kMcpKeys; ++i)
+        grid->addWidget(mcpKey(i), i / 5, i % 5);
+    layout->addLayout(grid, 1);
+    return body;
+}
+
+QString Tavex25DesktopPage::detailKey()
+{
+    // Rows follow the shown records' types; another preset or a re-read starts the body afresh.
+    const Tavex25UsrData &p = _preset();
+    QString key = QStringLiteral("%1/%2/%3").arg(m_detailTab).arg(m_glob.presetIndex()).arg(m_reloads);
+    if (m_detailTab < 4) {
+        for (int k = 4 * m_detailTab; k < 4 * m_detailTab + 4; ++k)
+            key += QStringLiteral("/%1").arg(p.pads[std::size_t(k)].type.data);
+    } else if (m_detailTab >= kFirstKnobTab && m_detailTab < kStripsTab) {
+        for (int k = 4 * (m_detailTab - kFirstKnobTab); k < 4 * (m_detailTab - kFirstKnobTab) + 4; ++k)
+            key += QStringLiteral("/%1").arg(p.knobs[std::size_t(k)].type.data);
+    } else if (m_detailTab == kTransportTab) {
+        for (const auto &button : p.buttons)
+            key += QStringLiteral("/%1").arg(button.type.data);
+    }
+    return key;
+}
+
+QWidget *Tavex25DesktopPage::buildDetailBody()
+{
+    m_detailRefreshers.clear();
+    m_refreshers = &m_detailRefreshers;
+    QWidget *body = nullptr;
+    std::vector<QWidget *> editors;
+    if (m_detailTab < 4) {
+        for (int k = 4 * m_detailTab; k < 4 * m_detailTab + 4; ++k)
+            editors.push_back(padEditor(k));
+        body = columns(editors);
+    } else if (m_detailTab == kKeybedTab) {
+        body = keybedBody();
+    } else if (m_detailTab < kStripsTab) {
+        const int first = 4 * (m_detailTab - kFirstKnobTab);
+        for (int k = first; k < first + 4; ++k)
+            editors.push_back(knobEditor(k));
+        body = columns(editors);
+    } else if (m_detailTab == kStripsTab) {
+        Tavex25UsrData &p = _preset();
+        editors.push_back(editor(QStringLiteral("Pitch"), [&](QVBoxLayout *c) { c->addWidget(channel(p.pitch.channel)); }));
+        editors.push_back(editor(QStringLiteral("Modulation"), [&](QVBoxLayout *c) {
+            c->addWidget(channel(p.mod.channel));
+            c->addWidget(value(QStringLiteral("CC"), p.mod.values[0], controllerHint));
+            c->addWidget(value(QStringLiteral("Min"), p.mod.values[1]));
+            c->addWidget(value(QStringLiteral("Max"), p.mod.values[2]));
+        }));
+        editors.push_back(editor(QStringLiteral("Pedal"), [&](QVBoxLayout *c) {
+            c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions({QStringLiteral("Switch"), QStringLiteral("Expression")}),
+                                  [&p] { return clampShown(p.pedal.type.data, 0, 1); },
+                                  [this, &p](int v) { setUsr(p.pedal.type, v); }));
+            c->addWidget(channel(p.pedal.channel));
+            c->addWidget(value(QStringLiteral("CC"), p.pedal.values[0], controllerHint));
+            c->addWidget(value(QStringLiteral("Up"), p.pedal.values[1]));
+            c->addWidget(value(QStringLiteral("Down"), p.pedal.values[2]));
+        }));
+        body = columns(editors);
+    } else {
+        for (int b = 0; b < Tavex25UsrData::kButtons; ++b)
+            editors.push_back(buttonEditor(b));
+        body = columns(editors);
+    }
+    m_refreshers = &m_fixedRefreshers;
+    body->setObjectName(QStringLiteral("detailBody"));
+    return body;
+}
+
+void Tavex25DesktopPage::_refresh()
+{
+    m_leftTabs->setSelected(m_leftTab);
+    m_leftStack->showPage(m_leftTab);
+    m_detailTabs->setSelected(m_detailTab);
+    const QString key = detailKey();
+    if (key != m_detailKey || !m_detail) {
+        m_detailKey = key;
+        if (m_detail) {
+            // Later: the body may be rebuilt from inside one of its own controls' signals.
+            m_detail->hide();
+            m_detail->deleteLater();
+        }
+        m_detail = buildDetailBody();
+        m_detailHolder->addWidget(m_detail);
+        m_detail->show(); // at once, not when the layout gets to it
+
+    }
+    for (const auto &refresh : m_fixedRefreshers)
+        refresh();
+    for (const auto &refresh : m_detailRefreshers)
+        refresh();
+    std::array<QColor, 16> colors;
+    const Tavex25UsrData &p = _preset();
+    for (std::size_t k = 0; k < colors.size(); ++k) {
+        const auto &c = p.pads[k].color;
+        colors[k] = QColor(int(c[0].data & 0xFF), int(c[1].data & 0xFF), int(c[2].data & 0xFF));
+    }
+    m_panel->show(m_detailTab, m_padGroup, m_knobGroup, colors);
+}

@@ -1,0 +1,194 @@
+#include "lib/core/devices/tavex25/tavex25_data.h"
+#include "lib/core/midi/midi_classifier.h"
+#include "lib/core/midi/midi_names.h"
+#include "lib/core/midi/sysex_text.h"
+#include "lib/core/usb/sysex_codec.h"
+#include "lib/desktop/pages/kit/midi_monitor.h"
+#include "lib/desktop/pages/kit/number_field.h"
+
+#include <QTest>
+
+#include <limits>
+
+using midimonitor::Entry;
+
+namespace {
+
+Entry line(const char *text, QRgb color)
+{
+    return {QString::fromLatin1(text), color};
+}
+
+} // namespace
+
+class TestKitPure : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void classifier_data()
+    {
+        QTest::addColumn<Bytes>("piece");
+        QTest::addColumn<std::vector<Entry>>("lines");
+        const Bytes protocol = [] {
+            Bytes midi = SysexCodec::toMidi(SysexCodec::packet(SysexCodec::kRead, {4, 0, 0, 0, 0, 19, 0, 0}));
+            return midi;
+        }();
+        QTest::newRow("note on and off") << Bytes{0x90, 0x3C, 0x64, 0x80, 0x3C, 0x00}
+                                         << std::vector<Entry>{line("Note ON - 90 3C 64", 0xFF00FF00),
+                                                               line("Note OFF - 80 3C 00", 0xFFFF0000)};
+        QTest::newRow("program change") << Bytes{0xC0, 0x05}
+                                        << std::vector<Entry>{line("Program Change - C0 05", 0xFF00FFFF)};
+        QTest::newRow("no status") << Bytes{0x3C, 0x64} << std::vector<Entry>{};
+        QTest::newRow("clock") << Bytes{0xF8} << std::vector<Entry>{};
+        QTest::newRow("active sensing") << Bytes{0xFE} << std::vector<Entry>{};
+        QTest::newRow("cut by the piece's end") << Bytes{0x90, 0x3C} << std::vector<Entry>{};
+        QTest::newRow("foreign sysex") << Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}
+                                       << std::vector<Entry>{line("SysEx - F0 7E 7F 06 01 F7", 0xFF70FF70)};
+        QTest::newRow("device protocol") << protocol << std::vector<Entry>{};
+        QTest::newRow("sysex first half") << Bytes{0xF0, 0x7E, 0x7F} << std::vector<Entry>{};
+        QTest::newRow("sysex second half") << Bytes{0x06, 0x01, 0xF7} << std::vector<Entry>{};
+        QTest::newRow("status cuts a message") << Bytes{0x90, 0x3C, 0xB0, 0x07, 0x64}
+                                               << std::vector<Entry>{line("Control/Mode Change - B0 07 64", 0xFFFF00F0)};
+        QTest::newRow("pitch bend") << Bytes{0xE1, 0x00, 0x40}
+                                    << std::vector<Entry>{line("Pitch Bend - E1 00 40", 0xFFFFFF00)};
+    }
+    void classifier()
+    {
+        QFETCH(Bytes, piece);
+        QFETCH(std::vector<Entry>, lines);
+        QVERIFY(midimonitor::classify(piece) == lines);
+    }
+
+    void classifierHideRule()
+    {
+        const auto hide = [](const Bytes &m) { return m.size() > 2 && m[1] == 0x35 && m[2] == 0x73; };
+        QVERIFY(midimonitor::classify({0xF0, 0x35, 0x73, 0x01, 0xF7}, hide).empty());
+        QCOMPARE(midimonitor::classify({0xF0, 0x35, 0x74, 0x01, 0xF7}, hide).size(), std::size_t(1));
+    }
+
+    void logKeepsTheLast200()
+    {
+        kit::MidiLogModel log;
+        for (int i = 0; i < 250; ++i)
+            log.append(midimonitor::classify({0x90, std::uint8_t(i % 128), 0x40}));
+        QCOMPARE(log.rowCount(), 200);
+        QCOMPARE(log.entries().front().text, QStringLiteral("Note ON - 90 32 40")); // message 50
+        std::vector<Entry> many(300, line("x", 0));
+        log.append(many);
+        QCOMPARE(log.rowCount(), 200);
+    }
+
+    void sysexText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<Bytes>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("five bytes") << "F0 00 20 7F F7" << 64 << Bytes{0xF0, 0x00, 0x20, 0x7F, 0xF7}
+                                    << "F0 00 20 7F F7 ";
+        QTest::newRow("other characters skipped") << "f0-00,20" << 64 << Bytes{0xF0, 0x00, 0x20} << "F0 00 20 ";
+        QTest::newRow("blanks removed, odd digit dropped") << "F 0 0" << 64 << Bytes{0xF0} << "F0 ";
+        QTest::newRow("lone last digit") << "F0 0" << 64 << Bytes{0xF0} << "F0 ";
+        QTest::newRow("no digits") << "xyz" << 64 << Bytes{} << "";
+        QTest::newRow("limit") << QString(QStringLiteral("AB")).repeated(65) << 64 << Bytes(64, 0xAB)
+                               << QStringLiteral("AB ").repeated(64);
+    }
+    void sysexText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(Bytes, bytes);
+        QFETCH(QString, shown);
+        const Bytes parsed = sysextext::toBytes(text, std::size_t(limit));
+        QVERIFY(parsed == bytes);
+        QCOMPARE(sysextext::toText(parsed, parsed.size()), shown);
+    }
+
+    void numberCommit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<qint64>("min");
+        QTest::addColumn<qint64>("max");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<qint64>("result");
+        QTest::newRow("typed above max") << "300" << qint64(5) << qint64(0) << qint64(127) << 0 << qint64(127);
+        QTest::newRow("below min") << "-5" << qint64(0) << qint64(-3) << qint64(3) << 0 << qint64(-3);
+        QTest::newRow("empty takes value") << "" << qint64(7) << qint64(0) << qint64(127) << 0 << qint64(7);
+        QTest::newRow("lone minus") << "-" << qint64(7) << qint64(0) << qint64(127) << 0 << qint64(7);
+        QTest::newRow("typed then up") << "50" << qint64(40) << qint64(0) << qint64(127) << 1 << qint64(51);
+        QTest::newRow("up at the bound") << "127" << qint64(127) << qint64(0) << qint64(127) << 1 << qint64(127);
+        QTest::newRow("down at the bound") << "0" << qint64(0) << qint64(0) << qint64(127) << -1 << qint64(0);
+        QTest::newRow("largest 64-bit plus up") << "9223372036854775807" << qint64(3) << qint64(0) << qint64(127) << 1
+                                                << qint64(127);
+        QTest::newRow("too long for 64 bits") << "99999999999999999999" << qint64(3) << qint64(0) << qint64(127) << 1
+                                              << qint64(4);
+        QTest::newRow("smallest 64-bit minus down")
+            << QString::number(std::numeric_limits<qint64>::min()) << qint64(3) << qint64(-3) << qint64(3) << -1
+            << qint64(-3);
+    }
+    void numberCommit()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, value);
+        QFETCH(qint64, min);
+        QFETCH(qint64, max);
+        QFETCH(int, delta);
+        QFETCH(qint64, result);
+        QCOMPARE(qint64(kit::NumberField::commitValue(text, value, min, max, delta)), result);
+    }
+
+    void noteNames()
+    {
+        QCOMPARE(midinames::noteName(0), QStringLiteral("C (-1)"));
+        QCOMPARE(midinames::noteName(60), QStringLiteral("C (4)"));
+        QCOMPARE(midinames::noteName(127), QStringLiteral("G (9)"));
+        QCOMPARE(midinames::noteName(128), QString());
+        QCOMPARE(midinames::noteName(-1), QString());
+    }
+
+    void tavex25Layout()
+    {
+        QCOMPARE(imagewalk::sizeOf(Tavex25GlobData{}), std::size_t(19));
+        QCOMPARE(imagewalk::sizeOf(Tavex25UsrListData{}), std::size_t(3792));
+
+        Bytes glob(19, 0);
+        glob[6] = 255;
+        glob[16] = 0x2C;
+        glob[17] = 0x01;
+        glob[18] = 1;
+        Tavex25GlobData g;
+        g.setData(Bytes(18, 9)); // too short: nothing changes
+        QCOMPARE(g.preset.data, 0);
+        g.setData(glob);
+        QCOMPARE(g.shift.scale.data, 255);
+        QCOMPARE(g.arp.tempo.data, 300);
+        QCOMPARE(g.arp.tempo.addr, 16);
+        QCOMPARE(g.port.addr, 18);
+
+        Bytes usr(3792, 0);
+        const std::size_t p2 = 2 * 474;
+        usr[p2 + 1] = 253;
+        usr[p2 + 2] = 128;
+        usr[p2 + 5] = 0xBC;
+        usr[p2 + 35 + 70] = 70; // STOP's SysEx length
+        Tavex25UsrListData u;
+        u.setData(Bytes(3791, 1));
+        QCOMPARE(u.presets[0].key.channel.data, 0);
+        u.setData(usr);
+        const Tavex25UsrData &p = u.presets[2];
+        QCOMPARE(p.key.octave.data, -3);
+        QCOMPARE(p.key.transpose.data, -128);
+        QVERIFY(imagewalk::FlagNote::flag(p.key.mcpKeys[0].data));
+        QCOMPARE(imagewalk::FlagNote::note(p.key.mcpKeys[0].data), 60);
+        QCOMPARE(p.buttons[1].sys.length.data, 70);
+        QCOMPARE(p.buttons[1].sys.length.addr, std::int64_t(p2 + 105));
+        QCOMPARE(p.pads[3].color[0].addr, std::int64_t(474 + 336 + 3 * 8 + 5 + 474)); // preset 2, pad 3, red
+        QCOMPARE(p.pedal.values[2].addr, std::int64_t(p2 + 473));
+        QVERIFY(imagewalk::encode(u) == usr);
+    }
+};
+
+QTEST_MAIN(TestKitPure)
+#include "test_kit_pure.moc"

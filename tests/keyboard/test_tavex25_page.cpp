@@ -1,0 +1,548 @@
+#include "lib/core/devices/tavex25/tavex25_data.h"
+#include "lib/desktop/editor_registry.h"
+#include "lib/desktop/pages/kit/color_picker.h"
+#include "lib/desktop/pages/kit/midi_monitor.h"
+#include "lib/desktop/pages/kit/number_field.h"
+#include "lib/desktop/pages/kit/picture_panel.h"
+#include "lib/desktop/pages/kit/sysex_field.h"
+#include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
+#include "lib/desktop/pages/tavex25/tavex25_device_panel.h"
+#include "lib/generated/l10n.h"
+#include "tests/support/page_rig.h"
+#include "tests/support/scripted_chooser.h"
+#include "tests/support/test_asset_root.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using Page = Tavex25DesktopPage;
+
+namespace {
+
+const QString kPort = QStringLiteral("TAVEX25");
+constexpr std::uint32_t kPreset = 474;
+
+Bytes globImage(std::uint8_t preset = 1)
+{
+    Bytes g{preset, 2, 3, 100, 0, 0, 0, 255, 2, 1, 50, 60, 0, 3, 1, 0, 120, 0, 1};
+    return g;
+}
+
+// Preset records with valid types: every pad a note, knobs CC, buttons CC Single.
+Bytes usrImage(unsigned seed = 1)
+{
+    Bytes u = patternImage(Tavex25UsrListData::kSize, seed);
+    for (std::uint32_t p = 0; p < 8; ++p) {
+        const std::uint32_t base = p * kPreset;
+        u[base + 1] = 0;
+        u[base + 2] = 0;
+        for (int b = 0; b < 3; ++b) {
+            u[base + 30 + 70 * b] = 0;
+            u[base + 35 + 70 * b] = 3;
+        }
+        for (int k = 0; k < 16; ++k) {
+            u[base + 240 + 6 * k] = 0;
+            u[base + 336 + 8 * k] = 0;
+        }
+    }
+    return u;
+}
+
+struct Rig : PageRig {
+    explicit Rig(Bytes usr = usrImage(), Bytes glob = globImage())
+        : PageRig(kPort, QStringLiteral("TAVEX25_0"), {{4, 0, glob}, {5, 0, usr}, {3, 0, Bytes(200, 0)}})
+    {
+    }
+    Page *open(bool wait = true) { return PageRig::open<Page>(QStringLiteral("TAVEX25"), QStringLiteral("tavex25.svg"), wait); }
+};
+
+template <typename T>
+T *findIn(QWidget *root, const QString &name)
+{
+    for (T *w : root->findChildren<T *>()) {
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// The visible labels of the rows of one editor column.
+QStringList rowLabels(QWidget *editor)
+{
+    QStringList out;
+    for (QLabel *l : editor->findChildren<QLabel *>()) {
+        if (l->isVisible() && l->width() == 85)
+            out << l->text();
+    }
+    return out;
+}
+
+QWidget *editorTitled(Page *page, const QString &title)
+{
+    for (QLabel *l : page->findChildren<QLabel *>(QStringLiteral("editorTitle"))) {
+        if (l->isVisible() && l->text() == title)
+            return l->parentWidget();
+    }
+    return nullptr;
+}
+
+void typeInto(kit::NumberField *field, const QString &text)
+{
+    field->box()->setFocus();
+    field->box()->selectAll();
+    QTest::keyClicks(field->box(), text);
+    QTest::keyClick(field->box(), Qt::Key_Return);
+}
+
+void maybeRender(QWidget *w, const QString &name)
+{
+    const QByteArray dir = qgetenv("VELORAN_RENDER_DIR");
+    if (dir.isEmpty())
+        return;
+    settle(30);
+    w->window()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+class TestTavex25Page : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { localizeApplication(); }
+
+    void loadReadsTheGlobalBlockThenFourPresetChunks()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        const auto reads = rig.requests(SysexCodec::kRead);
+        QCOMPARE(reads.size(), std::size_t(5));
+        QCOMPARE(reads[0].region, 4);
+        QCOMPARE(reads[0].count, 19u);
+        for (std::size_t i = 1; i < 5; ++i)
+            QCOMPARE(reads[i].region, 5);
+        QVERIFY(imagewalk::encode(page->usr()) == usrImage());
+        QCOMPARE(page->glob().arp.tempo.data, 120);
+        QVERIFY(editorRowFor(DesktopFilterDevice{QStringLiteral("tavex25"), {}}) != nullptr);
+        QCOMPARE(editorRowFor(DesktopFilterDevice{QStringLiteral("TAVEX25"), {}})->page, QStringLiteral("Tavex25DesktopPage"));
+        maybeRender(page, QStringLiteral("tavex25-arp"));
+    }
+
+    void failedReadShowsThePageText()
+    {
+        Rig rig;
+        rig.dev->failRequest(SysexCodec::kRead, 5, 2);
+        Page *page = rig.open();
+        QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read device config"));
+        QVERIFY(!page->isPollRunning());
+    }
+
+    void editsWriteExactBytes_data()
+    {
+        QTest::addColumn<std::function<void(Page *)>>("edit");
+        QTest::addColumn<int>("region");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<Bytes>("bytes");
+        using Edit = std::function<void(Page *)>;
+        const auto drop = [](const char *name, int value) {
+            return Edit([=](Page *p) { findIn<kit::Dropdown>(p, QString::fromLatin1(name))->pick(value); });
+        };
+        const auto left = [](int tab, Edit then) {
+            return Edit([=](Page *p) {
+                p->_selectLeft(tab);
+                then(p);
+            });
+        };
+        const auto detail = [](int tab, Edit then) {
+            return Edit([=](Page *p) {
+                p->_selectDetail(tab);
+                then(p);
+            });
+        };
+        const auto type = [](const char *name, const char *text) {
+            return Edit([=](Page *p) { typeInto(findIn<kit::NumberField>(p, QString::fromLatin1(name)), QString::fromUtf8(text)); });
+        };
+        QTest::newRow("scale off") << left(1, drop("Scale", 0)) << 4 << 6 << Bytes{255};
+        QTest::newRow("scale C") << left(1, drop("Scale", 1)) << 4 << 6 << Bytes{0};
+        QTest::newRow("chord 9th") << left(1, drop("Chord", 3)) << 4 << 7 << Bytes{2};
+        QTest::newRow("aftertouch on") << left(2, Edit([](Page *p) {
+            QTest::mouseClick(findIn<kit::ToggleSwitch>(p, QStringLiteral("Aftertouch")), Qt::LeftButton);
+        })) << 4 << 4 << Bytes{1};
+        QTest::newRow("tempo 300") << type("Tempo", "300") << 4 << 16 << Bytes{0x2C, 0x01};
+        QTest::newRow("gate clamped") << type("Gate", "5") << 4 << 10 << Bytes{20};
+        QTest::newRow("preset 3") << left(3, drop("Preset", 2)) << 4 << 0 << Bytes{2};
+        QTest::newRow("octave -3") << detail(4, type("Octave", "-3")) << 5 << int(kPreset + 1) << Bytes{253};
+        QTest::newRow("transpose -12") << detail(4, type("Transpose", "-20")) << 5 << int(kPreset + 2) << Bytes{244};
+        QTest::newRow("mcp toggle on") << detail(4, Edit([](Page *p) {
+            p->_preset().key.mcpKeys[0].data = 0x3C;
+            p->rebuild();
+            QTest::mouseClick(findIn<QPushButton>(p, QStringLiteral("mcpToggle")), Qt::LeftButton);
+        })) << 5 << int(kPreset + 5) << Bytes{0xBC};
+        QTest::newRow("mcp note 61") << detail(4, Edit([](Page *p) {
+            p->_preset().key.mcpKeys[0].data = 0xBC;
+            p->rebuild();
+            typeInto(findIn<kit::NumberField>(p, QStringLiteral("MCP Note 1")), QStringLiteral("61"));
+        })) << 5 << int(kPreset + 5) << Bytes{0xBD};
+        QTest::newRow("pad 2 channel") << detail(0, Edit([](Page *p) {
+            editorTitled(p, QStringLiteral("Pad 2"))->findChild<kit::Dropdown *>(QStringLiteral("Channel"))->pick(9);
+        })) << 5 << int(kPreset + 336 + 8 + 1) << Bytes{9};
+        QTest::newRow("knob 6 max") << detail(6, Edit([](Page *p) {
+            typeInto(editorTitled(p, QStringLiteral("Knob 6"))->findChild<kit::NumberField *>(QStringLiteral("Max")),
+                     QStringLiteral("99"));
+        })) << 5 << int(kPreset + 240 + 6 * 5 + 5) << Bytes{99};
+        QTest::newRow("pedal down") << detail(9, type("Down", "7")) << 5 << int(kPreset + 473) << Bytes{7};
+        QTest::newRow("sysex run") << detail(10, Edit([](Page *p) {
+            editorTitled(p, QStringLiteral("PLAY"))->findChild<kit::Dropdown *>(QStringLiteral("Type"))->pick(4);
+            auto *field = findIn<kit::SysExField>(p, QStringLiteral("sysexField-0"));
+            field->editor()->setPlainText(QStringLiteral("F0 00 20 7F F7"));
+            field->submit();
+        })) << 5 << int(kPreset + 35) << Bytes{5, 0xF0, 0x00, 0x20, 0x7F, 0xF7};
+    }
+    void editsWriteExactBytes()
+    {
+        QFETCH(std::function<void(Page *)>, edit);
+        QFETCH(int, region);
+        QFETCH(int, address);
+        QFETCH(Bytes, bytes);
+        Rig rig;
+        Page *page = rig.open();
+        rig.dev->clearRequests();
+        edit(page);
+        rig.drain(page);
+        const auto writes = rig.writes();
+        QVERIFY(!writes.empty());
+        const auto last = rig.requests(SysexCodec::kWrite).back();
+        QCOMPARE(int(last.region), region);
+        QCOMPARE(int(last.address), address);
+        QVERIFY2(last.data == bytes, "bytes differ");
+        QVERIFY(rig.memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
+    }
+
+    void padColourIsOneThreeByteWrite()
+    {
+        Rig rig(usrImage(), globImage(1));
+        Page *page = rig.open();
+        page->_selectDetail(0);
+        rig.dev->clearRequests();
+        QPushButton *swatch = nullptr;
+        for (QPushButton *b : page->findChildren<QPushButton *>(QStringLiteral("padColor"))) {
+            if (b->accessibleName() == QStringLiteral("Pad 3 color"))
+                swatch = b;
+        }
+        QVERIFY(swatch);
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        settle(20);
+        auto *picker = rig.env.view().findChild<kit::ColorPicker *>();
+        QVERIFY(picker);
+        maybeRender(page, QStringLiteral("tavex25-colour"));
+        picker->setColor(QColor(255, 128, 0));
+        QTest::mouseClick(picker->parentWidget()->parentWidget()->findChild<QPushButton *>(QStringLiteral("confirmButton")),
+                          Qt::LeftButton);
+        rig.drain(page);
+        const auto writes = rig.writes(5);
+        QCOMPARE(writes.size(), std::size_t(1));
+        QCOMPARE(writes[0].first, 831u);
+        QVERIFY((writes[0].second == Bytes{0xFF, 0x80, 0x00}));
+    }
+
+    void pollAppliesTheDeviceBlockAndDropsRacedResults()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        // The device changes its preset: the next poll shows it.
+        rig.dev->load(4, 0, {5});
+        page->_poll();
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QCOMPARE(page->glob().presetIndex(), 5);
+
+        // A global edit while the poll's read is in flight drops that result.
+        rig.dev->faults.delayMs = 40;
+        rig.dev->load(4, 0, {6});
+        page->_poll();
+        page->_selectLeft(2);
+        typeInto(findIn<kit::NumberField>(page, QStringLiteral("Pitch Step")), QStringLiteral("33"));
+        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.drain(page);
+        QCOMPARE(page->glob().presetIndex(), 5);
+        QCOMPARE(page->glob().pitchStep.data, 33);
+
+        // A preset edit does not.
+        page->_poll();
+        page->_selectDetail(9);
+        typeInto(findIn<kit::NumberField>(page, QStringLiteral("Up")), QStringLiteral("11"));
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QCOMPARE(page->glob().presetIndex(), 6);
+        rig.drain(page);
+    }
+
+    void hotSpotsChooseTabsAndFollowTheBanks()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        page->_selectDetail(3);
+        auto spots = page->devicePanel()->spots();
+        QCOMPARE(spots[0]->toolTip(), QStringLiteral("Pad 9"));
+        QVERIFY(!spots[0]->isMarked());
+        QVERIFY(spots[4]->isMarked());
+        QVERIFY(editorTitled(page, QStringLiteral("Pad 13")));
+        QTest::mouseClick(spots[0], Qt::LeftButton);
+        QCOMPARE(page->detailTab(), 2);
+
+        page->_selectDetail(6);
+        QCOMPARE(spots[8]->toolTip(), QStringLiteral("Knob 1"));
+        QVERIFY(spots[12]->isMarked() && !spots[8]->isMarked());
+        page->_selectDetail(7);
+        QCOMPARE(spots[8]->toolTip(), QStringLiteral("Knob 9"));
+        QVERIFY(spots[8]->isMarked());
+        QTest::mouseClick(spots[16], Qt::LeftButton); // keybed
+        QCOMPARE(page->detailTab(), 4);
+        QTest::mouseClick(spots[23], Qt::LeftButton); // scale and chord button
+        QCOMPARE(page->leftTab(), 1);
+        QCOMPARE(page->knobGroup(), 2);
+        QCOMPARE(page->padGroup(), 2);
+        maybeRender(page, QStringLiteral("tavex25-keybed-scale"));
+    }
+
+    void rowsFollowTheRecordType()
+    {
+        Bytes usr = usrImage();
+        usr[kPreset + 336] = 4;            // pad 1 MCP
+        usr[kPreset + 336 + 8] = 3;        // pad 2 program change
+        usr[kPreset + 30] = 4;             // PLAY custom
+        usr[kPreset + 30 + 140] = 9;       // REC outside the list
+        Rig rig(usr);
+        Page *page = rig.open();
+        page->_selectDetail(0);
+        QCOMPARE(rowLabels(editorTitled(page, QStringLiteral("Pad 1"))),
+                 (QStringList{QStringLiteral("Type"), QStringLiteral("Note"), QStringLiteral("Color")}));
+        QCOMPARE(rowLabels(editorTitled(page, QStringLiteral("Pad 2"))),
+                 (QStringList{QStringLiteral("Type"), QStringLiteral("Channel"), QStringLiteral("LSB"), QStringLiteral("MSB"),
+                              QStringLiteral("Program"), QStringLiteral("Color")}));
+        maybeRender(page, QStringLiteral("tavex25-pads"));
+        page->_selectDetail(10);
+        QCOMPARE(rowLabels(editorTitled(page, QStringLiteral("PLAY"))), (QStringList{QStringLiteral("Type")}));
+        QVERIFY(findIn<kit::SysExField>(page, QStringLiteral("sysexField-0")));
+        QCOMPARE(rowLabels(editorTitled(page, QStringLiteral("STOP"))),
+                 (QStringList{QStringLiteral("Type"), QStringLiteral("Channel"), QStringLiteral("CC"), QStringLiteral("Value1")}));
+        QCOMPARE(rowLabels(editorTitled(page, QStringLiteral("REC"))),
+                 (QStringList{QStringLiteral("Type"), QStringLiteral("Channel"), QStringLiteral("CC"), QStringLiteral("Value1"),
+                              QStringLiteral("Value2")}));
+        maybeRender(page, QStringLiteral("tavex25-transport"));
+        // Changing pad 2's type relabels its values and keeps them.
+        page->_selectDetail(0);
+        const auto before = page->_preset().pads[1].values[0].data;
+        editorTitled(page, QStringLiteral("Pad 2"))->findChild<kit::Dropdown *>(QStringLiteral("Type"))->pick(0);
+        QCOMPARE(rowLabels(editorTitled(page, QStringLiteral("Pad 2"))).mid(2, 3),
+                 (QStringList{QStringLiteral("Note"), QStringLiteral("MinVel"), QStringLiteral("MaxVel")}));
+        QCOMPARE(page->_preset().pads[1].values[0].data, before);
+        rig.drain(page);
+    }
+
+    void presetByteAboveSevenShowsPresetEight()
+    {
+        Rig rig(usrImage(), globImage(9));
+        Page *page = rig.open();
+        page->_selectLeft(3);
+        QCOMPARE(findIn<kit::Dropdown>(page, QStringLiteral("Preset"))->shownValue(), 7);
+        QVERIFY(rig.writes().empty());
+        maybeRender(page, QStringLiteral("tavex25-presets"));
+    }
+
+    void monitorShowsWhatTheDeviceSends()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        rig.env.midi().emitFrom(rig.dev, {0x90, 0x3C, 0x64, 0x80, 0x3C, 0x00});
+        settle(20);
+        QCOMPARE(page->monitor()->log()->rowCount(), 2);
+        for (int i = 0; i < 250; ++i)
+            rig.env.midi().emitFrom(rig.dev, {0xB0, 0x07, std::uint8_t(i % 128)});
+        rig.waitUntil([page] { return page->monitor()->log()->rowCount() == 200; });
+        page->_poll(); // protocol traffic adds nothing
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QCOMPARE(page->monitor()->log()->rowCount(), 200);
+        maybeRender(page, QStringLiteral("tavex25-monitor"));
+        QTest::mouseClick(page->monitor()->clearButton(), Qt::LeftButton);
+        QCOMPARE(page->monitor()->log()->rowCount(), 0);
+        QVERIFY(findIn<QLabel>(page, QStringLiteral("monitorWaiting")));
+    }
+
+    void factoryReset_data()
+    {
+        QTest::addColumn<int>("imageSize"); // -1: no asset
+        QTest::addColumn<bool>("refuseWrite");
+        QTest::addColumn<bool>("failReadBack");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("missing") << -1 << false << false << "Missing asset: assets/bin/TVXF.bin" << false;
+        QTest::newRow("short") << 3791 << false << false << "Factory data invalid (3791 bytes)" << false;
+        QTest::newRow("good") << 4000 << false << false << "Factory restored. Click Save to make it persistent." << true;
+        QTest::newRow("refused") << 3792 << true << false << "Factory reset failed" << false;
+        QTest::newRow("read-back fails") << 3792 << false << true
+                                         << "Factory restored, but reading it back failed: the values shown may be stale."
+                                         << true;
+    }
+    void factoryReset()
+    {
+        QFETCH(int, imageSize);
+        QFETCH(bool, refuseWrite);
+        QFETCH(bool, failReadBack);
+        QFETCH(QString, message);
+        QFETCH(bool, written);
+        TestAssetRoot assets;
+        const Bytes image = usrImage(7);
+        if (imageSize >= 0) {
+            Bytes sized(std::size_t(imageSize), 0x11);
+            std::copy(image.begin(), image.begin() + std::min<std::ptrdiff_t>(imageSize, std::ptrdiff_t(image.size())),
+                      sized.begin());
+            assets.put(QStringLiteral("assets/bin/TVXF.bin"), toByteArray(sized));
+        }
+        Rig rig;
+        Page *page = rig.open();
+        page->_selectDetail(10);
+        page->_selectLeft(3);
+        QStringList toasts;
+        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        if (refuseWrite)
+            rig.dev->failRequest(SysexCodec::kWrite, 5, 1);
+        if (failReadBack)
+            rig.dev->failRequest(SysexCodec::kRead, 5, 1);
+        rig.dev->clearRequests();
+        rig.dev->faults.delayMs = 5;
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
+        settle(20);
+        maybeRender(page, QStringLiteral("tavex25-reset-confirm"));
+        QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        if (imageSize >= 3792) {
+            // Busy: the action buttons are disabled, editing is not.
+            rig.waitUntil([page] { return page->isBusy(); }, 1000);
+            QVERIFY(!findIn<QPushButton>(page, QStringLiteral("saveButton"))->isEnabled());
+            QVERIFY(!page->monitor()->clearButton()->isEnabled());
+            QVERIFY(findIn<kit::Dropdown>(page, QStringLiteral("Preset"))->isEnabled());
+        }
+        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        QCOMPARE(toasts.first(), message);
+        QVERIFY(!page->isBusy());
+        QVERIFY(findIn<QPushButton>(page, QStringLiteral("saveButton"))->isEnabled());
+        const bool wrote = !rig.writes(5).empty() && !refuseWrite;
+        QCOMPARE(wrote, written);
+        QCOMPARE(rig.writes(4).size(), std::size_t(0));
+        if (written) {
+            QVERIFY(rig.memory(5, 0, 3792) == image);
+            const bool shown = imagewalk::encode(page->usr()) == image;
+            QCOMPARE(shown, !failReadBack);
+            if (!failReadBack) // the SysEx field shows the restored bytes, not the text it had
+                QCOMPARE(findIn<kit::SysExField>(page, QStringLiteral("sysexField-0")) == nullptr, image[kPreset + 30] != 4);
+        }
+    }
+
+    void resetCancelledSendsNothing()
+    {
+        TestAssetRoot assets;
+        assets.put(QStringLiteral("assets/bin/TVXF.bin"), QByteArray(3792, 1));
+        Rig rig;
+        Page *page = rig.open();
+        page->_selectLeft(3);
+        rig.dev->clearRequests();
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
+        settle(20);
+        QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        settle(50);
+        QVERIFY(rig.writes().empty());
+        QVERIFY(!page->isBusy());
+    }
+
+    void exportWritesTheDeviceRecord()
+    {
+        QTemporaryDir dir;
+        Rig rig(usrImage(), globImage(9));
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = rig.open();
+        QStringList toasts;
+        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        chooser.savePath = dir.filePath(QStringLiteral("mine"));
+        page->_export();
+        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        QCOMPARE(toasts.last(), QStringLiteral("Exported Preset 8"));
+        QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:tavex25-preset8.qzc"));
+        QFile file(dir.filePath(QStringLiteral("mine.qzc")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(toBytes(file.readAll()) == rig.memory(5, 7 * kPreset, kPreset));
+
+        // A path that cannot be written is reported, never "Exported".
+        chooser.savePath = dir.filePath(QStringLiteral("no/such/folder/x.QZC"));
+        page->_export();
+        rig.waitUntil([&] { return toasts.size() == 2; });
+        QVERIFY2(toasts.last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts.last()));
+    }
+
+    void importChecksTheFileAndReReads()
+    {
+        QTemporaryDir dir;
+        const auto put = [&](const QString &name, const Bytes &bytes) {
+            QFile f(dir.filePath(name));
+            f.open(QIODevice::WriteOnly);
+            f.write(toByteArray(bytes));
+            return f.fileName();
+        };
+        Rig rig(usrImage(), globImage(4));
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = rig.open();
+        page->_selectDetail(10);
+        QStringList toasts;
+        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+
+        chooser.openPath = put(QStringLiteral("long.qzc"), Bytes(475, 1));
+        page->_import();
+        rig.waitUntil([&] { return toasts.size() == 1; });
+        QCOMPARE(toasts.last(), QStringLiteral("File format error (475 B, expected 474)"));
+        QVERIFY(rig.writes().empty());
+
+        chooser.openPath = dir.filePath(QStringLiteral("missing.qzc"));
+        page->_import();
+        rig.waitUntil([&] { return toasts.size() == 2; });
+        QVERIFY2(toasts.last().startsWith(QStringLiteral("Import failed: ")), qPrintable(toasts.last()));
+
+        Bytes record = usrImage(9);
+        record.resize(kPreset);
+        record[30] = 4; // PLAY custom, its SysEx below
+        record[35] = 2;
+        record[36] = 0xF0;
+        record[37] = 0xF7;
+        // Text typed in the field but not applied gives way to the imported bytes.
+        page->_preset().buttons[0].type.data = 4;
+        page->rebuild();
+        findIn<kit::SysExField>(page, QStringLiteral("sysexField-0"))->editor()->setPlainText(QStringLiteral("01 02"));
+        chooser.openPath = put(QStringLiteral("good.qzc"), record);
+        page->_import();
+        rig.waitUntil([&] { return toasts.size() == 3; });
+        QCOMPARE(toasts.last(), QStringLiteral("Imported into Preset 5"));
+        QVERIFY(rig.memory(5, 4 * kPreset, kPreset) == record);
+        QCOMPARE(findIn<kit::SysExField>(page, QStringLiteral("sysexField-0"))->editor()->toPlainText(),
+                 QStringLiteral("F0 F7 "));
+        QVERIFY(!page->isBusy());
+    }
+
+    void saveCommitsRegionFive()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QStringList toasts;
+        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        page->_selectLeft(3);
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("saveButton")), Qt::LeftButton);
+        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        QCOMPARE(toasts.last(), QStringLiteral("Saved to device"));
+        QCOMPARE(rig.dev->commits(5), 1);
+        QCOMPARE(rig.dev->commits(4), 0);
+    }
+};
+
+QTEST_MAIN(TestTavex25Page)
+#include "test_tavex25_page.moc"
