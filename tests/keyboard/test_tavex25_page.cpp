@@ -7,11 +7,13 @@
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 #include "lib/desktop/pages/tavex25/tavex25_device_panel.h"
+#include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/test_asset_root.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,7 +117,15 @@ class TestTavex25Page : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { localizeApplication(); }
+    void initTestCase()
+    {
+        localizeApplication();
+        // Pictures for the look: the theme and the drawings from the source tree.
+        if (!qEnvironmentVariableIsEmpty("VELORAN_RENDER_DIR")) {
+            theme::apply(*qApp);
+            AssetLoader::setRoot(QStringLiteral(VELORAN_SOURCE_DIR));
+        }
+    }
 
     void loadReadsTheGlobalBlockThenFourPresetChunks()
     {

@@ -37,6 +37,19 @@ QPlainTextEdit, QLineEdit { background: %HIGH%; color: %TEXT%; border: 1px solid
 QFrame#banner { background: rgba(255, 179, 0, 30); border: 1px solid rgba(255, 179, 0, 110); border-radius: 6px; }
 QFrame#banner QLabel { color: #ffb300; font-size: 12pt; border: none; background: transparent; }
 QFrame#sheetHeader { border: none; border-bottom: 1px solid %OUTLINE%; }
+QFrame#darkBox, QScrollArea#darkBox { background: %SURFACE%; border: 1px solid %OUTLINE%; border-radius: 8px; }
+QScrollArea#darkBox > QWidget > QWidget { background: transparent; }
+QLabel#editorTitle, QLabel#monitorTitle { color: %TEXT%; }
+QStackedWidget#monitorBox { background: black; border-radius: 6px; }
+QListView#monitorList { background: black; border: none; border-radius: 6px; }
+QLabel#monitorWaiting { color: %DIM%; background: black; border-radius: 6px; }
+QFrame#numberBox { background: %HIGH%; border: 1px solid %OUTLINE%; border-radius: 6px; }
+QLineEdit#numberText { background: transparent; border: none; padding: 0; }
+QLabel#numberHint, QLabel#fieldNote { color: %DIM%; }
+QToolButton#numberStep { background: transparent; border: none; }
+QPushButton#mcpToggle { background: transparent; color: %ACCENT%; border: 1px solid %DIM%; border-radius: 4px; }
+QPushButton#mcpToggle:checked { border-color: %ACCENT%; }
+QToolButton#sysexApply { color: %ACCENT%; background: transparent; border: none; font-size: 16px; }
 )");
     s.replace(QStringLiteral("%BG%"), theme::css(theme::background()));
     s.replace(QStringLiteral("%SURFACE%"), theme::css(theme::surface()));

@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/kit/sysex_field.h"
 
 #include "lib/core/midi/sysex_text.h"
+#include "lib/desktop/pages/kit/kit_widgets.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -21,9 +22,7 @@ SysExField::SysExField(Options options, QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 12, 0, 0);
     layout->setSpacing(4);
     if (!options.heading.isEmpty()) {
-        auto *heading = new QLabel(options.heading, this);
-        heading->setObjectName(QStringLiteral("sectionLabel"));
-        layout->addWidget(heading);
+        layout->addWidget(sectionLabel(options.heading, this));
     }
     auto *row = new QHBoxLayout;
     m_edit = new QPlainTextEdit(this);

@@ -296,6 +296,8 @@ QWidget *Tavex25DesktopPage::_buildContent()
 
     auto *detailBox = new QFrame(canvas);
     detailBox->setObjectName(QStringLiteral("darkBox"));
+    // The rest of the canvas, whatever a body would like: bodies scroll inside it.
+    detailBox->setFixedHeight(kCanvasSize.height() - 400 - 8 - 30 - 8);
     m_detailHolder = new QVBoxLayout(detailBox);
     m_detailHolder->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(detailBox, 1);
@@ -746,11 +748,19 @@ QWidget *Tavex25DesktopPage::keybedBody()
     letters->setAlignment(Qt::AlignCenter);
     layout->addWidget(letters);
     layout->addSpacing(20);
-    auto *grid = new QGridLayout;
+    auto *scroll = new QScrollArea(body);
+    scroll->setObjectName(QStringLiteral("panelScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *keys = new QWidget;
+    auto *grid = new QGridLayout(keys);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     for (int i = 0; i < Tavex25KeyData::kMcpKeys; ++i)
         grid->addWidget(mcpKey(i), i / 5, i % 5);
-    layout->addLayout(grid, 1);
+    scroll->setWidget(keys);
+    layout->addWidget(scroll, 1);
     return body;
 }
 
