@@ -21,6 +21,13 @@ Bytes UsbConnect::_le(std::uint64_t value, int count)
     return SysexCodec::_le(value, count);
 }
 
+Bytes UsbConnect::writePacket(std::uint8_t region, std::uint32_t address, const Bytes &bytes)
+{
+    Bytes block = requestBlock(region, address, bytes.size());
+    block.insert(block.end(), bytes.begin(), bytes.end());
+    return SysexCodec::packet(SysexCodec::kWrite, block);
+}
+
 bool UsbConnect::_validResponse(const std::optional<Bytes> &reply, std::uint8_t command)
 {
     return reply && reply->size() > 6 && SysexCodec::packetCmd(*reply) == command && SysexCodec::verify(*reply);
@@ -88,10 +95,9 @@ QCoro::Task<bool> UsbConnect::flashWrite(std::uint8_t region, std::uint32_t addr
         if (!transport)
             co_return false;
         const std::size_t chunk = std::min(kWriteChunk, bytes.size() - offset);
-        Bytes block = requestBlock(region, address, chunk);
-        block.insert(block.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                     bytes.begin() + static_cast<std::ptrdiff_t>(offset + chunk));
-        const auto reply = co_await transport->request(SysexCodec::packet(SysexCodec::kWrite, block), limit);
+        const Bytes part(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(offset + chunk));
+        const auto reply = co_await transport->request(writePacket(region, address, part), limit);
         if (!_respondsSuccess(reply))
             co_return false;
         address += static_cast<std::uint32_t>(chunk);

@@ -52,6 +52,8 @@ public:
     static bool _validResponse(const std::optional<Bytes> &reply, std::uint8_t command);
     static bool _respondsSuccess(const std::optional<Bytes> &reply);
     static Bytes _le(std::uint64_t value, int count);
+    // One write packet (at most kWriteChunk bytes), as flashWrite sends each chunk.
+    static Bytes writePacket(std::uint8_t region, std::uint32_t address, const Bytes &bytes);
 
 private:
     QPointer<MidiTransport> m_transport;

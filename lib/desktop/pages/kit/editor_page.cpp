@@ -77,6 +77,8 @@ EditorPage::~EditorPage()
     m_pollTimer.stop();
     for (const auto &connection : m_subscriptions)
         QObject::disconnect(connection);
+    for (const Bytes &packet : m_closingWrites)
+        m_transport->send(packet);
     m_transport->dispose();
 }
 
@@ -132,31 +134,15 @@ QCoro::Task<void> EditorPage::_load()
         }
         _afterIdentity();
 
-        std::vector<std::optional<Bytes>> reads;
-        for (const BlockRead &read : m_plan.loadReads) {
-            reads.push_back(co_await _conn().flashRead(read.region, read.address, read.count));
-            if (!stillOpen(self))
-                co_return;
-        }
-        emit readsFinished();
-        m_loading = false;
-        if (std::any_of(reads.begin(), reads.end(), [](const auto &r) { return !r.has_value(); })) {
-            m_error = m_plan.readFailedText;
-        } else {
-            std::vector<Bytes> blocks;
-            blocks.reserve(reads.size());
-            for (auto &r : reads)
-                blocks.push_back(std::move(*r));
-            _decode(blocks);
-            for (std::size_t i = 0; i < m_plan.pollBlocks.size(); ++i) {
-                const int seed = m_plan.pollBlocks[i].seededByLoadRead;
-                if (m_plan.pollBlocks[i].keepsImage && seed >= 0 && seed < static_cast<int>(blocks.size()))
-                    m_images[i] = blocks[static_cast<std::size_t>(seed)];
-            }
+        const bool read = co_await _readAll(self);
+        if (!stillOpen(self))
+            co_return;
+        if (read)
             _afterLoad();
-            if (!m_plan.pollBlocks.empty())
-                m_pollTimer.start();
-        }
+        else
+            m_error = m_plan.readFailedText;
+        if (read && !m_plan.pollBlocks.empty())
+            m_pollTimer.start();
         rebuild();
         emit loadFinished();
     } catch (const std::exception &e) {
@@ -167,6 +153,79 @@ QCoro::Task<void> EditorPage::_load()
         rebuild();
         emit loadFinished();
     }
+}
+
+QCoro::Task<bool> EditorPage::_readAll(QPointer<EditorPage> self)
+{
+    std::vector<Bytes> blocks;
+    bool complete = true;
+    for (const BlockRead &planned : m_plan.loadReads) {
+        // Every read is issued, each after the one before has finished, whatever it gave; a read placed by
+        // earlier ones needs them all.
+        std::optional<Bytes> bytes;
+        if (!planned.after) {
+            bytes = co_await _conn().flashRead(planned.region, planned.address, planned.count);
+        } else if (complete) {
+            const BlockRead read = planned.after(blocks);
+            bytes = co_await _conn().flashRead(read.region, read.address, read.count);
+        }
+        if (!stillOpen(self))
+            co_return false;
+        complete = complete && bytes.has_value();
+        blocks.push_back(bytes.value_or(Bytes{}));
+    }
+    emit readsFinished();
+    m_loading = false;
+    if (!complete)
+        co_return false;
+    _decode(blocks);
+    for (std::size_t i = 0; i < m_plan.pollBlocks.size(); ++i) {
+        const PollBlock &block = m_plan.pollBlocks[i];
+        const int seed = block.seededByLoadRead;
+        if (!block.keepsImage || seed < 0 || seed >= static_cast<int>(blocks.size()))
+            continue;
+        const Bytes &source = blocks[static_cast<std::size_t>(seed)];
+        const std::size_t from = std::min(block.seedOffset, source.size());
+        const std::size_t count = block.seedCount < 0 ? source.size() - from
+                                                      : std::min(std::size_t(block.seedCount), source.size() - from);
+        m_images[i] = Bytes(source.begin() + std::ptrdiff_t(from), source.begin() + std::ptrdiff_t(from + count));
+    }
+    co_return true;
+}
+
+QCoro::Task<void> EditorPage::_reload()
+{
+    QPointer<EditorPage> self(this);
+    m_loading = true;
+    m_pollTimer.stop();
+    rebuild();
+    try {
+        const bool read = co_await _readAll(self);
+        if (!stillOpen(self))
+            co_return;
+        if (!read)
+            m_error = m_plan.readFailedText;
+        else if (!m_plan.pollBlocks.empty())
+            m_pollTimer.start();
+    } catch (const std::exception &e) {
+        if (!stillOpen(self))
+            co_return;
+        m_loading = false;
+        m_error = QString::fromUtf8(e.what());
+    }
+    rebuild();
+    emit loadFinished();
+}
+
+void EditorPage::setImage(std::size_t block, Bytes bytes)
+{
+    if (block < m_images.size())
+        m_images[block] = std::move(bytes);
+}
+
+void EditorPage::writeOnClose(std::uint8_t region, std::uint32_t address, Bytes bytes)
+{
+    m_closingWrites.push_back(UsbConnect::writePacket(region, address, bytes));
 }
 
 QCoro::Task<void> EditorPage::_poll()
@@ -184,8 +243,13 @@ QCoro::Task<void> EditorPage::_poll()
             if (!stillOpen(self))
                 co_return;
             // A write issued while this read waited or ran makes its bytes stale.
-            if (generation != m_writeGeneration || !bytes)
+            if (generation != m_writeGeneration)
                 break;
+            if (!bytes) {
+                if (block.nextAfterEmpty)
+                    continue;
+                break;
+            }
             if (block.keepsImage) {
                 if (m_images[i] && _sameBytes(*m_images[i], *bytes))
                     continue;

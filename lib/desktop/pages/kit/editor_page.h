@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,19 +31,39 @@ class Toast;
 
 // One read of device memory.
 struct BlockRead {
+    BlockRead() = default;
+    BlockRead(std::uint8_t region, std::uint32_t address, std::int64_t count,
+              std::function<BlockRead(const std::vector<Bytes> &)> after = {})
+        : region(region), address(address), count(count), after(std::move(after))
+    {
+    }
+
     std::uint8_t region = 4;
     std::uint32_t address = 0;
     std::int64_t count = 0;
+    // A read whose place depends on what the earlier load reads gave (they all gave bytes).
+    std::function<BlockRead(const std::vector<Bytes> &earlier)> after;
 };
 
 // A block the poll re-reads every tick.
 struct PollBlock {
+    PollBlock() = default;
+    PollBlock(BlockRead read, bool keepsImage = true, int seededByLoadRead = -1)
+        : read(std::move(read)), keepsImage(keepsImage), seededByLoadRead(seededByLoadRead)
+    {
+    }
+
     BlockRead read;
     // Keep the bytes last applied and ignore a re-read equal to them; a block without an image is handed to
     // the page on every tick (the page compares what it needs itself).
     bool keepsImage = true;
-    // The load read whose bytes are this block's first image (-1: none).
+    // The load read whose bytes, from seedOffset on (and seedCount of them, -1: all), are this block's first
+    // image (-1: none).
     int seededByLoadRead = -1;
+    std::size_t seedOffset = 0;
+    std::int64_t seedCount = -1;
+    // A read that gives nothing ends the tick, unless the poll is to go on with the next block.
+    bool nextAfterEmpty = false;
 };
 
 // What one model's page reads, polls and counts. The page states it as data; the load, poll and write code
@@ -132,6 +153,14 @@ public:
     // Commits the region: "Saved to device" or "Save failed".
     QCoro::Task<bool> _save(std::uint8_t region);
 
+    // The page's own image of a polled block (a page that knows what the device holds).
+    void setImage(std::size_t block, Bytes bytes);
+    // Back to the loading state and the load's reads again (another preset on a page that reads one at a
+    // time); the poll pauses meanwhile.
+    QCoro::Task<void> _reload();
+    // Written when the page closes, even while requests are queued: sent at once, unanswered.
+    void writeOnClose(std::uint8_t region, std::uint32_t address, Bytes bytes);
+
     // The busy flag (a factory reset or an import): no poll runs and the registered action buttons are
     // disabled; editing controls stay enabled.
     void setBusy(bool busy);
@@ -192,6 +221,8 @@ protected:
 
 private:
     QCoro::Task<void> _load();
+    // The plan's load reads; then decoded and the poll started. False when a read gave nothing.
+    QCoro::Task<bool> _readAll(QPointer<EditorPage> self);
     bool counts(std::uint8_t region) const;
     // After a good write, when the plan says so: the next poll applies what the device then holds.
     void forgetImages();
@@ -215,6 +246,7 @@ private:
     int m_pendingWrites = 0;
     bool m_released = false;
     std::vector<QMetaObject::Connection> m_subscriptions;
+    std::vector<Bytes> m_closingWrites;
 
     AppBar *m_appBar = nullptr;
     QLabel *m_version = nullptr;
