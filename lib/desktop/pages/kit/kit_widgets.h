@@ -1,21 +1,14 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QComboBox>
-#include <QFrame>
+#include <QColor>
+#include <QIcon>
 #include <QLabel>
-#include <QList>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QString>
+#include <QStringList>
 
-#include <functional>
-#include <map>
 #include <utility>
 #include <vector>
-
-class QScrollArea;
-class QVBoxLayout;
 
 // Building blocks of the editor pages.
 namespace kit {
@@ -35,191 +28,16 @@ QLabel *sectionLabel(const QString &text, QWidget *parent = nullptr);
 // Centred, dimmed text that fills its place ("— no entries —", "No editable parameters…").
 QLabel *dimHint(const QString &text, QWidget *parent = nullptr);
 
-// A rounded, bordered box with a 38-high heading bar (accent, bold, letter-spaced) over its body.
-class Panel : public QFrame
-{
-    Q_OBJECT
-
-public:
-    explicit Panel(const QString &title, QWidget *parent = nullptr);
-    // The panel takes the body; a scrolling body scrolls inside the panel's bounds.
-    void setBody(QWidget *body, bool scrolling = false);
-    QWidget *body() const { return m_body; }
-    QScrollArea *scrollArea() const { return m_scroll; }
-
-private:
-    QVBoxLayout *m_layout;
-    QWidget *m_body = nullptr;
-    QScrollArea *m_scroll = nullptr;
-};
-
-// A drop-down list of (value, label) options. Shows the option of a value without reporting it; reports
-// every pick by the user, a re-pick of the shown option included.
-class Dropdown : public QComboBox
-{
-    Q_OBJECT
-
-public:
-    explicit Dropdown(Options options = {}, bool dense = false, QWidget *parent = nullptr);
-    void setOptions(Options options);
-    // Shows the option whose value equals the given one; none shown when there is no such option.
-    void setShownValue(int value);
-    int shownValue() const;
-    // Picks an option as the user would (tests, keyboard).
-    void pick(int value);
-    const Options &options() const { return m_options; }
-
-signals:
-    void picked(int value);
-
-private:
-    Options m_options;
-};
-
-// A caption above a control (the caption upper-cased when asked).
-class Captioned : public QWidget
-{
-    Q_OBJECT
-
-public:
-    Captioned(const QString &caption, QWidget *control, bool upperCase = false, QWidget *parent = nullptr);
-    QLabel *caption() const { return m_caption; }
-
-private:
-    QLabel *m_caption;
-};
-
-// A boxed row: the label on the left and, in two thirds of the row, a drop-down list.
-class LabeledDropdown : public QFrame
-{
-    Q_OBJECT
-
-public:
-    LabeledDropdown(const QString &label, Options options, QWidget *parent = nullptr);
-    Dropdown *dropdown() const { return m_dropdown; }
-
-private:
-    Dropdown *m_dropdown;
-};
-
-// An on/off switch drawn as a track and a knob.
-class ToggleSwitch : public QAbstractButton
-{
-    Q_OBJECT
-
-public:
-    explicit ToggleSwitch(QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
-// A label on the left and a switch on the right. `toggledByUser` reports clicks only.
-class SwitchRow : public QFrame
-{
-    Q_OBJECT
-
-public:
-    explicit SwitchRow(const QString &label, QWidget *parent = nullptr);
-    void setOn(bool on);
-    bool isOn() const;
-    ToggleSwitch *toggle() const { return m_switch; }
-
-signals:
-    void toggledByUser(bool on);
-
-private:
-    ToggleSwitch *m_switch;
-};
-
-// A row of equal tabs, one highlighted. Tapping one reports it; the owner decides what is selected.
-class TabRow : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit TabRow(const QStringList &labels, int height = 40, QWidget *parent = nullptr);
-    void setSelected(int index);
-    int selected() const { return m_selected; }
-    QPushButton *tab(int index) const { return m_tabs.value(index); }
-
-signals:
-    void tapped(int index);
-
-private:
-    QList<QPushButton *> m_tabs;
-    int m_selected = 0;
-};
-
-// A scrolling list of captioned tiles, one highlighted, above a divider and the highlighted tile's
-// description in a box of bounded height that scrolls.
-class TileList : public QWidget
-{
-    Q_OBJECT
-
-public:
-    TileList(const QStringList &captions, const QStringList &descriptions, int descriptionMaxHeight,
-             QWidget *parent = nullptr);
-    void setSelected(int index);
-    int selected() const { return m_selected; }
-    QPushButton *tile(int index) const { return m_tiles.value(index); }
-    QLabel *description() const { return m_description; }
-
-signals:
-    void tapped(int index);
-
-private:
-    QList<QPushButton *> m_tiles;
-    QScrollArea *m_tileScroll = nullptr;
-    QStringList m_descriptions;
-    QLabel *m_description;
-    int m_selected = -1;
-};
-
 // The cable icon of the pedal buttons.
 QIcon cableIcon(const QColor &color);
 
 // A push button in one of the page's looks: "outlined", "danger" (red text), "accent".
 QPushButton *button(const QString &text, const QString &look, QWidget *parent = nullptr);
 
-// A stack of pages whose size is the shown page's, so a short page does not scroll to the longest one's height.
-class PageStack : public QStackedWidget
-{
-    Q_OBJECT
-
-public:
-    explicit PageStack(QWidget *parent = nullptr);
-    // A page built the first time it is shown (a page opens faster when it builds only what it shows).
-    int addLazyPage(std::function<QWidget *()> build);
-    // Shows the page, building it first when it is lazy and not built yet.
-    void showPage(int index);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void childEvent(QChildEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    std::map<int, std::function<QWidget *()>> m_builders;
-};
-
-// Shows its one child only while its own height is at least the minimum; below it the place stays empty.
-class MinHeightGate : public QWidget
-{
-    Q_OBJECT
-
-public:
-    MinHeightGate(QWidget *child, int minHeight, QWidget *parent = nullptr);
-    QWidget *child() const { return m_child; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    QWidget *m_child;
-    int m_minHeight;
-};
-
 } // namespace kit
+
+// The widgets by kind.
+#include "lib/desktop/pages/kit/kit_choosers.h"
+#include "lib/desktop/pages/kit/kit_containers.h"
+#include "lib/desktop/pages/kit/kit_switches.h"
+#include "lib/desktop/pages/kit/kit_tabs.h"

@@ -1,0 +1,111 @@
+#include "lib/desktop/pages/kit/kit_choosers.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kit {
+
+// ---- Dropdown
+
+Dropdown::Dropdown(Options options, bool dense, QWidget *parent) : QComboBox(parent)
+{
+    setObjectName(dense ? QStringLiteral("denseDropdown") : QStringLiteral("dropdown"));
+    setProperty("dense", dense);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(3);
+    setMaxVisibleItems(16);
+    setOptions(std::move(options));
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(m_options.size()))
+            emit picked(m_options[static_cast<std::size_t>(index)].first);
+    });
+}
+
+namespace {
+
+// One item model per distinct list of options, shared by every drop-down that offers it: a page has
+// hundreds of drop-downs over the same few lists (0..127, channels, functions). The models are never
+// changed once made and live as long as the application.
+QStandardItemModel *sharedModel(const Options &options)
+{
+    static QHash<QString, QStandardItemModel *> models;
+    QString key;
+    for (const auto &[value, label] : options)
+        key += QString::number(value) + QLatin1Char('\x1f') + label + QLatin1Char('\x1e');
+    if (QStandardItemModel *model = models.value(key))
+        return model;
+    auto *model = new QStandardItemModel(QCoreApplication::instance());
+    for (const auto &[value, label] : options) {
+        auto *item = new QStandardItem(label);
+        item->setData(value, Qt::UserRole);
+        model->appendRow(item);
+    }
+    models.insert(key, model);
+    return model;
+}
+
+} // namespace
+
+void Dropdown::setOptions(Options options)
+{
+    const QSignalBlocker blocker(this);
+    m_options = std::move(options);
+    setModel(sharedModel(m_options));
+    setCurrentIndex(-1);
+}
+
+void Dropdown::setShownValue(int value)
+{
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(findData(value));
+}
+
+int Dropdown::shownValue() const
+{
+    return currentIndex() < 0 ? -1 : currentData().toInt();
+}
+
+void Dropdown::pick(int value)
+{
+    const int index = findData(value);
+    if (index < 0)
+        return;
+    setCurrentIndex(index);
+    emit activated(index);
+}
+
+// ---- Captioned
+
+Captioned::Captioned(const QString &caption, QWidget *control, bool upperCase, QWidget *parent)
+    : QWidget(parent), m_caption(new QLabel(upperCase ? caption.toUpper() : caption, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    m_caption->setObjectName(QStringLiteral("caption"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout->addWidget(m_caption);
+    layout->addWidget(control);
+}
+
+// ---- LabeledDropdown
+
+LabeledDropdown::LabeledDropdown(const QString &label, Options options, QWidget *parent)
+    : QFrame(parent), m_dropdown(new Dropdown(std::move(options), false, this))
+{
+    setObjectName(QStringLiteral("boxedRow"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 6, 8, 6);
+    auto *text = new QLabel(label, this);
+    layout->addWidget(text, 1);
+    layout->addWidget(m_dropdown, 2);
+}
+
+} // namespace kit

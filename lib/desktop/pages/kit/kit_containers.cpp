@@ -1,0 +1,124 @@
+#include "lib/desktop/pages/kit/kit_containers.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kit {
+
+// ---- Panel
+
+Panel::Panel(const QString &title, QWidget *parent) : QFrame(parent), m_layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("panel"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    auto *heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("panelTitle"));
+    heading->setFixedHeight(38);
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+    heading->setFont(font);
+    heading->setContentsMargins(12, 0, 12, 0);
+    m_layout->addWidget(heading);
+}
+
+void Panel::setBody(QWidget *body, bool scrolling)
+{
+    m_body = body;
+    body->setObjectName(body->objectName().isEmpty() ? QStringLiteral("panelBody") : body->objectName());
+    if (scrolling) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("panelScroll"));
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setWidget(body);
+        m_layout->addWidget(m_scroll, 1);
+    } else {
+        m_layout->addWidget(body, 1);
+    }
+    body->setContentsMargins(12, 12, 12, 12);
+}
+
+// ---- PageStack
+
+PageStack::PageStack(QWidget *parent) : QStackedWidget(parent)
+{
+    connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+}
+
+int PageStack::addLazyPage(std::function<QWidget *()> build)
+{
+    const int index = addWidget(new QWidget);
+    m_builders.emplace(index, std::move(build));
+    return index;
+}
+
+void PageStack::showPage(int index)
+{
+    const auto lazy = m_builders.find(index);
+    if (lazy != m_builders.end()) {
+        const auto build = std::move(lazy->second);
+        m_builders.erase(lazy);
+        QWidget *placeholder = widget(index);
+        QWidget *page = build();
+        insertWidget(index, page);
+        removeWidget(placeholder);
+        placeholder->deleteLater();
+    }
+    setCurrentIndex(index);
+}
+
+void PageStack::childEvent(QChildEvent *event)
+{
+    QStackedWidget::childEvent(event);
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+}
+
+bool PageStack::eventFilter(QObject *watched, QEvent *event)
+{
+    // A page whose own size changed (its style polished, rows shown or hidden) resizes the stack too.
+    if (event->type() == QEvent::LayoutRequest && watched == currentWidget())
+        updateGeometry();
+    return QStackedWidget::eventFilter(watched, event);
+}
+
+QSize PageStack::sizeHint() const
+{
+    if (!currentWidget())
+        return QStackedWidget::sizeHint();
+    const QMargins m = contentsMargins();
+    return currentWidget()->sizeHint() + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize PageStack::minimumSizeHint() const
+{
+    // Inside a scroll area the page keeps its preferred height and scrolls, rather than being squeezed.
+    return sizeHint();
+}
+
+// ---- MinHeightGate
+
+MinHeightGate::MinHeightGate(QWidget *child, int minHeight, QWidget *parent)
+    : QWidget(parent), m_child(child), m_minHeight(minHeight)
+{
+    child->setParent(this);
+    // The parent may give less than the child needs: the child is hidden then, not squeezed.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child);
+}
+
+void MinHeightGate::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_child->setVisible(event->size().height() >= m_minHeight);
+}
+
+} // namespace kit
