@@ -133,26 +133,42 @@ QCoro::Task<void> EditorPage::_load()
             co_return;
         }
         _afterIdentity();
+    } catch (const std::exception &e) {
+        if (stillOpen(self))
+            loadFailed(e);
+        co_return;
+    }
+    co_await _readThenPoll(self, true);
+}
 
+QCoro::Task<void> EditorPage::_readThenPoll(QPointer<EditorPage> self, bool firstLoad)
+{
+    try {
         const bool read = co_await _readAll(self);
         if (!stillOpen(self))
             co_return;
-        if (read)
-            _afterLoad();
-        else
+        if (!read) {
             m_error = m_plan.readFailedText;
-        if (read && !m_plan.pollBlocks.empty())
-            m_pollTimer.start();
+        } else {
+            if (firstLoad)
+                _afterLoad();
+            if (!m_plan.pollBlocks.empty())
+                m_pollTimer.start();
+        }
         rebuild();
         emit loadFinished();
     } catch (const std::exception &e) {
-        if (!stillOpen(self))
-            co_return;
-        m_loading = false;
-        m_error = QString::fromUtf8(e.what());
-        rebuild();
-        emit loadFinished();
+        if (stillOpen(self))
+            loadFailed(e);
     }
+}
+
+void EditorPage::loadFailed(const std::exception &e)
+{
+    m_loading = false;
+    m_error = QString::fromUtf8(e.what());
+    rebuild();
+    emit loadFinished();
 }
 
 QCoro::Task<bool> EditorPage::_readAll(QPointer<EditorPage> self)
@@ -199,22 +215,7 @@ QCoro::Task<void> EditorPage::_reload()
     m_loading = true;
     m_pollTimer.stop();
     rebuild();
-    try {
-        const bool read = co_await _readAll(self);
-        if (!stillOpen(self))
-            co_return;
-        if (!read)
-            m_error = m_plan.readFailedText;
-        else if (!m_plan.pollBlocks.empty())
-            m_pollTimer.start();
-    } catch (const std::exception &e) {
-        if (!stillOpen(self))
-            co_return;
-        m_loading = false;
-        m_error = QString::fromUtf8(e.what());
-    }
-    rebuild();
-    emit loadFinished();
+    co_await _readThenPoll(self, false);
 }
 
 void EditorPage::setImage(std::size_t block, Bytes bytes)

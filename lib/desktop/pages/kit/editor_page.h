@@ -223,6 +223,9 @@ private:
     QCoro::Task<void> _load();
     // The plan's load reads; then decoded and the poll started. False when a read gave nothing.
     QCoro::Task<bool> _readAll(QPointer<EditorPage> self);
+    // The reads, then the poll (and, at the first load, the page's _afterLoad); shows how it ended.
+    QCoro::Task<void> _readThenPoll(QPointer<EditorPage> self, bool firstLoad);
+    void loadFailed(const std::exception &e);
     bool counts(std::uint8_t region) const;
     // After a good write, when the plan says so: the next poll applies what the device then holds.
     void forgetImages();

@@ -45,6 +45,18 @@ QString noteHint(std::int64_t value)
     return midinames::noteName(value);
 }
 
+// The body in a frameless area that scrolls up and down.
+QScrollArea *scrolling(QWidget *body)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("panelScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(body);
+    return scroll;
+}
+
 int clampShown(std::int64_t value, int first, int last)
 {
     return int(std::clamp<std::int64_t>(value, first, last));
@@ -534,19 +546,13 @@ QWidget *Tavex25DesktopPage::editor(const QString &title, const std::function<vo
     heading->setFont(font);
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
-    auto *scroll = new QScrollArea(editor);
-    scroll->setObjectName(QStringLiteral("panelScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget;
     auto *rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(10);
     fill(rows);
     rows->addStretch(1);
-    scroll->setWidget(body);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(scrolling(body), 1);
     return editor;
 }
 
@@ -748,19 +754,13 @@ QWidget *Tavex25DesktopPage::keybedBody()
     letters->setAlignment(Qt::AlignCenter);
     layout->addWidget(letters);
     layout->addSpacing(20);
-    auto *scroll = new QScrollArea(body);
-    scroll->setObjectName(QStringLiteral("panelScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *keys = new QWidget;
     auto *grid = new QGridLayout(keys);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     for (int i = 0; i < Tavex25KeyData::kMcpKeys; ++i)
         grid->addWidget(mcpKey(i), i / 5, i % 5);
-    scroll->setWidget(keys);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(scrolling(keys), 1);
     return body;
 }
 
