@@ -7,7 +7,11 @@
 #include <QCborMap>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTreeView>
 
 void FileChooserPlugin::registerWith(engine::PluginRegistrar *registrar)
 {
@@ -45,6 +49,16 @@ QString FileChooserPlugin::nameFilter(const QStringList &extensions)
     return QStringLiteral("Files (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
+QStringList FileChooserPlugin::nameFilters(const QStringList &extensions)
+{
+    QStringList filters;
+    if (const QString filter = nameFilter(extensions); !filter.isEmpty())
+        filters.append(filter);
+    // Qt's own text, so that it follows Qt's translations.
+    filters.append(QFileDialog::tr("All Files (*)"));
+    return filters;
+}
+
 void FileChooserPlugin::handle(const QString &method, const QCborValue &args, const engine::MethodReply &reply)
 {
     const bool open = method == QLatin1String("openFile");
@@ -62,9 +76,20 @@ void FileChooserPlugin::handle(const QString &method, const QCborValue &args, co
     auto *dialog = new QFileDialog(m_window ? m_window() : nullptr, map.value(QStringLiteral("title")).toString());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    const QString filter = nameFilter(extensions);
-    if (!filter.isEmpty())
-        dialog->setNameFilter(filter);
+    dialog->setNameFilters(nameFilters(extensions));
+    dialog->setViewMode(QFileDialog::Detail);
+    const QScreen *screen = dialog->parentWidget() ? dialog->parentWidget()->screen() : QGuiApplication::primaryScreen();
+    QSize size = kDialogSize;
+    if (screen)
+        size = size.boundedTo(screen->availableSize() * 0.9);
+    dialog->resize(size);
+    // Qt's own dialog keeps narrow fixed columns: the name takes the room the others leave.
+    if (auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     if (open) {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
