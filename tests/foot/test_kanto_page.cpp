@@ -247,6 +247,15 @@ private slots:
         QVERIFY(!editor->addButton()->isEnabled());
         QVERIFY(editor->sysExField()->isVisible());
 
+        // The field shows that it has the keyboard: the accent border, as every other field.
+        QPlainTextEdit *field = editor->sysExField()->editor();
+        const auto leftEdge = [field] { return field->grab().toImage().pixelColor(0, field->height() / 2); };
+        QCOMPARE(leftEdge(), theme::outline());
+        QApplication::setActiveWindow(&rig.env.view());
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(leftEdge(), theme::accent());
+
         rig.dev->clearRequests();
         editor->sysExField()->editor()->setPlainText(QStringLiteral("f0 41,10 zz 42 7"));
         QTest::mouseClick(editor->sysExField()->applyButton(), Qt::LeftButton);
@@ -261,26 +270,6 @@ private slots:
         buffer[4] = 0x42;
         QCOMPARE(rig.writes(), (Writes{{174, recordBytes(page, 1)}, {946, buffer}}));
         QCOMPARE(rig.memory(946, 128), buffer);
-    }
-
-    // The field shows that it has the keyboard: the accent border, as every other field.
-    void sysExFieldShowsFocus()
-    {
-        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
-        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
-        page->_writeState(10);
-        page->selectSwitch(1);
-        rig.drain(page);
-        page->bankEditor()->row(0).type->pick(4);
-        rig.drain(page);
-        QPlainTextEdit *field = page->bankEditor()->sysExField()->editor();
-        QVERIFY(field->isVisible());
-        const auto leftEdge = [field] { return field->grab().toImage().pixelColor(0, field->height() / 2); };
-        QCOMPARE(leftEdge(), theme::outline());
-        QApplication::setActiveWindow(&rig.env.view());
-        field->setFocus();
-        QTRY_VERIFY(field->hasFocus());
-        QCOMPARE(leftEdge(), theme::accent());
     }
 
     void bankEditorRowEdits()

@@ -170,11 +170,12 @@ private slots:
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Import"));
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
         // The kind's own filter is the one in force; every file stays one pick away.
-        QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("Files (*.bdx)"), QStringLiteral("All Files (*)")}));
+        QCOMPARE(dialog->nameFilters(),
+                 (QStringList{QStringLiteral("Files (*.bdx)"), QStringLiteral("All Files (*)")}));
         QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Files (*.bdx)"));
         // Larger than Qt's cramped 624 × 440, yet within the screen.
         const QSize room = window.screen()->availableSize();
-        QVERIFY2(dialog->width() > 624 && dialog->height() > 440, qPrintable(QStringLiteral("%1 × %2").arg(dialog->width()).arg(dialog->height())));
+        QVERIFY(dialog->width() > 624 && dialog->height() > 440);
         QVERIFY(dialog->width() <= room.width() && dialog->height() <= room.height());
         dialog->setDirectory(dir.path());
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));

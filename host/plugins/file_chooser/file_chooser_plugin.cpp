@@ -13,6 +13,11 @@
 #include <QScreen>
 #include <QTreeView>
 
+namespace {
+// Qt's own dialog opens at 624 × 440, too small to read the names: this much, within the screen.
+constexpr QSize kDialogSize{960, 640};
+} // namespace
+
 void FileChooserPlugin::registerWith(engine::PluginRegistrar *registrar)
 {
     new FileChooserPlugin(registrar->messenger(), [registrar] { return registrar->window(); }, registrar->messenger());
@@ -78,11 +83,11 @@ void FileChooserPlugin::handle(const QString &method, const QCborValue &args, co
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setNameFilters(nameFilters(extensions));
     dialog->setViewMode(QFileDialog::Detail);
-    const QScreen *screen = dialog->parentWidget() ? dialog->parentWidget()->screen() : QGuiApplication::primaryScreen();
-    QSize size = kDialogSize;
-    if (screen)
-        size = size.boundedTo(screen->availableSize() * 0.9);
-    dialog->resize(size);
+    QWidget *parent = dialog->parentWidget();
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog->resize(kDialogSize.boundedTo(screen->availableSize() * 0.9));
+    else
+        dialog->resize(kDialogSize);
     // Qt's own dialog keeps narrow fixed columns: the name takes the room the others leave.
     if (auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
         QHeaderView *header = view->header();

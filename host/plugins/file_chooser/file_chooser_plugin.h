@@ -2,7 +2,6 @@
 
 #include "host/plugins/common/plugin_base.h"
 
-#include <QSize>
 #include <QStringList>
 #include <QWidget>
 
@@ -30,8 +29,6 @@ public:
     static QString nameFilter(const QStringList &extensions);
     // The filter of the extensions first, then every file (the user may still pick a file named otherwise).
     static QStringList nameFilters(const QStringList &extensions);
-    // Qt's own dialog opens at 624 × 440, too small to read the names: this much, within the screen.
-    static constexpr QSize kDialogSize{960, 640};
 
 protected:
     void handle(const QString &method, const QCborValue &args, const engine::MethodReply &reply) override;
