@@ -9,8 +9,10 @@
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "tests/foot/foot_rig.h"
 
+#include <QCborArray>
 #include <QCborMap>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -84,6 +86,7 @@ struct ScriptedChooser {
     std::optional<QString> savePath;
     std::optional<QString> openPath;
     QStringList calls;
+    QList<QVariantList> extensions;
     std::optional<engine::MethodReply> held;
     bool hold = false;
 
@@ -92,6 +95,7 @@ struct ScriptedChooser {
         engine::MethodChannel(messenger, QString::fromLatin1(engine::channels::kFileChooser))
             .setHandler([this](const QString &method, const QCborValue &args, const engine::MethodReply &reply) {
                 calls << method + QLatin1Char(':') + args.toMap().value(QStringLiteral("suggestedName")).toString();
+                extensions << args.toMap().value(QStringLiteral("extensions")).toArray().toVariantList();
                 const auto &answer = method == QLatin1String("saveFile") ? savePath : openPath;
                 if (hold) {
                     held = reply;
@@ -125,8 +129,13 @@ private slots:
         QVERIFY(page->showsFirmwareBanner());
         QVERIFY(page->banner()->isVisible());
         QVERIFY(page->banner()->findChild<QLabel *>()->text().startsWith(QStringLiteral("Device firmware (v10) is below")));
+        // The banner's text is the page's body text in size, not a heading.
+        QCOMPARE(QFontInfo(page->banner()->findChild<QLabel *>()->font()).pixelSize(),
+                 QFontInfo(page->interfaceRow()->findChild<QLabel *>()->font()).pixelSize());
         QVERIFY(page->menuButton()->isEnabled());
         QCOMPARE(page->modeList()->selected(), 2);
+        QCOMPARE(page->slotCard(4)->functions()->count(), 130);
+        QVERIFY(!page->slotCard(4)->visual()); // unlike the Kanto, the pedal has no visual byte
     }
 
     void bannerOnlyForOldFirmware_data()
@@ -464,6 +473,8 @@ private slots:
         QVERIFY(page->model().exportData() == plusImage());
         QVERIFY(!page->isModal());
         QVERIFY(!page->cachedImage());
+        // Both dialogs list preset files first.
+        QCOMPARE(chooser.extensions, (QList<QVariantList>{{QStringLiteral("ktp")}, {QStringLiteral("ktp")}}));
     }
 
     void importRefusesBadFiles_data()

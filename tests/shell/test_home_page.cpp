@@ -4,6 +4,7 @@
 #include "lib/core/platform/window_manager.h"
 #include "lib/desktop/desktop_home_page.h"
 #include "lib/desktop/not_migrated_page.h"
+#include "lib/desktop/widgets/app_bar.h"
 #include "lib/desktop/widgets/overlay_dialog.h"
 #include "lib/generated/intl.h"
 #include "lib/generated/l10n.h"
@@ -288,10 +289,15 @@ private slots:
         auto *page = qobject_cast<NotMigratedPage *>(env->view().currentPage());
         QVERIFY(page);
         QVERIFY(page->findChild<QLabel *>(QString(), Qt::FindChildrenRecursively));
-        bool saysSo = false;
-        for (QLabel *label : page->findChildren<QLabel *>())
-            saysSo = saysSo || label->text() == QStringLiteral("The desktop editor for RUVOK isn't built yet.");
-        QVERIFY(saysSo);
+        QLabel *text = nullptr;
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->text() == QStringLiteral("The desktop editor for RUVOK isn't built yet."))
+                text = label;
+        }
+        QVERIFY(text);
+        // Centred in the room under the bar, as the list's empty text is.
+        const QWidget *bar = page->findChild<AppBar *>();
+        QCOMPARE(text->geometry().center().y(), (bar->geometry().bottom() + page->height()) / 2);
 
         // The editor had its own size; the list takes 680 × 440 back, centred.
         runTaskLike(window->setSize(QSize(1280, 900)));

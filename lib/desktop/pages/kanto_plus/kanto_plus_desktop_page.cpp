@@ -224,6 +224,11 @@ std::shared_ptr<FileChooser> KantoPlusDesktopPage::chooser()
     return m_chooser;
 }
 
+namespace {
+// The chooser shows preset files first; any other file stays one pick away and is refused by its name.
+const QStringList kKtpFiles{QStringLiteral("ktp")};
+} // namespace
+
 QCoro::Task<void> KantoPlusDesktopPage::_export()
 {
     QPointer<KantoPlusDesktopPage> self(this);
@@ -237,7 +242,7 @@ QCoro::Task<void> KantoPlusDesktopPage::_export()
     const QString name = ktp::suggestedFileName(QDateTime::fromMSecsSinceEpoch(micros / 1000), int(micros % 1000));
     try {
         const std::shared_ptr<FileChooser> files = chooser();
-        const auto path = co_await files->saveBytes(QStringLiteral("Export KantoPlus preset"), name, image);
+        const auto path = co_await files->saveBytes(QStringLiteral("Export KantoPlus preset"), name, image, kKtpFiles);
         if (!stillOpen(self))
             co_return;
         if (path && !path->isEmpty())
@@ -254,7 +259,7 @@ QCoro::Task<void> KantoPlusDesktopPage::_import()
     setModal(true);
     try {
         const std::shared_ptr<FileChooser> files = chooser();
-        const auto file = co_await files->openFile(QStringLiteral("Import KantoPlus preset"));
+        const auto file = co_await files->openFile(QStringLiteral("Import KantoPlus preset"), kKtpFiles);
         if (!stillOpen(self))
             co_return;
         if (!file || file->path.isEmpty()) {
@@ -374,7 +379,7 @@ QWidget *KantoPlusDesktopPage::programSwitchBody()
 
 QWidget *KantoPlusDesktopPage::customControlBody()
 {
-    m_custom = new FootCustomControl;
+    m_custom = new FootCustomControl(false);
     connect(m_custom, &FootCustomControl::channelPicked, this, [this](int v) { setField(m_model.sendChannel, v); });
     connect(m_custom, &FootCustomControl::functionPicked, this,
             [this](int s, int f) { setField(m_model.slotPairs[std::size_t(s)][1], f); });

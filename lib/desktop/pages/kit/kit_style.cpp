@@ -23,7 +23,7 @@ QComboBox[dense="true"] { padding: 1px 6px; min-height: 18px; }
 QComboBox:hover { border-color: %ACCENT%; }
 QComboBox QAbstractItemView { background: %HIGH%; color: %TEXT%; selection-background-color: %TINT%; }
 QPushButton#tile { text-align: left; padding: 8px 12px; background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px; }
-QPushButton#tile[selected="true"] { background: %TINT%; color: %ACCENT%; border: 2px solid %ACCENT%; font-weight: bold; }
+QPushButton#tile[selected="true"] { background: %TINT%; color: %ACCENT%; border: 2px solid %ACCENT%; padding: 7px 11px; font-weight: bold; }
 QToolButton::menu-indicator { image: none; width: 0; }
 QPushButton#tab { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px; padding: 0; }
 QPushButton#tab[selected="true"] { background: %TINT%; color: %ACCENT%; border: 2px solid %ACCENT%; font-weight: bold; }
@@ -34,8 +34,9 @@ QPushButton#button[look="danger"], QPushButton[look="danger"] { color: %ERROR%; 
 QPushButton#button[look="accent"] { color: %ACCENT%; border-color: %ACCENT%; }
 QFrame#card QLabel#badge, QLabel#badge { background: %OUTLINE%; border-radius: 6px; color: %TEXT%; }
 QPlainTextEdit, QLineEdit { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 2px 4px; }
+QPlainTextEdit:focus, QLineEdit:focus { border-color: %ACCENT%; }
 QFrame#banner { background: rgba(255, 179, 0, 30); border: 1px solid rgba(255, 179, 0, 110); border-radius: 6px; }
-QFrame#banner QLabel { color: #ffb300; font-size: 12pt; border: none; background: transparent; }
+QFrame#banner QLabel { color: #ffb300; border: none; background: transparent; }
 QFrame#sheetHeader { border: none; border-bottom: 1px solid %OUTLINE%; }
 )");
     s.replace(QStringLiteral("%BG%"), theme::css(theme::background()));

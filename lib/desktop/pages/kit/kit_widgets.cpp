@@ -9,10 +9,10 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QTimer>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -289,6 +289,7 @@ TileList::TileList(const QStringList &captions, const QStringList &descriptions,
 
     auto *tiles = new QWidget(this);
     auto *tileLayout = new QVBoxLayout(tiles);
+    m_tileLayout = tileLayout;
     tileLayout->setContentsMargins(0, 0, 4, 0);
     tileLayout->setSpacing(6);
     for (int i = 0; i < captions.size(); ++i) {
@@ -308,6 +309,7 @@ TileList::TileList(const QStringList &captions, const QStringList &descriptions,
     tileScroll->setFrameShape(QFrame::NoFrame);
     tileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tileScroll->setWidget(tiles);
+    tileScroll->viewport()->installEventFilter(this);
     layout->addWidget(tileScroll, 1);
 
     auto *divider = new QFrame(this);
@@ -341,14 +343,47 @@ void TileList::setSelected(int index)
     }
     m_description->setText(m_descriptions.value(index));
     // A selection that changed (on the device, say) scrolls into view once laid out.
-    if (moved && index >= 0 && index < m_tiles.size()) {
-        QPointer<QPushButton> tile = m_tiles[index];
-        QPointer<QScrollArea> scroll = m_tileScroll;
-        QTimer::singleShot(0, this, [tile, scroll] {
-            if (tile && scroll)
-                scroll->ensureWidgetVisible(tile, 0, 8);
-        });
+    if (moved && index >= 0 && index < m_tiles.size())
+        QTimer::singleShot(0, this, [this, index] { scrollToTile(index); });
+}
+
+bool TileList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tileScroll->viewport() && event->type() == QEvent::Resize)
+        alignEnd();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TileList::alignEnd()
+{
+    if (m_tiles.isEmpty())
+        return;
+    const int spacing = m_tileLayout->spacing();
+    const int pitch = m_tiles.first()->sizeHint().height() + spacing;
+    const int overflow = int(m_tiles.size()) * pitch - spacing - m_tileScroll->viewport()->height();
+    QMargins margins = m_tileLayout->contentsMargins();
+    margins.setBottom(overflow > 0 ? (pitch - overflow % pitch) % pitch : 0);
+    m_tileLayout->setContentsMargins(margins);
+}
+
+void TileList::scrollToTile(int index)
+{
+    QScrollBar *bar = m_tileScroll->verticalScrollBar();
+    const int view = m_tileScroll->viewport()->height();
+    const QRect target = m_tiles[index]->geometry();
+    int top = bar->value();
+    if (target.top() < top) {
+        top = target.top();
+    } else if (target.bottom() >= top + view) {
+        // The view starts on the edge of the first tile from which the target still fits: a view that starts
+        // inside a tile shows slivers at both ends.
+        top = target.top();
+        for (int i = index - 1; i >= 0 && target.bottom() - m_tiles[i]->y() < view; --i)
+            top = m_tiles[i]->y();
+    } else {
+        return;
     }
+    bar->setValue(top);
 }
 
 // ---- buttons
@@ -433,6 +468,17 @@ QSize PageStack::sizeHint() const
         return QStackedWidget::sizeHint();
     const QMargins m = contentsMargins();
     return currentWidget()->sizeHint() + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+int PageStack::heightForWidth(int width) const
+{
+    QWidget *page = currentWidget();
+    if (!page)
+        return QStackedWidget::heightForWidth(width);
+    const QMargins m = contentsMargins();
+    const int inner = width - m.left() - m.right();
+    const int height = page->hasHeightForWidth() ? page->heightForWidth(inner) : page->sizeHint().height();
+    return height + m.top() + m.bottom();
 }
 
 QSize PageStack::minimumSizeHint() const

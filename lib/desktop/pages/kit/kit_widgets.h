@@ -169,9 +169,18 @@ public:
 signals:
     void tapped(int index);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Scrolls the least that shows the whole tile, the view's top on a tile's top.
+    void scrollToTile(int index);
+    // Pads the list's end so that its last scroll position, too, starts on a tile's top.
+    void alignEnd();
+
     QList<QPushButton *> m_tiles;
     QScrollArea *m_tileScroll = nullptr;
+    QVBoxLayout *m_tileLayout = nullptr;
     QStringList m_descriptions;
     QLabel *m_description;
     int m_selected = -1;
@@ -196,6 +205,9 @@ public:
     void showPage(int index);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The shown page's height for a width: a stacked layout answers the tallest page's, so a scroll area
+    // around the stack would keep scrolling over a page that is no longer shown.
+    int heightForWidth(int width) const override;
 
 protected:
     void childEvent(QChildEvent *event) override;
