@@ -473,8 +473,8 @@ private slots:
         QVERIFY(page->model().exportData() == plusImage());
         QVERIFY(!page->isModal());
         QVERIFY(!page->cachedImage());
-        // Both dialogs list preset files first.
-        QCOMPARE(chooser.extensions, (QList<QVariantList>{{QStringLiteral("ktp")}, {QStringLiteral("ktp")}}));
+        // Neither dialog filters by type: any file can be picked, and a wrong one is refused by its name.
+        QCOMPARE(chooser.extensions, (QList<QVariantList>{{}, {}}));
     }
 
     void importRefusesBadFiles_data()

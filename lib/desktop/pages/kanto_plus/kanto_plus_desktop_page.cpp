@@ -224,11 +224,6 @@ std::shared_ptr<FileChooser> KantoPlusDesktopPage::chooser()
     return m_chooser;
 }
 
-namespace {
-// The chooser shows preset files first; any other file stays one pick away and is refused by its name.
-const QStringList kKtpFiles{QStringLiteral("ktp")};
-} // namespace
-
 QCoro::Task<void> KantoPlusDesktopPage::_export()
 {
     QPointer<KantoPlusDesktopPage> self(this);
@@ -242,7 +237,7 @@ QCoro::Task<void> KantoPlusDesktopPage::_export()
     const QString name = ktp::suggestedFileName(QDateTime::fromMSecsSinceEpoch(micros / 1000), int(micros % 1000));
     try {
         const std::shared_ptr<FileChooser> files = chooser();
-        const auto path = co_await files->saveBytes(QStringLiteral("Export KantoPlus preset"), name, image, kKtpFiles);
+        const auto path = co_await files->saveBytes(QStringLiteral("Export KantoPlus preset"), name, image);
         if (!stillOpen(self))
             co_return;
         if (path && !path->isEmpty())
@@ -259,7 +254,7 @@ QCoro::Task<void> KantoPlusDesktopPage::_import()
     setModal(true);
     try {
         const std::shared_ptr<FileChooser> files = chooser();
-        const auto file = co_await files->openFile(QStringLiteral("Import KantoPlus preset"), kKtpFiles);
+        const auto file = co_await files->openFile(QStringLiteral("Import KantoPlus preset"));
         if (!stillOpen(self))
             co_return;
         if (!file || file->path.isEmpty()) {
