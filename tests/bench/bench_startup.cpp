@@ -1,6 +1,6 @@
 // Start-up against the smallest Qt Widgets program: both are started in turn, each timed from its exec to
 // its "window shown" line (offscreen, the host's debug category on), and the medians are compared.
-//   bench_startup [runs]
+//   bench_startup [runs [veloran]]   (another build's veloran in place of this one, for comparisons)
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -65,7 +65,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 21;
-    std::vector<Program> programs{{"veloran", QStringLiteral(VELORAN_HOST_PATH), {}},
+    const QString veloran = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(VELORAN_HOST_PATH);
+    std::vector<Program> programs{{"veloran", veloran, {}},
                                   {"plain Qt Widgets window", QStringLiteral(VELORAN_REFERENCE_PATH), {}}};
     // One untimed start each fills the file cache; then they take turns, so both meet the same load.
     for (Program &program : programs) {
