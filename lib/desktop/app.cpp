@@ -76,6 +76,13 @@ QCoro::Task<void> runMain(QPointer<engine::EngineView> view, PlatformClients *cl
             qCritical().noquote() << "Veloran cannot start: the application version is unknown";
             co_return;
         }
+        const bool windowReady = co_await clients->window.ensureInitialized();
+        if (!view)
+            co_return;
+        if (!windowReady) {
+            qCritical().noquote() << "Veloran cannot start: the window manager did not initialise";
+            co_return;
+        }
         const QString title = windowTitleFor(*version);
         waitUntilReadyToShow(view, title);
         DesktopApp::build(view);

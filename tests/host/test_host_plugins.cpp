@@ -77,6 +77,7 @@ private slots:
         WindowPlugin plugin(view.messenger(), [&window] { return &window; });
         WindowManager manager(view.messenger());
 
+        QVERIFY(runTask(manager.ensureInitialized()));
         QVERIFY(runTask(manager.setSizeCentered(QSize(680, 440))));
         QCOMPARE(window.size(), QSize(680, 440));
         const QPoint centre = window.screen()->availableGeometry().center();
@@ -101,6 +102,15 @@ private slots:
         QVERIFY(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(runTask(manager.setResizable(true)));
         QCOMPARE(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    }
+
+    // Without a window there is nothing to manage: the start-up learns it from the initialisation.
+    void windowManagerWithoutWindow()
+    {
+        engine::EngineView view;
+        WindowPlugin plugin(view.messenger(), [] { return nullptr; });
+        WindowManager manager(view.messenger());
+        QVERIFY(!runTask(manager.ensureInitialized()));
     }
 
     void windowManagerRejectsBadArguments_data()

@@ -10,6 +10,9 @@
 #include <QCborMap>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 void MidiPlugin::registerWith(engine::PluginRegistrar *registrar)
 {
@@ -24,14 +27,26 @@ MidiPlugin::MidiPlugin(engine::Messenger *messenger, QObject *parent)
     m_sides.push_back(std::make_unique<RtMidiSide>(RtMidi::UNIX_JACK));
     engine::EventChannel(messenger, QString::fromLatin1(engine::channels::kMidiReceived)).setStreamHandler(m_received);
     engine::EventChannel(messenger, QString::fromLatin1(engine::channels::kMidiSetup)).setStreamHandler(m_setup);
-    relist();
     connect(&m_relist, &QTimer::timeout, this, &MidiPlugin::relist);
-    m_relist.start(kRelistMs);
+    // Opening the APIs takes long (a JACK client waits for its server): it runs on a worker thread so the
+    // window's first frame does not wait for it. Calls that come meanwhile wait until it is done.
+    connect(&m_starting, &QFutureWatcher<void>::finished, this, [this] {
+        m_started = true;
+        relist();
+        m_relist.start(kRelistMs);
+        for (auto &call : std::exchange(m_waiting, {}))
+            handle(call.method, call.args, call.reply);
+    });
+    m_starting.setFuture(QtConcurrent::run([sides = &m_sides] {
+        for (const auto &side : *sides)
+            side->refresh();
+    }));
     listen();
 }
 
 MidiPlugin::~MidiPlugin()
 {
+    m_starting.waitForFinished();
     m_relist.stop();
     m_connections.clear();
     if (engine::Messenger *channels = messenger()) {
@@ -104,6 +119,10 @@ void MidiPlugin::relist()
 
 void MidiPlugin::handle(const QString &method, const QCborValue &args, const engine::MethodReply &reply)
 {
+    if (!m_started) {
+        m_waiting.push_back(Call{method, args, reply});
+        return;
+    }
     const QString id = args.toMap().value(QStringLiteral("id")).toString();
     if (method == QLatin1String("listDevices")) {
         QCborArray list;

@@ -2,6 +2,8 @@
 
 #include "host/plugins/common/plugin_base.h"
 
+#include <QCborValue>
+#include <QFutureWatcher>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -65,4 +67,13 @@ private:
     std::shared_ptr<EventStream> m_setup;
     QSet<QString> m_lastPorts;
     QTimer m_relist;
+    // The first start of the APIs, and the calls that wait for it.
+    struct Call {
+        QString method;
+        QCborValue args;
+        engine::MethodReply reply;
+    };
+    QFutureWatcher<void> m_starting;
+    bool m_started = false;
+    std::vector<Call> m_waiting;
 };
