@@ -1,8 +1,15 @@
 #pragma once
 
+#include "engine/engine_view.h"
+#include "host/plugins/midi/midi_plugin.h"
+#include "lib/core/bytes.h"
+#include "lib/core/usb/midi_service.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Whether a JACK server answers (never starting one).
 bool jackRunning();
@@ -37,5 +44,41 @@ private:
     QString m_output;
 };
 
+// A JACK server of our own with the dummy driver, stopped when this goes.
+class PrivateServer
+{
+public:
+    explicit PrivateServer(int periodFrames = 1024) : m_periodFrames(periodFrames) {}
+    ~PrivateServer();
+    // Starts it under the name in JACK_DEFAULT_SERVER and waits until it answers.
+    bool start();
+    void stop();
+
+private:
+    int m_periodFrames;
+    QProcess m_process;
+};
+
+// Bytes that differ with their position and the seed.
+Bytes pattern(std::size_t size, unsigned seed);
+bool saveBytes(const QString &path, const Bytes &bytes);
+// The file's bytes, or none when it cannot be read.
+Bytes loadBytes(const QString &path);
+// The protocol's read of count bytes at address in region 5.
+Bytes readPacket(std::uint32_t address, std::uint32_t count);
+// The protocol's write of data at address in region 5.
+Bytes writePacket(std::uint32_t address, const Bytes &data);
+
 // A client name no other test run on the same server uses.
 QString uniqueDeviceName(const QString &stem);
+
+// The real plug-in on an engine view, with the application's service over it.
+struct Host {
+    engine::EngineView view;
+    MidiPlugin plugin{view.messenger()};
+    MidiService service{view.messenger()};
+    Host();
+
+    QList<MidiDeviceInfo> list();
+    std::optional<MidiDeviceInfo> find(const QString &name);
+};

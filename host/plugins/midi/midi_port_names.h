@@ -26,4 +26,7 @@ std::optional<ClientOfPort> parseJack(const std::string &portName);
 bool isOwnClient(const QString &clientName);
 bool isSystemClient(const QString &clientName, const QString &key, bool alsa);
 
+// The device client of a listed port, or none for a port that is ours, the system's or unreadable.
+std::optional<ClientOfPort> deviceClient(const std::string &portName, bool alsa);
+
 } // namespace midi_port_names
