@@ -82,10 +82,11 @@ bool PrivateServer::start()
     environment.insert(QStringLiteral("JACK_NO_AUDIO_RESERVATION"), QStringLiteral("1"));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    // Synchronous: a late client delays the whole period (overload) instead of missing it.
-    m_process.start(QStringLiteral("jackd"), {QStringLiteral("--no-realtime"), QStringLiteral("--sync"), QStringLiteral("-d"), QStringLiteral("dummy"),
-                                              QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-p"),
-                                              QString::number(m_periodFrames)});
+    QStringList arguments{QStringLiteral("--no-realtime"), QStringLiteral("-d"), QStringLiteral("dummy"), QStringLiteral("-r"),
+                          QStringLiteral("48000"), QStringLiteral("-p"), QString::number(m_periodFrames)};
+    if (m_cycleMicros > 0)
+        arguments << QStringLiteral("-w") << QString::number(m_cycleMicros);
+    m_process.start(QStringLiteral("jackd"), arguments);
     if (!m_process.waitForStarted(5000))
         return false;
     for (int i = 0; i < 100 && !jackRunning(); ++i)

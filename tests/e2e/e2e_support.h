@@ -48,7 +48,11 @@ private:
 class PrivateServer
 {
 public:
-    explicit PrivateServer(int periodFrames = 1024) : m_periodFrames(periodFrames) {}
+    // cycleMicros > 0 runs a cycle only that often, later than its period lasts: an overloaded machine.
+    explicit PrivateServer(int periodFrames = 1024, int cycleMicros = 0)
+        : m_periodFrames(periodFrames), m_cycleMicros(cycleMicros)
+    {
+    }
     ~PrivateServer();
     // Starts it under the name in JACK_DEFAULT_SERVER and waits until it answers.
     bool start();
@@ -56,6 +60,7 @@ public:
 
 private:
     int m_periodFrames;
+    int m_cycleMicros;
     QProcess m_process;
 };
 

@@ -1,5 +1,5 @@
-// The MIDI plug-in over JACK under stress, on a private server with a short period: devices opened and
-// closed under traffic, bursts of writes through an overloaded graph, and sends that cannot go out.
+// The MIDI plug-in over JACK under stress, on private servers with a short period: devices opened and
+// closed under traffic, a burst of writes while the periods come late, and sends that cannot go out.
 #include "tests/e2e/e2e_support.h"
 
 #include "lib/core/usb/midi_transport.h"
@@ -18,6 +18,12 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kPeriodFrames = 256;
+
+// Names the server that this process and its children use from now on.
+void useServer(const QByteArray &name)
+{
+    qputenv("JACK_DEFAULT_SERVER", name + '-' + QByteArray::number(QCoreApplication::applicationPid()));
+}
 
 std::optional<MidiDeviceInfo> waitFor(Host &host, const QString &name)
 {
@@ -41,10 +47,12 @@ private slots:
                 QFAIL("jackd is not installed");
             QSKIP("jackd is not installed");
         }
-        // Every JACK client of this process and its children talks to our own server.
-        qputenv("JACK_DEFAULT_SERVER", QByteArray("veloran-stress-") + QByteArray::number(QCoreApplication::applicationPid()));
+        init();
         QVERIFY(m_server.start());
     }
+
+    // Every JACK client of this process and its children talks to our own server.
+    void init() { useServer("veloran-stress"); }
 
     // Each open and close happens while the device streams large replies at our ports: JACK keeps
     // running our process callback throughout, and nothing may crash or cross from one open to the next.
@@ -94,19 +102,22 @@ private slots:
         QCOMPARE(devsim.stop(), 0);
     }
 
-    // 1,000 writes in one burst while the graph misses periods: each one lands in the device's memory
-    // or its sender is told it failed.
+    // 1,000 writes in one burst while each period comes six times later than it lasts (5.3 ms of
+    // frames every 32 ms): each write lands in the device's memory or its sender is told it failed.
     void burstOfWritesUnderOverload()
     {
         constexpr int kWrites = 1000;
-        constexpr std::uint32_t kBlock = 64;
+        constexpr std::uint32_t kBlock = 256;
+        useServer("veloran-late");
+        PrivateServer late(kPeriodFrames, 32000);
+        QVERIFY(late.start());
         QTemporaryDir dir;
         const QString name = uniqueDeviceName(QStringLiteral("KANTOPLUS PRIV"));
         Devsim devsim;
         QString error;
         QVERIFY2(devsim.start({QStringLiteral("--name"), name, QStringLiteral("--region"),
-                               QStringLiteral("5:%1").arg(kWrites * kBlock), QStringLiteral("--stall"),
-                               QStringLiteral("40:20"), QStringLiteral("--dump-on-exit"), dir.filePath(QStringLiteral("dump"))},
+                               QStringLiteral("5:%1").arg(kWrites * kBlock), QStringLiteral("--dump-on-exit"),
+                               dir.filePath(QStringLiteral("dump"))},
                               &error),
                  qPrintable(error));
         Host host;
