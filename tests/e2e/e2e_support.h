@@ -6,6 +6,7 @@
 #include "lib/core/usb/midi_service.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,16 @@ bool jackRequired();
                 QFAIL("No JACK server is running, but the end-to-end tests need one (scripts/jack.sh start)"); \
             QSKIP("No JACK server is running: start one with scripts/jack.sh start to run this test");       \
         }                                                                                                     \
+    } while (false)
+
+// Skips the test when jackd is not installed; fails it where JACK must be available.
+#define REQUIRE_JACKD()                                                        \
+    do {                                                                       \
+        if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty()) { \
+            if (jackRequired())                                                \
+                QFAIL("jackd is not installed");                               \
+            QSKIP("jackd is not installed");                                   \
+        }                                                                      \
     } while (false)
 
 // The simulated device as a JACK client process.

@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -35,11 +34,7 @@ class TestJackRestart : public QObject
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty()) {
-            if (jackRequired())
-                QFAIL("jackd is not installed");
-            QSKIP("jackd is not installed");
-        }
+        REQUIRE_JACKD();
         // Every JACK client of this process and its children talks to our own server.
         qputenv("JACK_DEFAULT_SERVER", QByteArray("veloran-restart-") + QByteArray::number(QCoreApplication::applicationPid()));
     }

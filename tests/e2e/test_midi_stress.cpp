@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,11 +41,7 @@ class TestMidiStress : public QObject
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty()) {
-            if (jackRequired())
-                QFAIL("jackd is not installed");
-            QSKIP("jackd is not installed");
-        }
+        REQUIRE_JACKD();
         init();
         QVERIFY(m_server.start());
     }

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-// How the port names that RtMidi lists become devices.
+// How the listed port names become devices.
 namespace midi_port_names {
 
-// The name the plug-in's own RtMidi clients carry (JACK makes a second one "Veloran-01").
+// The name of the plug-in's own clients (JACK renames a second one "Veloran-01").
 inline constexpr auto kOwnClient = "Veloran";
 
 struct ClientOfPort {
