@@ -26,6 +26,21 @@ bool jackRunning()
     return true;
 }
 
+QStringList ownJackPorts()
+{
+    QStringList names;
+    jack_client_t *client = jack_client_open("veloran-e2e-probe", JackNoStartServer, nullptr);
+    if (!client)
+        return names;
+    const char **ports = jack_get_ports(client, "^Veloran(-[0-9]+)?:", nullptr, 0);
+    for (const char **port = ports; port && *port; ++port)
+        names << QString::fromUtf8(*port);
+    jack_free(ports);
+    jack_client_close(client);
+    names.sort();
+    return names;
+}
+
 bool jackRequired()
 {
     return qEnvironmentVariableIsSet("CI") || qEnvironmentVariableIsSet("VELORAN_REQUIRE_JACK");

@@ -14,6 +14,8 @@
 
 // Whether a JACK server answers (never starting one).
 bool jackRunning();
+// The full names of the ports of our own clients, sorted.
+QStringList ownJackPorts();
 // CI and the test script start a JACK server: there a missing server is a failure, not a skip.
 bool jackRequired();
 

@@ -67,9 +67,17 @@ private slots:
         const auto device = waitFor(host, name);
         QVERIFY(device);
 
+        QStringList ports;
         for (int round = 0; round < 200; ++round) {
             MidiTransport transport(&host.service);
             runTask(transport.connect(*device));
+            // Opening a device registers no port after the first time: it only connects ports.
+            if (round == 0) {
+                ports = ownJackPorts();
+                QVERIFY(!ports.isEmpty());
+            } else if (round % 50 == 0) {
+                QCOMPARE(ownJackPorts(), ports);
+            }
             // Replies of about 9 KB each, still arriving when the device is closed.
             for (int read = 0; read < 3; ++read)
                 transport.send(readPacket(std::uint32_t(read * 100), 8000));
