@@ -1,9 +1,8 @@
 // devsim: the simulated device as its own JACK client, for end-to-end tests over real MIDI.
 //
 //   devsim --name "TAVEX25 PRIVATE" [--identity TAVEX25_12] [--region 4:3000] [--region 5:0:8192]
-//          [--load 4:0:file.bin] [--dump-on-exit dir/] [--stall MS:EVERY]
+//          [--load 4:0:file.bin] [--dump-on-exit dir/]
 //
-// --stall MS:EVERY makes every EVERY-th process cycle last MS milliseconds longer (JACK overload).
 // --region R:SIZE or R:ADDRESS:SIZE adds zeroed memory; --load R:ADDRESS:FILE preloads a file's bytes.
 // Prints "devsim ready" once its ports are up. On SIGINT or SIGTERM it stops and, with --dump-on-exit,
 // writes each memory window to DIR/R_ADDRESS.bin. When the JACK server goes away it does the same and
@@ -41,8 +40,6 @@ struct Options {
     std::vector<Window> windows;
     std::vector<std::tuple<std::uint8_t, std::uint32_t, QString>> loads;
     QString dumpDir;
-    int stallMs = 0;
-    int stallEvery = 0;
 };
 
 std::optional<std::uint32_t> number(const QString &text, std::uint32_t max)
@@ -57,7 +54,7 @@ std::optional<std::uint32_t> number(const QString &text, std::uint32_t max)
 int usage(const char *why)
 {
     std::fprintf(stderr, "devsim: %s\nusage: devsim --name NAME [--identity TEXT] [--region R:[ADDRESS:]SIZE]... "
-                         "[--load R:ADDRESS:FILE]... [--dump-on-exit DIR] [--stall MS:EVERY]\n", why);
+                         "[--load R:ADDRESS:FILE]... [--dump-on-exit DIR]\n", why);
     return 2;
 }
 
@@ -94,16 +91,6 @@ std::optional<Options> parse(int argc, char **argv, const char **why)
                 return std::nullopt;
             }
             options.loads.emplace_back(std::uint8_t(*region), *address, parts.mid(2).join(QLatin1Char(':')));
-        } else if (flag == QLatin1String("--stall")) {
-            const QStringList parts = value.split(QLatin1Char(':'));
-            const auto ms = number(parts.value(0), 1000);
-            const auto every = number(parts.value(1), 1000000);
-            if (parts.size() != 2 || !ms || !every || *every == 0) {
-                *why = "--stall takes MS:EVERY";
-                return std::nullopt;
-            }
-            options.stallMs = int(*ms);
-            options.stallEvery = int(*every);
         } else if (flag == QLatin1String("--dump-on-exit")) {
             options.dumpDir = value;
         } else {
@@ -154,7 +141,6 @@ int main(int argc, char **argv)
     }
 
     JackSimDevice jack(device);
-    jack.setStall(options->stallMs, options->stallEvery);
     std::string error;
     if (!jack.open(options->name.toStdString(), &error)) {
         std::fprintf(stderr, "devsim: cannot open the JACK client \"%s\": %s\n", qPrintable(options->name), error.c_str());

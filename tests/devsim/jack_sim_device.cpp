@@ -99,8 +99,6 @@ int JackSimDevice::onProcess(jack_nframes_t frames, void *self)
     auto *device = static_cast<JackSimDevice *>(self);
     device->receiveEvents(frames);
     device->sendEvents(frames);
-    if (device->m_stallEvery > 0 && ++device->m_cycle % std::uint64_t(device->m_stallEvery) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(device->m_stallMs));
     return 0;
 }
 

@@ -23,8 +23,6 @@ public:
 
     // Opens the client under exactly this name; false with a reason.
     bool open(const std::string &clientName, std::string *error);
-    // Every `every`-th process cycle takes `ms` longer than its work: an overloaded JACK graph.
-    void setStall(int ms, int every) { m_stallMs = ms; m_stallEvery = every; }
     // Answers requests until stop() is called (from any thread or a signal handler).
     void run();
     void stop();
@@ -50,9 +48,6 @@ private:
     std::counting_semaphore<> m_wake{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_serverGone{false};
-    int m_stallMs = 0;
-    int m_stallEvery = 0;
-    std::uint64_t m_cycle = 0; // touched only by the callback
     std::atomic<std::uint64_t> m_dropped{0};
     // The message being sent over several events when it does not fit one; touched only by the callback.
     std::vector<std::uint8_t> m_sending;
