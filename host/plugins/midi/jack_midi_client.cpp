@@ -114,7 +114,11 @@ bool JackMidiClient::registerPair(int index)
     jack_port_t *in = jack_port_register(m_client, ("in-" + number).c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     jack_port_t *out = jack_port_register(m_client, ("out-" + number).c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     if (!in || !out) {
-        // A port that did register stays: it never carries data without its partner.
+        // The process callback never saw these ports, so dropping them here is safe.
+        for (jack_port_t *port : {in, out}) {
+            if (port)
+                jack_port_unregister(m_client, port);
+        }
         return false;
     }
     pair.in.store(in);
