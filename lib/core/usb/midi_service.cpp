@@ -78,10 +78,17 @@ void MidiService::disconnectDevice(const QString &deviceId)
     m_calls->post(QStringLiteral("disconnect"), idArgs(deviceId));
 }
 
-void MidiService::send(const QByteArray &data, const QString &deviceId)
+void MidiService::send(const QByteArray &data, const QString &deviceId,
+                       std::function<void(const QString &reason)> onFailure)
 {
     QCborMap args;
     args.insert(QStringLiteral("id"), deviceId.isEmpty() ? QCborValue(QCborValue::Null) : QCborValue(deviceId));
     args.insert(QStringLiteral("data"), data);
-    m_calls->post(QStringLiteral("send"), args);
+    m_calls->invoke(QStringLiteral("send"), args, [deviceId, onFailure](const engine::MethodResult &result) {
+        if (result.isSuccess())
+            return;
+        qWarning().noquote() << "MIDI: a send to" << deviceId << "failed:" << result.error().message;
+        if (onFailure)
+            onFailure(result.error().message);
+    });
 }

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,8 +45,10 @@ public:
     // Throws engine::ChannelException when the service cannot connect the device.
     QCoro::Task<void> connectDevice(const QString &deviceId);
     void disconnectDevice(const QString &deviceId);
-    // An empty id sends to no device; the service decides what that means.
-    void send(const QByteArray &data, const QString &deviceId);
+    // An empty id sends to no device; the service decides what that means. A send that the service
+    // reports as not delivered is logged and passed to onFailure (on a later turn of the event loop).
+    void send(const QByteArray &data, const QString &deviceId,
+              std::function<void(const QString &reason)> onFailure = {});
 
 signals:
     void dataReceived(const QString &deviceId, const QByteArray &data);
