@@ -3,6 +3,7 @@
 #include "lib/desktop/pages/kit/toast.h"
 #include "lib/desktop/theme.h"
 #include "lib/desktop/widgets/app_bar.h"
+#include "tests/support/wheel.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
@@ -11,7 +12,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QSpontaneKeyEvent>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
@@ -22,17 +22,6 @@
 #include <memory>
 
 namespace {
-
-// A wheel notch as the window system delivers it: spontaneous, so that Qt hands it on to the parents when the
-// widget under the pointer ignores it.
-void turnWheel(QWidget *widget, int notches)
-{
-    const QPointF at = QRectF(widget->rect()).center();
-    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::instance()->notify(widget, &event);
-}
 
 // The pixels of the picture within a small distance of the colour.
 int pixelsNear(const QImage &image, const QColor &color, int tolerance = 40)
