@@ -44,6 +44,7 @@ QPushButton#button:disabled, QPushButton#button[look="danger"]:disabled, QPushBu
 QPushButton#button[look="accent"]:disabled { color: %DISABLED%; border-color: %HIGH%; }
 QFrame#card QLabel#badge, QLabel#badge { background: %OUTLINE%; border-radius: 6px; color: %TEXT%; }
 QPlainTextEdit, QLineEdit { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 2px 4px; }
+QPlainTextEdit:focus, QLineEdit:focus { border-color: %ACCENT%; }
 QFrame#banner { background: rgba(255, 179, 0, 30); border: 1px solid rgba(255, 179, 0, 110); border-radius: 6px; }
 QFrame#banner QLabel { color: #ffb300; font-size: 12pt; border: none; background: transparent; }
 QFrame#sheetHeader { border: none; border-bottom: 1px solid %OUTLINE%; }
