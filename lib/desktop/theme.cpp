@@ -78,7 +78,7 @@ QPushButton {
 }
 QPushButton:hover { border-color: %HOVER%; }
 QPushButton:pressed { background: %OUTLINE%; }
-QPushButton:focus { border-color: %ACCENT%; }
+QPushButton:focus { border-color: %ACCENT%; outline: none; }
 QPushButton:disabled { color: %DISABLED%; border-color: %HIGH%; }
 QPushButton#accentButton { background: %ACCENT%; color: %ONACCENT%; border: 2px solid %ACCENT%; font-weight: 600; }
 QPushButton#accentButton:hover { background: %ACCENTHOVER%; border-color: %ACCENTHOVER%; }
@@ -89,7 +89,7 @@ QToolButton[iconButton="true"], QPushButton[iconButton="true"] {
   min-width: 24px; min-height: 24px;
 }
 QToolButton[iconButton="true"]:hover, QPushButton[iconButton="true"]:hover { background: %HIGH%; }
-QToolButton[iconButton="true"]:focus, QPushButton[iconButton="true"]:focus { border-color: %ACCENT%; }
+QToolButton[iconButton="true"]:focus, QPushButton[iconButton="true"]:focus { border-color: %ACCENT%; outline: none; }
 QToolButton[iconButton="true"]:disabled, QPushButton[iconButton="true"]:disabled { background: transparent; border-color: transparent; }
 QMenu { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px; padding: 4px; }
 QMenu::item { padding: 6px 16px; border-radius: 6px; }

@@ -32,13 +32,13 @@ QPushButton#tile[selected="true"] { background: %TINT%; color: %ACCENT%; border:
 QToolButton::menu-indicator { image: none; width: 0; }
 QPushButton#tab { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px; padding: 0; }
 QPushButton#tab[selected="true"] { background: %TINT%; color: %ACCENT%; border: 2px solid %ACCENT%; font-weight: bold; }
-QPushButton#tile:focus, QPushButton#tab:focus { border-color: %ACCENT%; }
+QPushButton#tile:focus, QPushButton#tab:focus { border-color: %ACCENT%; outline: none; }
 QPushButton#tile[selected="true"]:focus, QPushButton#tab[selected="true"]:focus { border-color: %TEXT%; }
 QPushButton#button { background: transparent; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 6px 12px; }
 QPushButton#button:hover { border-color: %HOVER%; }
 QPushButton#button[look="danger"], QPushButton[look="danger"] { color: %ERROR%; }
 QPushButton#button[look="accent"] { color: %ACCENT%; border-color: %ACCENT%; }
-QPushButton#button:focus { border-color: %ACCENT%; }
+QPushButton#button:focus { border-color: %ACCENT%; outline: none; }
 QPushButton#button[look="accent"]:focus { border-color: %TEXT%; }
 QPushButton#button:disabled, QPushButton#button[look="danger"]:disabled, QPushButton[look="danger"]:disabled,
 QPushButton#button[look="accent"]:disabled { color: %DISABLED%; border-color: %HIGH%; }

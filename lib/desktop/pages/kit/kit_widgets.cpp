@@ -90,6 +90,8 @@ void Panel::setBody(QWidget *body, bool scrolling)
     if (scrolling) {
         m_scroll = new QScrollArea(this);
         m_scroll->setObjectName(QStringLiteral("panelScroll"));
+        // Not a tab stop of its own: it follows the focused control into view.
+        m_scroll->setFocusPolicy(Qt::NoFocus);
         m_scroll->setWidgetResizable(true);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -358,6 +360,7 @@ TileList::TileList(const QStringList &captions, const QStringList &descriptions,
     auto *tileScroll = new QScrollArea(this);
     m_tileScroll = tileScroll;
     tileScroll->setObjectName(QStringLiteral("tileScroll"));
+    tileScroll->setFocusPolicy(Qt::NoFocus);
     tileScroll->setWidgetResizable(true);
     tileScroll->setFrameShape(QFrame::NoFrame);
     tileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -375,6 +378,7 @@ TileList::TileList(const QStringList &captions, const QStringList &descriptions,
     m_description->setContentsMargins(2, 2, 2, 2);
     auto *descriptionScroll = new QScrollArea(this);
     descriptionScroll->setObjectName(QStringLiteral("descriptionScroll"));
+    descriptionScroll->setFocusPolicy(Qt::NoFocus);
     descriptionScroll->setWidgetResizable(true);
     descriptionScroll->setFrameShape(QFrame::NoFrame);
     descriptionScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
