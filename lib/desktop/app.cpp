@@ -6,6 +6,7 @@
 #include "lib/core/platform/window_manager.h"
 #include "lib/core/usb/midi_service.h"
 #include "lib/desktop/desktop_home_page.h"
+#include "lib/desktop/qt_translations.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
 
@@ -104,7 +105,7 @@ void DesktopApp::build(engine::EngineView *view)
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
         theme::apply(*app);
     view->setAutoFillBackground(true);
-    localizeApplication();
+    installQtTranslations(localizeApplication(), *QCoreApplication::instance());
     view->pushPage(new DesktopHomePage);
 }
 

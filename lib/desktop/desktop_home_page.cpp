@@ -146,6 +146,7 @@ DesktopHomePage::DesktopHomePage(Timing timing, QWidget *parent)
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the cards take the focus, not the list around them
     m_scroll->setWidget(column);
     column->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);

@@ -2,7 +2,9 @@
 
 #include "lib/desktop/pages/kit/kit_style.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QHash>
 #include <QStandardItemModel>
 #include <QHBoxLayout>
@@ -14,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace kit {
@@ -87,6 +90,8 @@ void Panel::setBody(QWidget *body, bool scrolling)
     if (scrolling) {
         m_scroll = new QScrollArea(this);
         m_scroll->setObjectName(QStringLiteral("panelScroll"));
+        // Not a tab stop of its own: it follows the focused control into view.
+        m_scroll->setFocusPolicy(Qt::NoFocus);
         m_scroll->setWidgetResizable(true);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -100,13 +105,13 @@ void Panel::setBody(QWidget *body, bool scrolling)
 
 // ---- Dropdown
 
-Dropdown::Dropdown(Options options, bool dense, QWidget *parent) : QComboBox(parent)
+Dropdown::Dropdown(Options options, bool dense, QWidget *parent) : FocusWheel<QComboBox>(parent)
 {
     setObjectName(dense ? QStringLiteral("denseDropdown") : QStringLiteral("dropdown"));
     setProperty("dense", dense);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(3);
-    setMaxVisibleItems(16);
+    setMaxVisibleItems(kMaxVisibleRows);
     setOptions(std::move(options));
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(m_options.size()))
@@ -145,6 +150,49 @@ void Dropdown::setOptions(Options options)
     m_options = std::move(options);
     setModel(sharedModel(m_options));
     setCurrentIndex(-1);
+}
+
+void Dropdown::showPopup()
+{
+    // The style sheet's row look (height, padding) needs a styled delegate; made on the first opening only, as
+    // most of a page's drop-downs are never opened.
+    if (!qobject_cast<QStyledItemDelegate *>(itemDelegate()))
+        setItemDelegate(new QStyledItemDelegate(this));
+    QComboBox::showPopup();
+    // Qt keeps the list on the screen; it belongs inside the window: below the box when it fits there, else
+    // above it, else on the larger side, shortened.
+    QWidget *popup = view()->window();
+    if (!popup->isVisible() || popup == window())
+        return;
+    const QRect area = window()->geometry();
+    const QRect box(mapToGlobal(QPoint(0, 0)), size());
+    QRect list = popup->geometry();
+    if (list.top() < area.top() || list.bottom() > area.bottom()) {
+        const int below = area.bottom() - box.bottom();
+        const int above = box.top() - area.top();
+        if (list.height() > std::max(below, above))
+            list.setHeight(std::max(below, above));
+        if (list.height() <= below)
+            list.moveTop(box.bottom() + 1);
+        else
+            list.moveBottom(box.top() - 1);
+    }
+    if (list.right() > area.right())
+        list.moveRight(area.right());
+    if (list.left() < area.left())
+        list.moveLeft(area.left());
+    if (list != popup->geometry())
+        popup->setGeometry(list);
+}
+
+void Dropdown::hidePopup()
+{
+    QComboBox::hidePopup();
+    // The pointer left while the list was open, so no leave event came: drop the hover look it would keep.
+    if (testAttribute(Qt::WA_UnderMouse) && !rect().contains(mapFromGlobal(QCursor::pos()))) {
+        setAttribute(Qt::WA_UnderMouse, false);
+        update();
+    }
 }
 
 void Dropdown::setShownValue(int value)
@@ -201,7 +249,7 @@ ToggleSwitch::ToggleSwitch(QWidget *parent) : QAbstractButton(parent)
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize ToggleSwitch::sizeHint() const
@@ -221,6 +269,12 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     const qreal x = isChecked() ? track.right() - d + 2 : track.left() - 2;
     p.setBrush(isChecked() ? QColor(Qt::white) : dimColor());
     p.drawEllipse(QRectF(x + 2, track.center().y() - d / 2 + 2, d - 4, d - 4));
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(isChecked() ? theme::text() : accentColor(), 1.5));
+        const QRectF ring = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    }
 }
 
 // ---- SwitchRow
@@ -260,6 +314,7 @@ TabRow::TabRow(const QStringList &labels, int height, QWidget *parent) : QWidget
         // The height wins over the style sheet's button minimum.
         tab->setStyleSheet(QStringLiteral("min-height: %1px; max-height: %1px; padding: 0;").arg(height - 4));
         tab->setCursor(Qt::PointingHandCursor);
+        tab->setFocusPolicy(Qt::TabFocus);
         connect(tab, &QPushButton::clicked, this, [this, i] { emit tapped(i); });
         layout->addWidget(tab, 1);
         m_tabs.append(tab);
@@ -296,6 +351,7 @@ TileList::TileList(const QStringList &captions, const QStringList &descriptions,
         auto *tile = new QPushButton(captions[i], tiles);
         tile->setObjectName(QStringLiteral("tile"));
         tile->setCursor(Qt::PointingHandCursor);
+        tile->setFocusPolicy(Qt::TabFocus);
         tile->setMinimumHeight(34);
         connect(tile, &QPushButton::clicked, this, [this, i] { emit tapped(i); });
         tileLayout->addWidget(tile);
@@ -305,6 +361,7 @@ TileList::TileList(const QStringList &captions, const QStringList &descriptions,
     auto *tileScroll = new QScrollArea(this);
     m_tileScroll = tileScroll;
     tileScroll->setObjectName(QStringLiteral("tileScroll"));
+    tileScroll->setFocusPolicy(Qt::NoFocus);
     tileScroll->setWidgetResizable(true);
     tileScroll->setFrameShape(QFrame::NoFrame);
     tileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -323,6 +380,7 @@ TileList::TileList(const QStringList &captions, const QStringList &descriptions,
     m_description->setContentsMargins(2, 2, 2, 2);
     auto *descriptionScroll = new QScrollArea(this);
     descriptionScroll->setObjectName(QStringLiteral("descriptionScroll"));
+    descriptionScroll->setFocusPolicy(Qt::NoFocus);
     descriptionScroll->setWidgetResizable(true);
     descriptionScroll->setFrameShape(QFrame::NoFrame);
     descriptionScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -415,6 +473,7 @@ QPushButton *button(const QString &text, const QString &look, QWidget *parent)
     b->setObjectName(QStringLiteral("button"));
     b->setProperty("look", look);
     b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 

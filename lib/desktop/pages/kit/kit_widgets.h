@@ -6,8 +6,11 @@
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QString>
+#include <QWheelEvent>
 
 #include <functional>
 #include <map>
@@ -53,14 +56,42 @@ private:
     QScrollArea *m_scroll = nullptr;
 };
 
+// A value control that takes the mouse wheel only while it has focus. Over an unfocused one the wheel goes on
+// to what holds it, so scrolling a panel never changes a value; a wheel turn does not give it focus either.
+template <typename Control>
+class FocusWheel : public Control
+{
+public:
+    explicit FocusWheel(QWidget *parent = nullptr) : Control(parent)
+    {
+        this->setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (this->hasFocus())
+            Control::wheelEvent(event);
+        else
+            event->ignore();
+    }
+};
+
+using Slider = FocusWheel<QSlider>;
+using NumberField = FocusWheel<QSpinBox>;
+
 // A drop-down list of (value, label) options. Shows the option of a value without reporting it; reports
-// every pick by the user, a re-pick of the shown option included.
-class Dropdown : public QComboBox
+// every pick by the user, a re-pick of the shown option included. Its list opens inside the window.
+class Dropdown : public FocusWheel<QComboBox>
 {
     Q_OBJECT
 
 public:
+    static constexpr int kMaxVisibleRows = 16;
+
     explicit Dropdown(Options options = {}, bool dense = false, QWidget *parent = nullptr);
+    void showPopup() override;
+    void hidePopup() override;
     void setOptions(Options options);
     // Shows the option whose value equals the given one; none shown when there is no such option.
     void setShownValue(int value);
