@@ -5,6 +5,7 @@
 #include "lib/desktop/widgets/pad_calibration.h"
 #include "tests/support/run_task.h"
 #include "tests/support/test_env.h"
+#include "tests/support/wheel.h"
 
 #include <QComboBox>
 #include <QList>
@@ -157,6 +158,19 @@ private slots:
                 status = label;
         }
         QVERIFY(status && !status->isVisible());
+    }
+
+    void wheelOverALevelWritesNothing()
+    {
+        PadCalibrationDialog *dialog = openDialog(kTavex25);
+        QVERIFY(dialog);
+        device->clearRequests();
+        QComboBox *box = levelOf(dialog, 2);
+        const int before = box->currentIndex();
+        turnWheel(box, 2);
+        QTest::qWait(50);
+        QCOMPARE(box->currentIndex(), before);
+        QVERIFY(device->requests().empty());
     }
 
     void quickChangesKeepTheirOrder()
