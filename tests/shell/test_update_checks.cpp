@@ -9,6 +9,7 @@
 #include "tests/support/run_task.h"
 #include "tests/support/test_env.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -228,6 +229,40 @@ private slots:
             QCOMPARE(info->latestVersion, latest);
             QCOMPARE(info->forceUpdate, forced);
         }
+    }
+
+    // Deep nesting elsewhere in the manifest: refused as malformed (and logged) past the depth limit, never a
+    // hang, and never a way for a fraction to pass as an integer.
+    void deepManifest_data()
+    {
+        QTest::addColumn<QByteArray>("deep");
+        QTest::addColumn<QByteArray>("latest");
+        QTest::addColumn<bool>("refused");
+        // The manifest's own object is the first level.
+        auto nest = [](const char *open, const char *inner, const char *close, int levels) {
+            return QByteArray(open).repeated(levels) + inner + QByteArray(close).repeated(levels);
+        };
+        QTest::newRow("arrays at the limit") << nest("[", "", "]", 511) << QByteArray("7") << false;
+        QTest::newRow("arrays past the limit") << nest("[", "", "]", 512) << QByteArray("7") << true;
+        QTest::newRow("arrays holding numbers") << nest("[1,", "2", "]", 700) << QByteArray("7") << true;
+        QTest::newRow("objects past the limit") << nest("{\"a\": ", "{}", "}", 520) << QByteArray("7.0") << true;
+        QTest::newRow("objects at the limit") << nest("{\"a\": ", "1.5", "}", 511) << QByteArray("7.0") << false;
+    }
+    void deepManifest()
+    {
+        QFETCH(QByteArray, deep);
+        QFETCH(QByteArray, latest);
+        QFETCH(bool, refused);
+        server->reply("{\"deep\": " + deep + ", \"devices\": {\"TAVEX25\": {\"latest_firmware_version\": " + latest +
+                      "}}}");
+        if (refused)
+            QTest::ignoreMessage(QtDebugMsg, "FirmwareUpdateChecker.check failed: malformed JSON: nested deeper "
+                                             "than 512 levels");
+        const auto info = runTask(FirmwareUpdateChecker::check(6, QStringLiteral("TAVEX25")), 10s);
+        const bool integer = latest == "7";
+        QCOMPARE(info.has_value(), integer && !refused);
+        if (info)
+            QCOMPARE(info->latestVersion, std::int64_t(7));
     }
 
     void noVersionNoRequest_data()
