@@ -334,14 +334,33 @@ private slots:
         QVERIFY(home->isEnabled());
     }
 
+    // The editor page closes while its check waits for the manifest: no dialog anywhere, and the answer is false.
+    void pageClosedDuringCheck_data()
+    {
+        QTest::addColumn<QByteArray>("force");
+        QTest::newRow("plain") << QByteArray("false");
+        QTest::newRow("forced") << QByteArray("true");
+    }
     void pageClosedDuringCheck()
     {
-        server->reply(firmwareManifest("7", "true"));
-        auto *editor = new QWidget;
+        QFETCH(QByteArray, force);
+        server->reply(firmwareManifest("7", force.constData()));
+        env->view().pushPage(new QWidget);
+        QPointer<QWidget> editor = new QWidget;
+        env->view().pushPage(editor);
+        env->view().resize(680, 440);
+        env->view().show();
+        server->hold();
         auto task = maybeShowDesktopFirmwareUpdate(editor, 6, QStringLiteral("TAVEX25"));
-        delete editor;
+        QVERIFY(QTest::qWaitFor([this] { return server->requests() == 1; }, 5000));
+        env->view().popPage();
+        flushDeletes();
+        QVERIFY(!editor);
+        server->release();
         QVERIFY(!runTask(std::move(task), 10s));
-        QVERIFY(!env->view().findChild<OverlayDialog *>());
+        settle();
+        for (QWidget *widget : QApplication::allWidgets())
+            QVERIFY2(!qobject_cast<OverlayDialog *>(widget), qPrintable(widget->objectName()));
     }
 
     void appDialogs()
