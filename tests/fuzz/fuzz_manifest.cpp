@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray text(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     try {
         const JsonBody body = JsonBody::parse(text);
-        checkPath(body, {QStringLiteral("devices"), QStringLiteral("Kanto"), QStringLiteral("latest_firmware_version")});
+        checkPath(body,
+                  {QStringLiteral("devices"), QStringLiteral("Kanto"), QStringLiteral("latest_firmware_version")});
         const QJsonObject &top = body.object();
         for (auto it = top.begin(); it != top.end(); ++it) {
             checkPath(body, {it.key()});

@@ -296,7 +296,8 @@ private slots:
             .setHandler([](const QString &, const QCborValue &, const engine::MethodReply &reply) {
                 reply.error(QStringLiteral("unavailable"), QStringLiteral("MIDI service down"));
             });
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Device scan failed.*MIDI service down")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Device scan failed.*MIDI service down")));
         auto *refresh = home->findChild<QToolButton *>(QStringLiteral("refreshButton"));
         QTest::mouseClick(refresh, Qt::LeftButton);
         QVERIFY(home->isScanning());

@@ -168,7 +168,8 @@ std::optional<qint64> JsonBody::integerAt(const QStringList &path) const
         return std::nullopt;
     for (const qsizetype at : places) {
         const QByteArrayView token = raw.token(at);
-        if (token.isEmpty() || !std::all_of(token.begin(), token.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); }))
+        const auto integerChar = [](char c) { return c == '-' || (c >= '0' && c <= '9'); };
+        if (token.isEmpty() || !std::all_of(token.begin(), token.end(), integerChar))
             return std::nullopt;
     }
     return number.toLongLong();
