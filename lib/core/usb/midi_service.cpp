@@ -59,10 +59,12 @@ MidiService *MidiService::instance()
 QCoro::Task<std::optional<QList<MidiDeviceInfo>>> MidiService::listDevices()
 {
     const engine::MethodResult result = co_await m_calls->invoke(QStringLiteral("listDevices"));
-    if (!result.isSuccess() || !result.value().isArray())
+    // A failing service is not a service without devices: the caller decides what an error means.
+    const QCborValue list = result.valueOrThrow();
+    if (!list.isArray())
         co_return std::nullopt;
     QList<MidiDeviceInfo> devices;
-    for (const QCborValue &entry : result.value().toArray())
+    for (const QCborValue &entry : list.toArray())
         devices.append(deviceFromCbor(entry.toMap()));
     co_return devices;
 }

@@ -40,7 +40,7 @@ public:
     // The process-wide instance: the one made last, while it lives.
     static MidiService *instance();
 
-    // None when the service answered no list.
+    // None when the service answered no list. Throws engine::ChannelException when the service fails.
     QCoro::Task<std::optional<QList<MidiDeviceInfo>>> listDevices();
     // Throws engine::ChannelException when the service cannot connect the device.
     QCoro::Task<void> connectDevice(const QString &deviceId);
