@@ -3,14 +3,12 @@
 #include "engine/app_loader.h"
 #include "engine/engine_view.h"
 #include "host/plugins/plugins.h"
+#include "host/shown_log.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QUiLoader>
-
-Q_LOGGING_CATEGORY(lcHost, "veloran.host", QtInfoMsg)
 
 namespace {
 
@@ -31,7 +29,10 @@ public:
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {}
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    ShownLog::watch(this);
+}
 
 QString MainWindow::interfacePath()
 {
@@ -45,7 +46,12 @@ std::unique_ptr<MainWindow> MainWindow::load(const QString &path, QString *error
         *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
         return nullptr;
     }
+    // A loader loads every designer plug-in under the library paths as it is made (a Qt Quick widget among
+    // them), which only slows the start: the description uses Qt's own widgets.
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
     MainWindowLoader loader;
+    QCoreApplication::setLibraryPaths(libraryPaths);
     std::unique_ptr<QWidget> widget(loader.load(&file));
     auto *window = qobject_cast<MainWindow *>(widget.get());
     if (!window) {
@@ -66,10 +72,4 @@ bool MainWindow::awake(QString *error)
     update();
     registerPlugins(view);
     return view->runApp(engine::AppLoader::defaultLibraryPath(), error);
-}
-
-void MainWindow::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    qCDebug(lcHost) << "window shown";
 }

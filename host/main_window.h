@@ -21,7 +21,4 @@ public:
     // Installs the view, keeping the window's own geometry, registers the plug-ins and runs the
     // application library. False with a reason when the library cannot run.
     bool awake(QString *error);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 };

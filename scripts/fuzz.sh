@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # fuzz.sh <seconds>: builds the libFuzzer targets with clang (address + undefined-behaviour sanitizers)
-# and runs each for that many seconds. Fails on any finding; what was found is kept under fuzz-out/.
+# and runs each for that many seconds. Fails on any finding (an input that takes over 10 s counts); what was
+# found is kept under fuzz-out/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
@@ -16,12 +17,12 @@ cmake --build "$dir" -j "$(nproc)"
 out="$here/fuzz-out"
 mkdir -p "$out/artifacts"
 status=0
-for target in fuzz_sysex fuzz_identity fuzz_port_name; do
+for target in fuzz_sysex fuzz_identity fuzz_port_name fuzz_manifest; do
   corpus="$out/corpus/$target"
   mkdir -p "$corpus"
   echo "== $target for ${seconds}s"
   log="$out/$target.log"
-  if "$dir/tests/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
+  if "$dir/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$out/artifacts/$target-" "$corpus" "$here/tests/fuzz/seeds/$target" >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units' "$log" || true
   else

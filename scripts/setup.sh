@@ -8,7 +8,7 @@ packages=(
   librtmidi-dev libjack-jackd2-dev jackd2
   libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-wqy-microhei
+  fonts-noto-cjk qt6-translations-l10n
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "lib/core/usb/midi_service.h"
 #include "lib/desktop/desktop_home_page.h"
 #include "lib/desktop/platform_services.h"
+#include "lib/desktop/qt_translations.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
 
@@ -77,6 +78,13 @@ QCoro::Task<void> runMain(QPointer<engine::EngineView> view, PlatformClients *cl
             qCritical().noquote() << "Veloran cannot start: the application version is unknown";
             co_return;
         }
+        const bool windowReady = co_await clients->window.ensureInitialized();
+        if (!view)
+            co_return;
+        if (!windowReady) {
+            qCritical().noquote() << "Veloran cannot start: the window manager did not initialise";
+            co_return;
+        }
         const QString title = windowTitleFor(*version);
         waitUntilReadyToShow(view, title);
         DesktopApp::build(view);
@@ -98,7 +106,7 @@ void DesktopApp::build(engine::EngineView *view)
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
         theme::apply(*app);
     view->setAutoFillBackground(true);
-    localizeApplication();
+    installQtTranslations(localizeApplication(), *QCoreApplication::instance());
     view->pushPage(new DesktopHomePage);
 }
 

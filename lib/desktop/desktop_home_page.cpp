@@ -1,6 +1,5 @@
 #include "lib/desktop/desktop_home_page.h"
 
-#include "engine/completion.h"
 #include "engine/engine_view.h"
 #include "lib/core/http/update_checker.h"
 #include "lib/core/platform/asset_loader.h"
@@ -16,6 +15,7 @@
 #include "lib/generated/l10n.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,14 +95,6 @@ bool isProbeName(const QString &portName)
     return name == QLatin1String("ruvok") || name == QLatin1String("usb-midi");
 }
 
-// A one-shot delay that outlives the page without holding it.
-engine::Completion<bool> delay(std::chrono::milliseconds ms)
-{
-    engine::Completion<bool> done;
-    QTimer::singleShot(ms, QCoreApplication::instance(), [done] { done.complete(true); });
-    return done;
-}
-
 } // namespace
 
 DesktopHomePage::DesktopHomePage(QWidget *parent) : DesktopHomePage(Timing{}, parent) {}
@@ -146,6 +138,7 @@ DesktopHomePage::DesktopHomePage(Timing timing, QWidget *parent)
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the cards take the focus, not the list around them
     m_scroll->setWidget(column);
     column->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -164,6 +157,9 @@ DesktopHomePage::DesktopHomePage(Timing timing, QWidget *parent)
             _startScan();
     });
     _setupSubscription = connect(_transport, &MidiTransport::setupChanged, this, [this] { _onSetupChanged(); });
+    m_scanShown.setSingleShot(true);
+    m_scanShown.setTimerType(Qt::PreciseTimer);
+    connect(&m_scanShown, &QTimer::timeout, this, &DesktopHomePage::_endScan);
 
     _rebuild();
     _startScan();
@@ -224,14 +220,16 @@ QCoro::Task<void> DesktopHomePage::_scan()
         co_return;
     QPointer<DesktopHomePage> self(this);
     _setScanning(true);
-    const engine::Completion<bool> shown = delay(m_timing.minScanDisplay);
+    QElapsedTimer shown;
+    shown.start();
 
-    QList<Recognized> named;
-    QList<Recognized> probed;
+    std::optional<QList<Recognized>> fresh;
     try {
         const QList<MidiDeviceInfo> ports = co_await _transport->listDevices();
         if (!self)
             co_return;
+        QList<Recognized> named;
+        QList<Recognized> probed;
         QList<MidiDeviceInfo> kept;
         for (const MidiDeviceInfo &port : ports) {
             const auto product = _productNameFromPort(port.name);
@@ -260,19 +258,26 @@ QCoro::Task<void> DesktopHomePage::_scan()
         for (const MidiDeviceInfo &port : ports)
             listed.insert(port.id);
         std::erase_if(_probeCache, [&listed](const auto &item) { return !listed.contains(item.first); });
+        fresh = named + probed;
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Device scan failed:" << error.what();
+        qWarning().noquote() << "Device scan failed, the list stays as it was:" << error.what();
     } catch (...) {
-        qWarning().noquote() << "Device scan failed";
+        qWarning().noquote() << "Device scan failed, the list stays as it was";
     }
-
-    co_await shown;
     if (!self)
         co_return;
-    _found = named + probed;
-    _scanning = false;
-    _rebuild();
-    emit scanningChanged(false);
+    // The rest of the minimum display runs on the page's own timer, so a page closed meanwhile leaves
+    // nothing behind.
+    m_scanResult = std::move(fresh);
+    const auto elapsed = std::chrono::milliseconds(shown.elapsed());
+    m_scanShown.start(std::max(m_timing.minScanDisplay - elapsed, std::chrono::milliseconds(0)));
+}
+
+void DesktopHomePage::_endScan()
+{
+    if (auto fresh = std::exchange(m_scanResult, std::nullopt))
+        _found = std::move(*fresh);
+    _setScanning(false);
 }
 
 QCoro::Task<std::optional<DesktopFilterDevice>> DesktopHomePage::_probe(MidiDeviceInfo device)

@@ -74,6 +74,8 @@ private:
     void _setScanning(bool scanning);
     void _rebuild();
     void _startScan();
+    // The scan has been shown long enough: its list replaces the shown one, unless listing failed.
+    void _endScan();
     QCoro::Task<void> _checkEditorUpdate();
 
     Timing m_timing;
@@ -85,6 +87,8 @@ private:
     QList<Recognized> _found;
     std::map<QString, std::optional<DesktopFilterDevice>> _probeCache;
 
+    QTimer m_scanShown; // the rest of a scan's minimum display
+    std::optional<QList<Recognized>> m_scanResult;
     QList<Recognized> m_shown; // what the cards show now
     bool m_firstFrameSeen = false;
     bool m_opening = false;

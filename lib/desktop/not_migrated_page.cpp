@@ -23,10 +23,8 @@ NotMigratedPage::NotMigratedPage(DesktopFilterDevice entry, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    layout->addStretch(1);
-    layout->addWidget(text);
-    layout->addStretch(1);
-    layout->setContentsMargins(0, 0, 0, 24);
+    // Centred in all the room under the bar, as the device list's empty text is.
+    layout->addWidget(text, 1);
 }
 
 QString NotMigratedPage::message(const DesktopFilterDevice &entry)

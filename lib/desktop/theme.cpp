@@ -31,7 +31,7 @@ QString css(QColor color)
 QPalette palette()
 {
     QPalette p;
-    const QColor dimmed = textDim().darker(130);
+    const QColor dimmed = disabledText();
     p.setColor(QPalette::Window, background());
     p.setColor(QPalette::WindowText, text());
     p.setColor(QPalette::Base, surfaceHigh());
@@ -40,9 +40,9 @@ QPalette palette()
     p.setColor(QPalette::PlaceholderText, textDim());
     p.setColor(QPalette::Button, surfaceHigh());
     p.setColor(QPalette::ButtonText, text());
-    p.setColor(QPalette::BrightText, QColor::fromRgba(kOnAccent));
+    p.setColor(QPalette::BrightText, onAccent());
     p.setColor(QPalette::Highlight, accent());
-    p.setColor(QPalette::HighlightedText, QColor::fromRgba(kOnAccent));
+    p.setColor(QPalette::HighlightedText, onAccent());
     p.setColor(QPalette::Link, accent());
     p.setColor(QPalette::ToolTipBase, surfaceHigh());
     p.setColor(QPalette::ToolTipText, text());
@@ -65,8 +65,9 @@ QWidget { color: %TEXT%; }
 QToolTip { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; padding: 4px; }
 #appBar { background: %BG%; border-bottom: 1px solid %OUTLINE%; }
 #pageTitle { font-size: 16px; font-weight: 600; }
-#card { background: rgba(51, 234, 184, 20); border: 1px solid %ACCENT%; border-radius: 12px; }
+#card { background: rgba(51, 234, 184, 20); border: 1px solid %ACCENT%; border-radius: 12px; margin: 1px; }
 #card:hover { background: rgba(51, 234, 184, 36); }
+#card:focus { background: rgba(51, 234, 184, 36); border: 2px solid %TEXT%; margin: 0; }
 #panel { background: %SURFACE%; border: 1px solid %OUTLINE%; border-radius: 12px; }
 #dimText { color: %DIM%; }
 #errorText { color: %ERROR%; }
@@ -75,22 +76,31 @@ QPushButton {
   background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px;
   padding: 6px 16px; min-height: 20px;
 }
-QPushButton:hover { border-color: %ACCENT%; }
+QPushButton:hover { border-color: %HOVER%; }
 QPushButton:pressed { background: %OUTLINE%; }
+QPushButton:focus { border-color: %ACCENT%; outline: none; }
 QPushButton:disabled { color: %DISABLED%; border-color: %HIGH%; }
-QPushButton:focus { border-color: %ACCENT%; }
-QPushButton#accentButton { background: %ACCENT%; color: %ONACCENT%; border: none; font-weight: 600; }
-QPushButton#accentButton:hover { background: %ACCENTHOVER%; }
+QPushButton#accentButton { background: %ACCENT%; color: %ONACCENT%; border: 2px solid %ACCENT%; font-weight: 600; }
+QPushButton#accentButton:hover { background: %ACCENTHOVER%; border-color: %ACCENTHOVER%; }
+QPushButton#accentButton:focus { border-color: %TEXT%; }
+QPushButton#accentButton:disabled { background: %OUTLINE%; border-color: %OUTLINE%; color: %DISABLED%; }
 QToolButton[iconButton="true"], QPushButton[iconButton="true"] {
-  background: transparent; border: none; border-radius: 16px; padding: 4px; min-width: 24px; min-height: 24px;
+  background: transparent; border: 1px solid transparent; border-radius: 16px; padding: 4px;
+  min-width: 24px; min-height: 24px;
 }
 QToolButton[iconButton="true"]:hover, QPushButton[iconButton="true"]:hover { background: %HIGH%; }
-QToolButton[iconButton="true"]:disabled, QPushButton[iconButton="true"]:disabled { background: transparent; }
+QToolButton[iconButton="true"]:focus, QPushButton[iconButton="true"]:focus { border-color: %ACCENT%; outline: none; }
+QToolButton[iconButton="true"]:disabled, QPushButton[iconButton="true"]:disabled { background: transparent; border-color: transparent; }
+QMenu { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px; padding: 4px; }
+QMenu::item { padding: 6px 16px; border-radius: 6px; }
+QMenu::item:selected { background: %ACCENT%; color: %ONACCENT%; }
+QMenu::item:disabled { color: %DISABLED%; }
 QComboBox {
   background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px;
-  padding: 4px 10px; min-height: 22px;
+  padding: 4px 10px; min-height: 22px; combobox-popup: 0;
 }
-QComboBox:hover, QComboBox:focus { border-color: %ACCENT%; }
+QComboBox:hover { border-color: %HOVER%; }
+QComboBox:focus { border-color: %ACCENT%; }
 QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 18px; border: none; }
 QComboBox::down-arrow { image: url(:/theme/chevron_down.svg); width: 12px; height: 12px; }
 QComboBox::down-arrow:disabled { image: url(:/theme/chevron_down_disabled.svg); }
@@ -110,6 +120,7 @@ QSlider::handle:horizontal { background: %ACCENT%; width: 14px; margin: -6px 0; 
 QSlider::groove:vertical { width: 4px; background: %OUTLINE%; border-radius: 2px; }
 QSlider::add-page:vertical { background: %ACCENT%; border-radius: 2px; }
 QSlider::handle:vertical { background: %ACCENT%; height: 14px; margin: 0 -6px; border-radius: 7px; }
+QSlider::handle:horizontal:focus, QSlider::handle:vertical:focus { background: %TEXT%; }
 QScrollArea { background: transparent; border: none; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }
 QScrollBar::handle:vertical { background: %OUTLINE%; border-radius: 5px; min-height: 24px; }
@@ -123,7 +134,8 @@ QTabBar::tab:selected { color: %ACCENT%; border-bottom-color: %ACCENT%; }
 )");
     s.replace(QStringLiteral("%TEXT%"), css(text()));
     s.replace(QStringLiteral("%DIM%"), css(textDim()));
-    s.replace(QStringLiteral("%DISABLED%"), css(textDim().darker(130)));
+    s.replace(QStringLiteral("%DISABLED%"), css(disabledText()));
+    s.replace(QStringLiteral("%HOVER%"), css(hoverOutline()));
     s.replace(QStringLiteral("%BG%"), css(background()));
     s.replace(QStringLiteral("%SURFACE%"), css(surface()));
     s.replace(QStringLiteral("%HIGH%"), css(surfaceHigh()));
@@ -131,7 +143,7 @@ QTabBar::tab:selected { color: %ACCENT%; border-bottom-color: %ACCENT%; }
     s.replace(QStringLiteral("%ERROR%"), css(error()));
     s.replace(QStringLiteral("%ACCENTHOVER%"), css(accent().lighter(112)));
     s.replace(QStringLiteral("%ACCENT%"), a);
-    s.replace(QStringLiteral("%ONACCENT%"), css(QColor::fromRgba(kOnAccent)));
+    s.replace(QStringLiteral("%ONACCENT%"), css(onAccent()));
     return s;
 }
 

@@ -29,6 +29,10 @@ inline QColor outline() { return QColor::fromRgba(kOutline); }
 inline QColor text() { return QColor::fromRgba(kText); }
 inline QColor textDim() { return QColor::fromRgba(kTextDim); }
 inline QColor error() { return QColor::fromRgba(kError); }
+inline QColor disabledText() { return textDim().darker(130); }
+// A quiet border that answers the pointer; the accent border is kept for keyboard focus.
+inline QColor hoverOutline() { return outline().lighter(150); }
+inline QColor onAccent() { return QColor::fromRgba(kOnAccent); }
 
 // A colour's "#rrggbb" (or "rgba(...)" with alpha) form for style sheets.
 QString css(QColor color);

@@ -1,7 +1,13 @@
 #include "tests/e2e/e2e_support.h"
 
+#include "lib/core/usb/sysex_codec.h"
+#include "tests/support/run_task.h"
+#include "tests/support/test_env.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QTest>
 
 #include <jack/jack.h>
 
@@ -18,6 +24,21 @@ bool jackRunning()
         return false;
     jack_client_close(client);
     return true;
+}
+
+QStringList ownJackPorts()
+{
+    QStringList names;
+    jack_client_t *client = jack_client_open("veloran-e2e-probe", JackNoStartServer, nullptr);
+    if (!client)
+        return names;
+    const char **ports = jack_get_ports(client, "^Veloran(-[0-9]+)?:", nullptr, 0);
+    for (const char **port = ports; port && *port; ++port)
+        names << QString::fromUtf8(*port);
+    jack_free(ports);
+    jack_client_close(client);
+    names.sort();
+    return names;
 }
 
 bool jackRequired()
@@ -65,7 +86,107 @@ int Devsim::waitForExit(int ms)
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 
+PrivateServer::~PrivateServer()
+{
+    stop();
+}
+
+bool PrivateServer::start()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("JACK_NO_AUDIO_RESERVATION"), QStringLiteral("1"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList arguments{QStringLiteral("--no-realtime"), QStringLiteral("-d"), QStringLiteral("dummy"), QStringLiteral("-r"),
+                          QStringLiteral("48000"), QStringLiteral("-p"), QString::number(m_periodFrames)};
+    if (m_cycleMicros > 0)
+        arguments << QStringLiteral("-w") << QString::number(m_cycleMicros);
+    m_process.start(QStringLiteral("jackd"), arguments);
+    if (!m_process.waitForStarted(5000))
+        return false;
+    for (int i = 0; i < 100 && !jackRunning(); ++i)
+        QTest::qWait(50);
+    return jackRunning();
+}
+
+void PrivateServer::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+    m_process.waitForFinished(2000);
+}
+
+Bytes pattern(std::size_t size, unsigned seed)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = std::uint8_t((i * 31 + seed * 17 + (i >> 8)) & 0xFF);
+    return bytes;
+}
+
+bool saveBytes(const QString &path, const Bytes &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly)
+           && file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+Bytes loadBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    return Bytes(data.begin(), data.end());
+}
+
+namespace {
+Bytes addressed(std::uint32_t address, std::uint32_t count)
+{
+    Bytes request{5};
+    const Bytes at = SysexCodec::_le(address, 4);
+    const Bytes length = SysexCodec::_le(count, 3);
+    request.insert(request.end(), at.begin(), at.end());
+    request.insert(request.end(), length.begin(), length.end());
+    return request;
+}
+} // namespace
+
+Bytes readPacket(std::uint32_t address, std::uint32_t count)
+{
+    return SysexCodec::packet(SysexCodec::kRead, addressed(address, count));
+}
+
+Bytes writePacket(std::uint32_t address, const Bytes &data)
+{
+    Bytes request = addressed(address, std::uint32_t(data.size()));
+    request.insert(request.end(), data.begin(), data.end());
+    return SysexCodec::packet(SysexCodec::kWrite, request);
+}
+
 QString uniqueDeviceName(const QString &stem)
 {
     return QStringLiteral("%1 %2").arg(stem).arg(QCoreApplication::applicationPid());
+}
+
+Host::Host()
+{
+    settle();
+}
+
+QList<MidiDeviceInfo> Host::list()
+{
+    return runTask(service.listDevices()).value_or(QList<MidiDeviceInfo>{});
+}
+
+std::optional<MidiDeviceInfo> Host::find(const QString &name)
+{
+    for (const MidiDeviceInfo &device : list()) {
+        if (device.name == name)
+            return device;
+    }
+    return std::nullopt;
 }

@@ -1,11 +1,21 @@
 #pragma once
 
+#include "engine/engine_view.h"
+#include "host/plugins/midi/midi_plugin.h"
+#include "lib/core/bytes.h"
+#include "lib/core/usb/midi_service.h"
+
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Whether a JACK server answers (never starting one).
 bool jackRunning();
+// The full names of the ports of our own clients, sorted.
+QStringList ownJackPorts();
 // CI and the test script start a JACK server: there a missing server is a failure, not a skip.
 bool jackRequired();
 
@@ -17,6 +27,16 @@ bool jackRequired();
                 QFAIL("No JACK server is running, but the end-to-end tests need one (scripts/jack.sh start)"); \
             QSKIP("No JACK server is running: start one with scripts/jack.sh start to run this test");       \
         }                                                                                                     \
+    } while (false)
+
+// Skips the test when jackd is not installed; fails it where JACK must be available.
+#define REQUIRE_JACKD()                                                        \
+    do {                                                                       \
+        if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty()) { \
+            if (jackRequired())                                                \
+                QFAIL("jackd is not installed");                               \
+            QSKIP("jackd is not installed");                                   \
+        }                                                                      \
     } while (false)
 
 // The simulated device as a JACK client process.
@@ -37,5 +57,46 @@ private:
     QString m_output;
 };
 
+// A JACK server of our own with the dummy driver, stopped when this goes.
+class PrivateServer
+{
+public:
+    // cycleMicros > 0 runs a cycle only that often, later than its period lasts: an overloaded machine.
+    explicit PrivateServer(int periodFrames = 1024, int cycleMicros = 0)
+        : m_periodFrames(periodFrames), m_cycleMicros(cycleMicros)
+    {
+    }
+    ~PrivateServer();
+    // Starts it under the name in JACK_DEFAULT_SERVER and waits until it answers.
+    bool start();
+    void stop();
+
+private:
+    int m_periodFrames;
+    int m_cycleMicros;
+    QProcess m_process;
+};
+
+// Bytes that differ with their position and the seed.
+Bytes pattern(std::size_t size, unsigned seed);
+bool saveBytes(const QString &path, const Bytes &bytes);
+// The file's bytes, or none when it cannot be read.
+Bytes loadBytes(const QString &path);
+// The protocol's read of count bytes at address in region 5.
+Bytes readPacket(std::uint32_t address, std::uint32_t count);
+// The protocol's write of data at address in region 5.
+Bytes writePacket(std::uint32_t address, const Bytes &data);
+
 // A client name no other test run on the same server uses.
 QString uniqueDeviceName(const QString &stem);
+
+// The real plug-in on an engine view, with the application's service over it.
+struct Host {
+    engine::EngineView view;
+    MidiPlugin plugin{view.messenger()};
+    MidiService service{view.messenger()};
+    Host();
+
+    QList<MidiDeviceInfo> list();
+    std::optional<MidiDeviceInfo> find(const QString &name);
+};

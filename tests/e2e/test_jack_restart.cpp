@@ -12,43 +12,9 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace {
-
-class PrivateServer
-{
-public:
-    ~PrivateServer() { stop(); }
-    bool start()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("JACK_NO_AUDIO_RESERVATION"), QStringLiteral("1"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("jackd"), {QStringLiteral("--no-realtime"), QStringLiteral("-d"), QStringLiteral("dummy"),
-                                                  QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-p"),
-                                                  QStringLiteral("1024")});
-        if (!m_process.waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 100 && !jackRunning(); ++i)
-            QTest::qWait(50);
-        return jackRunning();
-    }
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-
-private:
-    QProcess m_process;
-};
 
 std::optional<MidiDeviceInfo> find(MidiService &service, const QString &name)
 {
@@ -68,11 +34,7 @@ class TestJackRestart : public QObject
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty()) {
-            if (jackRequired())
-                QFAIL("jackd is not installed");
-            QSKIP("jackd is not installed");
-        }
+        REQUIRE_JACKD();
         // Every JACK client of this process and its children talks to our own server.
         qputenv("JACK_DEFAULT_SERVER", QByteArray("veloran-restart-") + QByteArray::number(QCoreApplication::applicationPid()));
     }

@@ -11,68 +11,11 @@
 #include "tests/support/run_task.h"
 #include "tests/support/test_env.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-Bytes pattern(std::size_t size, unsigned seed)
-{
-    Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = std::uint8_t((i * 31 + seed * 17 + (i >> 8)) & 0xFF);
-    return bytes;
-}
-
-bool writeFile(const QString &path, const Bytes &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly)
-           && file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
-}
-
-Bytes readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    return Bytes(data.begin(), data.end());
-}
-
-Bytes readPacket(std::uint32_t address, std::uint32_t count)
-{
-    Bytes request{5};
-    const Bytes at = SysexCodec::_le(address, 4);
-    const Bytes length = SysexCodec::_le(count, 3);
-    request.insert(request.end(), at.begin(), at.end());
-    request.insert(request.end(), length.begin(), length.end());
-    return SysexCodec::packet(SysexCodec::kRead, request);
-}
-
-// The real plug-in on an engine view, with the application's service over it.
-struct Host {
-    engine::EngineView view;
-    MidiPlugin plugin{view.messenger()};
-    MidiService service{view.messenger()};
-    Host() { settle(); }
-
-    QList<MidiDeviceInfo> list() { return runTask(service.listDevices()).value_or(QList<MidiDeviceInfo>{}); }
-    std::optional<MidiDeviceInfo> find(const QString &name)
-    {
-        for (const MidiDeviceInfo &device : list()) {
-            if (device.name == name)
-                return device;
-        }
-        return std::nullopt;
-    }
-};
-
-} // namespace
 
 class TestMidiE2E : public QObject
 {
@@ -111,7 +54,7 @@ private slots:
     {
         QTemporaryDir dir;
         const Bytes preset = pattern(8192, 1);
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("preset.bin")), preset));
+        QVERIFY(saveBytes(dir.filePath(QStringLiteral("preset.bin")), preset));
         const QString name = uniqueDeviceName(QStringLiteral("TAVEX25 PRIVATE"));
         Devsim devsim;
         QString error;
@@ -153,12 +96,12 @@ private slots:
         transport.disconnect();
         settle(50);
         QCOMPARE(devsim.stop(), 0);
-        const Bytes global = readFile(dir.filePath(QStringLiteral("dump/4_0.bin")));
+        const Bytes global = loadBytes(dir.filePath(QStringLiteral("dump/4_0.bin")));
         QCOMPARE(global.size(), std::size_t(3000));
         QVERIFY(Bytes(global.begin() + 7, global.begin() + 7 + 1025) == written);
         QVERIFY(std::all_of(global.begin(), global.begin() + 7, [](std::uint8_t b) { return b == 0; }));
         QVERIFY(std::all_of(global.begin() + 1032, global.end(), [](std::uint8_t b) { return b == 0; }));
-        QVERIFY(readFile(dir.filePath(QStringLiteral("dump/5_0.bin"))) == preset);
+        QVERIFY(loadBytes(dir.filePath(QStringLiteral("dump/5_0.bin"))) == preset);
     }
 
     // A read of 1024 bytes comes back as one SysEx message of 1190 bytes; messages larger than a JACK
@@ -167,7 +110,7 @@ private slots:
     {
         QTemporaryDir dir;
         const Bytes preset = pattern(32768, 3);
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("preset.bin")), preset));
+        QVERIFY(saveBytes(dir.filePath(QStringLiteral("preset.bin")), preset));
         const QString name = uniqueDeviceName(QStringLiteral("ZEMRAPAD PRIV"));
         Devsim devsim;
         QString error;
@@ -204,13 +147,7 @@ private slots:
 
         // About 9,400 bytes out: the plug-in sends it in pieces, the device takes it whole.
         const Bytes big = pattern(8192, 4);
-        Bytes write{5};
-        const Bytes at = SysexCodec::_le(4096, 4);
-        const Bytes length = SysexCodec::_le(big.size(), 3);
-        write.insert(write.end(), at.begin(), at.end());
-        write.insert(write.end(), length.begin(), length.end());
-        write.insert(write.end(), big.begin(), big.end());
-        const auto status = runTask(transport.request(SysexCodec::packet(SysexCodec::kWrite, write), 5s));
+        const auto status = runTask(transport.request(writePacket(4096, big), 5s));
         QVERIFY(UsbConnect::_respondsSuccess(status));
         const auto back = runTask(transport.request(readPacket(4096, 1000), 2s));
         QVERIFY(back);

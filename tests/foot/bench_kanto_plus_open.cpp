@@ -1,8 +1,10 @@
+#include "lib/core/platform/asset_loader.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
 #include "lib/desktop/pages/foot/kanto_bank_editor.h"
 #include "tests/support/page_rig.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTest>
 
 #include <cstdio>
@@ -10,12 +12,19 @@
 using foot::KantoPlusDesktopPage;
 
 // Opening the KantoPlus page against the in-process simulated device, to its first painted frame:
-// link time (connect, identity, firmware check, 24 reads) and application time (decode, build, paint).
+// link time (connect, identity, firmware check, 24 reads) and application time (decode, build with the
+// device's picture, paint).
 class BenchKantoPlusOpen : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The pictures the built bundle carries, as the installed program finds them beside itself.
+        AssetLoader::setRoot(QStringLiteral(VELORAN_BUNDLE_SHARE));
+    }
+
     void openToFirstFrame()
     {
         constexpr int kRuns = 5;
@@ -39,6 +48,8 @@ private slots:
             QVERIFY(readsAt > 0);
             QVERIFY(page->content() && page->content()->isVisible());
             QVERIFY(page->advEditor() && page->advEditor()->isVisible());
+            const auto *picture = rig.visible<QLabel>(QStringLiteral("productPicture"));
+            QVERIFY2(picture && !picture->pixmap().isNull(), "the page was measured without its picture");
             const double link = double(readsAt) / 1e6;
             const double app = double(paintedAt - readsAt) / 1e6;
             linkTotal += link;

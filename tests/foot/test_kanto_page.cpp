@@ -6,11 +6,15 @@
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
 #include "lib/desktop/pages/foot/kanto_slot_card.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/theme.h"
 #include "tests/support/page_rig.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -35,6 +39,7 @@ Bytes kantoImage()
     image[3] = 0;
     image[4] = 200; // slot B function beyond the list
     image[5] = 1;
+    image[10] = 7; // pedal function, its visual byte 0
     image[12] = 1;
     const std::uint32_t b = KtLayout::record(1);
     image[b] = 1; // working mode 1: two banks
@@ -169,7 +174,32 @@ private slots:
         QCOMPARE(page->slotCard(1)->functions()->shownValue(), 133);
         QCOMPARE(page->model().slotPairs[1].function.data, 200); // held as read
         QCOMPARE(page->slotCard(4)->functions()->count(), 130);
-        QVERIFY(!page->slotCard(4)->visual());
+    }
+
+    // The pedal's pair holds its own visual byte (11), shown and edited like a foot switch's.
+    void pedalVisualSwitchEditsByte11()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        foot::FootSlotCard *pedal = page->slotCard(4);
+        QVERIFY(pedal->visual());
+        QVERIFY(pedal->visual()->isVisible());
+        QVERIFY(!pedal->visual()->isOn());
+        rig.dev->clearRequests();
+        QTest::mouseClick(pedal->visual()->toggle(), Qt::LeftButton);
+        rig.drain(page);
+        QCOMPARE(rig.writes(), (Writes{{10, {7, 1}}}));
+        QCOMPARE(rig.memory(10, 2), (Bytes{7, 1}));
+        QVERIFY(pedal->visual()->isOn());
+        QCOMPARE(page->model().slotPairs[4].visual.data, 1);
+
+        // A device that turns it off again is shown so by the next poll.
+        Bytes image = kantoImage();
+        image[10] = 7;
+        image[11] = 0;
+        rig.dev->load(4, 0, image);
+        runTask(page->_poll());
+        QVERIFY(!pedal->visual()->isOn());
     }
 
     void oddDeviceBytesAreClamped()
@@ -217,11 +247,21 @@ private slots:
         QVERIFY(!editor->addButton()->isEnabled());
         QVERIFY(editor->sysExField()->isVisible());
 
+        // The field shows that it has the keyboard: the accent border, as every other field.
+        QPlainTextEdit *field = editor->sysExField()->editor();
+        const auto leftEdge = [field] { return field->grab().toImage().pixelColor(0, field->height() / 2); };
+        QCOMPARE(leftEdge(), theme::outline());
+        QApplication::setActiveWindow(&rig.env.view());
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(leftEdge(), theme::accent());
+
         rig.dev->clearRequests();
         editor->sysExField()->editor()->setPlainText(QStringLiteral("f0 41,10 zz 42 7"));
         QTest::mouseClick(editor->sysExField()->applyButton(), Qt::LeftButton);
         rig.drain(page);
         QCOMPARE(editor->sysExField()->editor()->toPlainText(), QStringLiteral("F0 41 10 42"));
+        QCOMPARE(editor->sysExField()->editor()->textCursor().position(), 11); // typing goes on at the end
         Bytes buffer(128, 0);
         buffer[0] = 4;
         buffer[1] = 0xF0;
@@ -417,6 +457,37 @@ private slots:
         QCOMPARE(page->channelRow()->dropdown()->currentText(), QStringLiteral("Channel 10"));
         QVERIFY(page->cachedImage()); // kept after a failed write
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("toast"))->text(), QStringLiteral("Write failed"));
+    }
+
+    // The settings panel scrolls only over the page it shows; the mode list keeps its tiles whole.
+    void panelsScrollOnlyOverWhatTheyShow()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        settle(5);
+        QScrollBar *settings = page->findChild<QScrollArea *>(QStringLiteral("panelScroll"))->verticalScrollBar();
+        QVERIFY(settings->maximum() > 0); // five slot cards do not fit
+        page->_writeState(0);
+        rig.drain(page);
+        QCOMPARE(settings->maximum(), 0);
+        QVERIFY(!settings->isVisible());
+
+        kit::TileList *modes = page->modeList();
+        auto *list = modes->findChild<QScrollArea *>(QStringLiteral("tileScroll"));
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        for (const int selected : {11, 3, 8, 0}) {
+            page->_writeState(selected);
+            rig.drain(page);
+            const int top = list->verticalScrollBar()->value();
+            const QRect shown(0, top, list->viewport()->width(), list->viewport()->height());
+            QVERIFY2(shown.contains(modes->tile(selected)->geometry()), qPrintable(QString::number(selected)));
+            bool onEdge = false;
+            for (int t = 0; t < 12; ++t) {
+                QCOMPARE(modes->tile(t)->height(), modes->tile(0)->height()); // the selected one too
+                onEdge = onEdge || modes->tile(t)->y() == top;
+            }
+            QVERIFY2(onEdge, qPrintable(QStringLiteral("tile %1: view starts at %2").arg(selected).arg(top)));
+        }
     }
 
     void narrowBodyShowsNothing()

@@ -10,8 +10,10 @@
 #include "tests/support/page_rig.h"
 #include "tests/support/scripted_chooser.h"
 
+#include <QCborArray>
 #include <QCborMap>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -103,8 +105,13 @@ private slots:
         QVERIFY(page->showsFirmwareBanner());
         QVERIFY(page->banner()->isVisible());
         QVERIFY(page->banner()->findChild<QLabel *>()->text().startsWith(QStringLiteral("Device firmware (v10) is below")));
+        // The banner's text is the page's body text in size, not a heading.
+        QCOMPARE(QFontInfo(page->banner()->findChild<QLabel *>()->font()).pixelSize(),
+                 QFontInfo(page->interfaceRow()->findChild<QLabel *>()->font()).pixelSize());
         QVERIFY(page->menuButton()->isEnabled());
         QCOMPARE(page->modeList()->selected(), 2);
+        QCOMPARE(page->slotCard(4)->functions()->count(), 130);
+        QVERIFY(!page->slotCard(4)->visual()); // unlike the Kanto, the pedal has no visual byte
     }
 
     void bannerOnlyForOldFirmware_data()
@@ -442,6 +449,8 @@ private slots:
         QVERIFY(page->model().exportData() == plusImage());
         QVERIFY(!page->isModal());
         QVERIFY(!page->cachedImage());
+        // Neither dialog filters by type: any file can be picked, and a wrong one is refused by its name.
+        QCOMPARE(chooser.extensions, (QList<QVariantList>{{}, {}}));
     }
 
     void importRefusesBadFiles_data()

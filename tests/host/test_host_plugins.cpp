@@ -77,6 +77,7 @@ private slots:
         WindowPlugin plugin(view.messenger(), [&window] { return &window; });
         WindowManager manager(view.messenger());
 
+        QVERIFY(runTask(manager.ensureInitialized()));
         QVERIFY(runTask(manager.setSizeCentered(QSize(680, 440))));
         QCOMPARE(window.size(), QSize(680, 440));
         const QPoint centre = window.screen()->availableGeometry().center();
@@ -101,6 +102,15 @@ private slots:
         QVERIFY(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(runTask(manager.setResizable(true)));
         QCOMPARE(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    }
+
+    // Without a window there is nothing to manage: the start-up learns it from the initialisation.
+    void windowManagerWithoutWindow()
+    {
+        engine::EngineView view;
+        WindowPlugin plugin(view.messenger(), [] { return nullptr; });
+        WindowManager manager(view.messenger());
+        QVERIFY(!runTask(manager.ensureInitialized()));
     }
 
     void windowManagerRejectsBadArguments_data()
@@ -130,20 +140,22 @@ private slots:
 
     void fileChooserFilters_data()
     {
+        const QString all = QStringLiteral("All Files (*)");
         QTest::addColumn<QStringList>("extensions");
-        QTest::addColumn<QString>("filter");
-        QTest::newRow("none") << QStringList{} << QString();
+        QTest::addColumn<QStringList>("filters");
+        QTest::newRow("none") << QStringList{} << QStringList{all};
         QTest::newRow("plain and dotted") << QStringList{QStringLiteral("bdx"), QStringLiteral(".syx")}
-                                          << QStringLiteral("Files (*.bdx *.syx)");
+                                          << QStringList{QStringLiteral("Files (*.bdx *.syx)"), all};
         QTest::newRow("patterns dropped") << QStringList{QStringLiteral("*"), QStringLiteral("a b"), QStringLiteral("mid")}
-                                          << QStringLiteral("Files (*.mid)");
+                                          << QStringList{QStringLiteral("Files (*.mid)"), all};
+        QTest::newRow("only patterns") << QStringList{QStringLiteral("*"), QStringLiteral(".")} << QStringList{all};
     }
 
     void fileChooserFilters()
     {
         QFETCH(QStringList, extensions);
-        QFETCH(QString, filter);
-        QCOMPARE(FileChooserPlugin::nameFilter(extensions), filter);
+        QFETCH(QStringList, filters);
+        QCOMPARE(FileChooserPlugin::nameFilters(extensions), filters);
     }
 
     // The dialog is answered the way a user would: the chosen path comes back, a cancel gives null.
@@ -167,6 +179,14 @@ private slots:
         QFileDialog *dialog = openDialog();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Import"));
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        // The kind's own filter is the one in force; every file stays one pick away.
+        QCOMPARE(dialog->nameFilters(),
+                 (QStringList{QStringLiteral("Files (*.bdx)"), QStringLiteral("All Files (*)")}));
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Files (*.bdx)"));
+        // Larger than Qt's cramped 624 × 440, yet within the screen.
+        const QSize room = window.screen()->availableSize();
+        QVERIFY(dialog->width() > 624 && dialog->height() > 440);
+        QVERIFY(dialog->width() <= room.width() && dialog->height() <= room.height());
         dialog->setDirectory(dir.path());
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);

@@ -1,4 +1,6 @@
 #include "engine/messenger.h"
+#include "engine/method_channel.h"
+#include "engine/platform_channels.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/sysex_assembler.h"
 #include "lib/core/usb/sysex_codec.h"
@@ -275,23 +277,33 @@ private slots:
 
     void disposeAndDestroyWithRequestsPending()
     {
+        // The device answers, but after dispose nothing reaches the transport and nothing more is sent: each
+        // exchange ends with none at its own time limit, one after the other.
         Link link;
-        link.device->faults.silent = true;
-        auto pending = link.transport.request(SysexCodec::queryPacket(), 50ms);
-        auto queued = link.transport.request(SysexCodec::queryPacket(), 20ms);
+        link.device->faults.delayMs = 30;
+        QElapsedTimer clock;
+        clock.start();
+        auto pending = link.transport.request(SysexCodec::queryPacket(), 80ms);
+        auto queued = link.transport.request(SysexCodec::queryPacket(), 40ms);
+        settle();
+        QCOMPARE(link.device->requests().size(), std::size_t(1));
         link.transport.dispose();
         QVERIFY(link.transport.isDisposed());
         QVERIFY(!link.transport.device());
         QCOMPARE(runTask(std::move(pending)), std::nullopt);
+        QVERIFY(clock.elapsed() >= 75);
         QCOMPARE(runTask(std::move(queued)), std::nullopt);
+        QVERIFY(clock.elapsed() >= 115);
+        QCOMPARE(link.device->requests().size(), std::size_t(1));
+        QCOMPARE(link.sends(), 1);
 
         // Destroying the transport ends what waits at once, whatever its limit.
+        link.device->faults.silent = true;
         auto doomed = std::make_unique<MidiTransport>();
         runTask(doomed->connect(link.env.infoOf(link.device)));
         auto a = doomed->request(SysexCodec::queryPacket(), 10s);
         auto b = doomed->request(SysexCodec::queryPacket(), 10s);
-        QElapsedTimer clock;
-        clock.start();
+        clock.restart();
         doomed.reset();
         QCOMPARE(runTask(std::move(a)), std::nullopt);
         QCOMPARE(runTask(std::move(b)), std::nullopt);
@@ -327,13 +339,24 @@ private slots:
         QCOMPARE(devices.at(1).name, QStringLiteral("OSKEL PRIV"));
         QCOMPARE(devices.at(1).id, link.env.midi().idOf(added));
 
-        // A service whose plug-in answers no list gives an empty list.
+        // A plug-in that answers no list gives an empty list; one that fails passes its error on.
         engine::Messenger bare;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("missing-channel.*received")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("missing-channel.*setup")));
         MidiService lonely(&bare);
         MidiTransport transport(&lonely);
+        QVERIFY_THROWS_EXCEPTION(engine::ChannelException, runTask(transport.listDevices()));
+        bool fails = false;
+        engine::MethodChannel(&bare, QString::fromLatin1(engine::channels::kMidi))
+            .setHandler([&fails](const QString &, const QCborValue &, const engine::MethodReply &reply) {
+                if (fails)
+                    reply.error(QStringLiteral("unavailable"), QStringLiteral("down"));
+                else
+                    reply.success();
+            });
         QVERIFY(runTask(transport.listDevices()).isEmpty());
+        fails = true;
+        QVERIFY_THROWS_EXCEPTION(engine::ChannelException, runTask(transport.listDevices()));
     }
 };
 

@@ -15,10 +15,12 @@ FakePlatform::FakePlatform(engine::Messenger *messenger, QString versionText)
         .setHandler([this](const QString &method, const QCborValue &args, const MethodReply &reply) {
             calls.append(Call{QString::fromLatin1(engine::channels::kWindow), method, args});
             const QCborMap map = args.toMap();
-            if (method == QLatin1String("setSize"))
+            if (method == QLatin1String("setSize")) {
                 windowSize = QSize(map.value(QStringLiteral("width")).toInteger(),
                                    map.value(QStringLiteral("height")).toInteger());
-            else if (method == QLatin1String("center"))
+                if (onSetSize)
+                    onSetSize(windowSize);
+            } else if (method == QLatin1String("center"))
                 ++centred;
             else if (method == QLatin1String("setTitle"))
                 title = map.value(QStringLiteral("title")).toString();
@@ -76,15 +78,32 @@ ManifestServer::ManifestServer()
                 ++m_requests;
                 if (m_silent)
                     return;
-                QByteArray answer = "HTTP/1.1 " + QByteArray::number(m_status) + " X\r\n";
-                answer += "Content-Type: application/json\r\nConnection: close\r\n";
-                answer += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n\r\n";
-                answer += m_body;
-                socket->write(answer);
-                socket->disconnectFromHost();
+                if (m_held)
+                    m_waiting.append(socket);
+                else
+                    answer(socket);
             });
         }
     });
+}
+
+void ManifestServer::answer(QTcpSocket *socket)
+{
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(m_status) + " X\r\n";
+    answer += "Content-Type: application/json\r\nConnection: close\r\n";
+    answer += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n\r\n";
+    answer += m_body;
+    socket->write(answer);
+    socket->disconnectFromHost();
+}
+
+void ManifestServer::release()
+{
+    m_held = false;
+    for (const QPointer<QTcpSocket> &socket : std::exchange(m_waiting, {})) {
+        if (socket)
+            answer(socket);
+    }
 }
 
 QUrl ManifestServer::url() const

@@ -4,10 +4,13 @@
 #include <QCborValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QTcpServer>
+#include <QTcpSocket>
 
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -29,6 +32,8 @@ public:
 
     QList<Call> calls;
     QSize windowSize;
+    // Called with each size the window is asked to take, as a host window would take it.
+    std::function<void(QSize)> onSetSize;
     int centred = 0;
     QString title;
     bool resizable = true;
@@ -56,9 +61,16 @@ public:
     void reply(QByteArray body, int status = 200);
     // Accepts connections but never answers.
     void silent() { m_silent = true; }
+    // Keeps the answers back until release().
+    void hold() { m_held = true; }
+    void release();
     int requests() const { return m_requests; }
 
 private:
+    void answer(QTcpSocket *socket);
+
+    QList<QPointer<QTcpSocket>> m_waiting;
+    bool m_held = false;
     QTcpServer m_server;
     QByteArray m_body;
     int m_status = 200;

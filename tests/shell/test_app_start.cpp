@@ -1,4 +1,5 @@
 #include "engine/engine_view.h"
+#include "engine/method_channel.h"
 #include "engine/platform_channels.h"
 #include "lib/core/http/update_checker.h"
 #include "lib/desktop/app.h"
@@ -34,8 +35,10 @@ private slots:
         QCOMPARE(platform.calls.first().channel, QString::fromLatin1(engine::channels::kSleepInhibitor));
         QCOMPARE(platform.calls.first().method, QStringLiteral("enable"));
         QCOMPARE(platform.calls.at(1).channel, QString::fromLatin1(engine::channels::kVersion));
+        // The window manager is initialised once the version is known, before anything else asks it.
+        QCOMPARE(platform.calls.at(2).channel, QString::fromLatin1(engine::channels::kWindow));
         QCOMPARE(platform.methods(QString::fromLatin1(engine::channels::kWindow)),
-                 (QStringList{QStringLiteral("setSize"), QStringLiteral("center"), QStringLiteral("setTitle"),
+                 (QStringList{QStringLiteral("ensureInitialized"), QStringLiteral("setSize"), QStringLiteral("center"), QStringLiteral("setTitle"),
                               QStringLiteral("setResizable"), QStringLiteral("setMaximizable"),
                               QStringLiteral("setTitle"), QStringLiteral("show"), QStringLiteral("focus")}));
         QCOMPARE(platform.windowSize, QSize(680, 440));
@@ -61,6 +64,37 @@ private slots:
         settle(100);
         QCOMPARE(view.pageCount(), 0);
         QVERIFY(platform.methods(QString::fromLatin1(engine::channels::kWindow)).isEmpty());
+    }
+
+    void failingWindowServiceNoStart_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("answers with an error") << true;
+        QTest::newRow("not there") << false;
+    }
+
+    // Without a window manager that initialises, the application is not started.
+    void failingWindowServiceNoStart()
+    {
+        QFETCH(bool, listening);
+        engine::EngineView view;
+        SimMidiPlugin midi(view.messenger());
+        FakePlatform platform(view.messenger());
+        engine::MethodChannel window(view.messenger(), QString::fromLatin1(engine::channels::kWindow));
+        QStringList asked;
+        if (listening) {
+            window.setHandler([&asked](const QString &method, const QCborValue &, const engine::MethodReply &reply) {
+                asked.append(method);
+                reply.error(QStringLiteral("no-window"), QStringLiteral("There is no window"));
+            });
+        } else {
+            window.setHandler({});
+        }
+        QTest::ignoreMessage(QtCriticalMsg, "Veloran cannot start: the window manager did not initialise");
+        QVERIFY(startApp(&view));
+        settle(100);
+        QCOMPARE(view.pageCount(), 0);
+        QCOMPARE(asked, listening ? QStringList{QStringLiteral("ensureInitialized")} : QStringList{});
     }
 
     void windowTitle()

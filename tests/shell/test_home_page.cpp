@@ -1,9 +1,12 @@
+#include "engine/method_channel.h"
+#include "engine/platform_channels.h"
 #include "lib/core/http/update_checker.h"
 #include "lib/core/platform/app_version.h"
 #include "lib/core/platform/asset_loader.h"
 #include "lib/core/platform/window_manager.h"
 #include "lib/desktop/desktop_home_page.h"
 #include "lib/desktop/not_migrated_page.h"
+#include "lib/desktop/widgets/app_bar.h"
 #include "lib/desktop/widgets/overlay_dialog.h"
 #include "lib/generated/intl.h"
 #include "lib/generated/l10n.h"
@@ -275,6 +278,36 @@ private slots:
         QVERIFY(home->probeCache().count(usbId));
     }
 
+    // Listing fails: the scan ends, says why in the log, and the list and the probe cache stay as they were.
+    void listingErrorKeepsListAndCache()
+    {
+        env->midi().addDevice(QStringLiteral("TAVEX25 PRIVATE"));
+        SimDevice *unknown = env->midi().addDevice(QStringLiteral("usb-midi"), QStringLiteral("KANTO_1"));
+        unknown->faults.silent = true;
+        const QString id = env->midi().idOf(unknown);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\\[_probe\\] finally reached")));
+        DesktopHomePage *home = open(quick());
+        QVERIFY(waitIdle(home));
+        const QStringList before{QStringLiteral("TAVEX25 PRIVATE → TAVEX25")};
+        QCOMPARE(names(home), before);
+        QVERIFY(home->probeCache().count(id));
+
+        engine::MethodChannel(env->messenger(), QString::fromLatin1(engine::channels::kMidi))
+            .setHandler([](const QString &, const QCborValue &, const engine::MethodReply &reply) {
+                reply.error(QStringLiteral("unavailable"), QStringLiteral("MIDI service down"));
+            });
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Device scan failed.*MIDI service down")));
+        auto *refresh = home->findChild<QToolButton *>(QStringLiteral("refreshButton"));
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QVERIFY(home->isScanning());
+        QVERIFY(waitIdle(home));
+        QVERIFY(refresh->isEnabled());
+        QCOMPARE(names(home), before);
+        QCOMPARE(cards(home).size(), 1);
+        QVERIFY(home->probeCache().count(id));
+    }
+
     void makerRowOpensNotBuiltPageAndWindowComesBack()
     {
         env->midi().addDevice(QStringLiteral("ruvok"), QStringLiteral("RUVOK_2"));
@@ -287,11 +320,16 @@ private slots:
         QVERIFY(QTest::qWaitFor([this] { return env->view().pageCount() == 2; }, 2000));
         auto *page = qobject_cast<NotMigratedPage *>(env->view().currentPage());
         QVERIFY(page);
-        QVERIFY(page->findChild<QLabel *>(QString(), Qt::FindChildrenRecursively));
-        bool saysSo = false;
-        for (QLabel *label : page->findChildren<QLabel *>())
-            saysSo = saysSo || label->text() == QStringLiteral("The desktop editor for RUVOK isn't built yet.");
-        QVERIFY(saysSo);
+        QCOMPARE(page->findChild<AppBar *>()->titleLabel()->text(), QStringLiteral("RUVOK"));
+        QLabel *text = nullptr;
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->text() == QStringLiteral("The desktop editor for RUVOK isn't built yet."))
+                text = label;
+        }
+        QVERIFY(text);
+        // Centred in the room under the bar, as the list's empty text is.
+        const QWidget *bar = page->findChild<AppBar *>();
+        QCOMPARE(text->geometry().center().y(), (bar->geometry().bottom() + page->height()) / 2);
 
         // The editor had its own size; the list takes 680 × 440 back, centred.
         runTaskLike(window->setSize(QSize(1280, 900)));

@@ -5,24 +5,17 @@
 #include "lib/desktop/widgets/pad_calibration.h"
 #include "tests/support/run_task.h"
 #include "tests/support/test_env.h"
+#include "tests/support/wheel.h"
 
 #include <QComboBox>
+#include <QList>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
-PadCalibrationConfig tavex25()
-{
-    return PadCalibrationConfig{QStringLiteral("TAVEX25"), 8, 2, 4, {0, 1, 2, 3, 4, 5, 6, 7}, 8, 8, 50, 100};
-}
-
-PadCalibrationConfig zemraPad()
-{
-    return PadCalibrationConfig{QStringLiteral("ZEMRA_PAD"), 16, 4, 4,
-                                {12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3}, 0, 8, 50, 100};
-}
+using pad_calibration::kTavex25;
 
 QComboBox *levelOf(QWidget *dialog, int pad)
 {
@@ -40,7 +33,37 @@ void choose(QComboBox *box, int index)
     emit box->activated(index);
 }
 
+// The pad labels row by row from the top left, as the user reads the grid.
+QStringList labelsOnScreen(QWidget *dialog)
+{
+    QList<QWidget *> tiles = dialog->findChildren<QWidget *>(QStringLiteral("padTile"));
+    std::sort(tiles.begin(), tiles.end(), [](QWidget *a, QWidget *b) {
+        const QPoint pa = a->mapTo(a->window(), QPoint()), pb = b->mapTo(b->window(), QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    QStringList labels;
+    for (QWidget *tile : tiles)
+        labels.append(tile->findChild<QLabel *>(QStringLiteral("padLabel"))->text());
+    return labels;
+}
+
+// A page as the editor pages are: it owns the device link that the dialog borrows, and sits inside a
+// window that outlives it.
+class LinkOwner : public QWidget
+{
+public:
+    LinkOwner(const MidiDeviceInfo &device, QWidget *window) : QWidget(window), usb(&transport)
+    {
+        runTask(transport.connect(device));
+    }
+
+    MidiTransport transport;
+    UsbConnect usb;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(const PadCalibrationConfig *)
 
 class TestPadCalibration : public QObject
 {
@@ -94,7 +117,7 @@ private slots:
         QVERIFY(device->load(3, 28, {0x00, 0x00}));
         QVERIFY(device->load(3, 38, {0xFF, 0xFF}));
         QVERIFY(device->load(3, 48, {0xEE, 0x02})); // 750
-        PadCalibrationDialog *dialog = openDialog(tavex25());
+        PadCalibrationDialog *dialog = openDialog(kTavex25);
         QVERIFY(dialog);
         QCOMPARE(levelOf(dialog, 0)->currentIndex(), 2);
         QCOMPARE(levelOf(dialog, 0)->currentText(), QStringLiteral("Level 3"));
@@ -114,7 +137,7 @@ private slots:
 
     void levelChangeWritesAndCommits()
     {
-        PadCalibrationDialog *dialog = openDialog(tavex25());
+        PadCalibrationDialog *dialog = openDialog(kTavex25);
         QVERIFY(dialog);
         device->clearRequests();
         QSignalSpy written(dialog, &PadCalibrationDialog::levelWritten);
@@ -137,9 +160,22 @@ private slots:
         QVERIFY(status && !status->isVisible());
     }
 
+    void wheelOverALevelWritesNothing()
+    {
+        PadCalibrationDialog *dialog = openDialog(kTavex25);
+        QVERIFY(dialog);
+        device->clearRequests();
+        QComboBox *box = levelOf(dialog, 2);
+        const int before = box->currentIndex();
+        turnWheel(box, 2);
+        QTest::qWait(50);
+        QCOMPARE(box->currentIndex(), before);
+        QVERIFY(device->requests().empty());
+    }
+
     void quickChangesKeepTheirOrder()
     {
-        PadCalibrationDialog *dialog = openDialog(tavex25());
+        PadCalibrationDialog *dialog = openDialog(kTavex25);
         QVERIFY(dialog);
         device->clearRequests();
         QSignalSpy written(dialog, &PadCalibrationDialog::levelWritten);
@@ -158,7 +194,7 @@ private slots:
 
     void failedWriteIsShown()
     {
-        PadCalibrationDialog *dialog = openDialog(tavex25());
+        PadCalibrationDialog *dialog = openDialog(kTavex25);
         QVERIFY(dialog);
         device->faults.failStatus = true;
         QSignalSpy written(dialog, &PadCalibrationDialog::levelWritten);
@@ -180,7 +216,7 @@ private slots:
 
     void readFailure()
     {
-        PadCalibrationConfig config = tavex25();
+        PadCalibrationConfig config = kTavex25;
         config.baseAddr = 250; // past the end of the region: the device refuses the read
         PadCalibrationDialog *dialog = openDialog(config);
         QVERIFY(dialog);
@@ -192,31 +228,89 @@ private slots:
         QVERIFY(dialog->findChildren<QComboBox *>().isEmpty());
     }
 
-    void fourByFourLayout()
+    void modelsConfigs_data()
     {
-        PadCalibrationDialog *dialog = openDialog(zemraPad());
+        QTest::addColumn<const PadCalibrationConfig *>("config");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("padCount");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QList<int>>("order");
+        QTest::addColumn<int>("baseAddr");
+        const QList<int> inOrder{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        const QList<int> bottomUp{12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3};
+        QTest::newRow("Tavex25") << &pad_calibration::kTavex25 << "TAVEX25" << 8 << 2 << 4 << inOrder.first(8) << 8;
+        QTest::newRow("Tavex25II") << &pad_calibration::kTavex25II << "TAVEX25_II" << 16 << 2 << 8 << inOrder << 8;
+        QTest::newRow("Tavex37") << &pad_calibration::kTavex37 << "TAVEX37" << 16 << 2 << 8 << inOrder << 8;
+        QTest::newRow("ZemraPad") << &pad_calibration::kZemraPad << "ZEMRA_PAD" << 16 << 4 << 4 << bottomUp << 0;
+        QTest::newRow("ZemraPadMin, LumoPadMin")
+            << &pad_calibration::kTavexPadPocket << "TAVEX_PAD_POCKET" << 16 << 4 << 4 << bottomUp << 0;
+    }
+
+    // Each model's layout as it is, and the dialog reading and laying out the pads by it.
+    void modelsConfigs()
+    {
+        QFETCH(const PadCalibrationConfig *, config);
+        QFETCH(QString, name);
+        QFETCH(int, padCount);
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QFETCH(QList<int>, order);
+        QFETCH(int, baseAddr);
+        QCOMPARE(QString(config->name), name);
+        QCOMPARE(config->padCount, padCount);
+        QCOMPARE(config->rows, rows);
+        QCOMPARE(config->columns, columns);
+        QCOMPARE(QList<int>(config->order.begin(), config->order.end()), order);
+        QCOMPARE(config->baseAddr, std::uint32_t(baseAddr));
+        QCOMPARE(config->levelCount, 8);
+        QCOMPARE(config->levelOffset, 50);
+        QCOMPARE(config->levelStep, 100);
+
+        PadCalibrationDialog *dialog = openDialog(*config);
         QVERIFY(dialog);
-        QList<QWidget *> tiles = dialog->findChildren<QWidget *>(QStringLiteral("padTile"));
-        QCOMPARE(tiles.size(), 16);
-        std::sort(tiles.begin(), tiles.end(), [](QWidget *a, QWidget *b) {
-            const QPoint pa = a->mapTo(a->window(), QPoint()), pb = b->mapTo(b->window(), QPoint());
-            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
-        });
-        auto label = [](QWidget *tile) { return tile->findChild<QLabel *>(QStringLiteral("padLabel"))->text(); };
-        QCOMPARE(label(tiles.first()), QStringLiteral("PAD 13"));
-        QCOMPARE(label(tiles.last()), QStringLiteral("PAD 4"));
+        const auto &read = device->requests().back();
+        QCOMPARE(read.address, std::uint32_t(baseAddr));
+        QCOMPARE(read.count, std::uint32_t(padCount * 10));
+        QCOMPARE(dialog->width(), columns * 96 + (columns - 1) * 12);
+        QStringList expected;
+        for (int pad : order)
+            expected.append(QStringLiteral("PAD %1").arg(pad + 1));
+        QCOMPARE(labelsOnScreen(dialog), expected);
+    }
+
+    // The page goes while a level write is on its way: the dialog sends nothing more over the page's
+    // link and reports nothing.
+    void pageClosedDuringWrite()
+    {
+        auto owner = std::make_unique<LinkOwner>(env->infoOf(device), page.get());
+        OverlayDialog *overlay = showPadCalibration(owner.get(), &owner->usb, kTavex25);
+        QSignalSpy finished(overlay, &OverlayDialog::finished);
+        auto *dialog = overlay->findChild<PadCalibrationDialog *>();
+        QSignalSpy loaded(dialog, &PadCalibrationDialog::loaded);
+        QVERIFY(loaded.wait(3000));
+        QSignalSpy written(dialog, &PadCalibrationDialog::levelWritten);
+        device->clearRequests();
+        device->faults.delayMs = 100;
+        choose(levelOf(dialog, 1), 5);
+        QVERIFY(QTest::qWaitFor([this] { return device->requests().size() == 1; }, 3000));
+        owner.reset();
+        settle(300);
+        QCOMPARE(written.count(), 0);
+        QCOMPARE(device->commits(3), 0);
+        QCOMPARE(finished.count(), 1); // the dialog closed with its page
     }
 
     void closeButtonAndTapOutside()
     {
-        OverlayDialog *overlay = showPadCalibration(page.get(), usb.get(), tavex25());
+        OverlayDialog *overlay = showPadCalibration(page.get(), usb.get(), kTavex25);
         QPointer<OverlayDialog> guard(overlay);
         auto *close = overlay->findChild<QWidget *>(QStringLiteral("closeButton"));
         QVERIFY(close);
         QSignalSpy finished(overlay, &OverlayDialog::finished);
         QTest::mouseClick(close, Qt::LeftButton);
         QCOMPARE(finished.count(), 1);
-        OverlayDialog *second = showPadCalibration(page.get(), usb.get(), tavex25());
+        OverlayDialog *second = showPadCalibration(page.get(), usb.get(), kTavex25);
         QSignalSpy finished2(second, &OverlayDialog::finished);
         QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(finished2.count(), 1);

@@ -9,16 +9,80 @@
 
 namespace {
 
-struct PlainKey {
+// Every key the screens look up, with its English and Chinese text (one-argument texts with a sample argument).
+struct Text {
     const char *key;
-    QString (S::*get)() const;
+    QString (*get)(const S &);
+    QVariantList args;
+    const char *en;
+    const char *zh;
 };
 
-#define K(name) PlainKey{#name, &S::name}
-const std::vector<PlainKey> kPlainKeys = {
-#include "plain_keys.inc"
+#define PLAIN(name, en, zh) Text{#name, [](const S &s) { return s.name(); }, {}, en, zh}
+#define WITH(name, arg, en, zh) Text{#name, [](const S &s) { return s.name(arg); }, {QVariant(arg)}, en, zh}
+const std::vector<Text> kTexts = {
+    PLAIN(update_title, "New Version Available", "发现新版本"),
+    WITH(update_message, QStringLiteral("1.2.3"), "Version 1.2.3 is available. Please update from your app store.",
+         "检测到新版本 1.2.3，请前往应用商店更新。"),
+    WITH(update_force_message, QStringLiteral("1.2.3"),
+         "Version 1.2.3 is required. Please update from your app store and restart the app to continue.",
+         "检测到新版本 1.2.3，请前往应用商店更新并重启 app 后继续使用。"),
+    PLAIN(update_ok, "Got it", "我知道了"),
+    WITH(firmware_update_message, 12,
+         "New firmware v12 is available. Please use RuvokOTA to update the device firmware.",
+         "检测到新固件 v12，请使用RuvokOTA更新设备固件。"),
+    WITH(firmware_update_force_message, 12,
+         "New firmware v12 is available. Please use RuvokOTA to update the device firmware.",
+         "检测到新固件 v12，请使用RuvokOTA更新设备固件。"),
+    PLAIN(firmware_update_back, "Back", "返回"),
+    PLAIN(search_available_devices, "Search available devices", "搜索可用设备"),
+    PLAIN(scanning, "Scanning…", "搜索中…"),
+    PLAIN(no_available_devices, "No available devices found", "未发现可用设备"),
+    PLAIN(tavex25_desktop_clear, "Clear", "清除"),
+    PLAIN(tavex25_desktop_save, "Save", "保存"),
+    PLAIN(tavex25_desktop_export_config, "Export Config", "导出配置"),
+    PLAIN(tavex25_desktop_import_config, "Import Config", "导入配置"),
+    PLAIN(tavex25_desktop_factory_reset, "Factory Reset", "恢复出厂预设"),
+    PLAIN(tavex25ii_desktop_clear, "Clear", "清除"),
+    PLAIN(tavex25ii_desktop_save, "Save", "保存"),
+    PLAIN(tavex25ii_desktop_export, "Export", "导出"),
+    PLAIN(tavex25ii_desktop_import, "Import", "导入"),
+    PLAIN(tavex25ii_desktop_reset, "Reset", "重置"),
+    PLAIN(tavex25mini_desktop_clear, "Clear", "清除"),
+    PLAIN(tavex25mini_desktop_save_config, "Save Config", "保存配置"),
+    PLAIN(tavex25mini_desktop_factory_reset, "Factory Reset", "恢复出厂设置"),
+    PLAIN(tavex37_desktop_clear, "Clear", "清除"),
+    PLAIN(tavex37_desktop_import, "Import", "导入"),
+    PLAIN(tavex37_desktop_export, "Export", "导出"),
+    PLAIN(tavex37_desktop_save, "Save", "保存"),
+    PLAIN(zemra_pad_desktop_confirm, "OK", "确定"),
+    PLAIN(zemra_pad_desktop_cancel, "Cancel", "取消"),
+    PLAIN(zemra_pad_desktop_reset, "Reset", "重置"),
+    PLAIN(zemra_pad_desktop_import, "Import", "导入"),
+    PLAIN(zemra_pad_desktop_export, "Export", "导出"),
+    PLAIN(zemra_pad_desktop_save, "Save", "保存"),
+    PLAIN(zemra_pad_desktop_clear, "Clear", "清除"),
+    PLAIN(zemra_pad_min_desktop_confirm, "OK", "确定"),
+    PLAIN(zemra_pad_min_desktop_cancel, "Cancel", "取消"),
+    PLAIN(zemra_pad_min_desktop_reset, "Reset", "重置"),
+    PLAIN(zemra_pad_min_desktop_import, "Import", "导入"),
+    PLAIN(zemra_pad_min_desktop_export, "Export", "导出"),
+    PLAIN(zemra_pad_min_desktop_save, "Save", "保存"),
+    PLAIN(zemra_pad_min_desktop_clear, "Clear", "清除"),
+    PLAIN(lumo_pad_min_desktop_confirm, "OK", "确定"),
+    PLAIN(lumo_pad_min_desktop_cancel, "Cancel", "取消"),
+    PLAIN(lumo_pad_min_desktop_import, "Import", "导入"),
+    PLAIN(lumo_pad_min_desktop_export, "Export", "导出"),
+    PLAIN(lumo_pad_min_desktop_save, "Save", "保存"),
+    PLAIN(lumo_pad_min_desktop_clear, "Clear", "清除"),
+    PLAIN(zemra_mixer_desktop_clear, "Clear", "清除"),
+    PLAIN(zemra_mixer_desktop_save, "Save", "保存"),
+    PLAIN(zemra_mixer_desktop_export_config, "Export Config", "导出配置"),
+    PLAIN(zemra_mixer_desktop_import_config, "Import Config", "导入配置"),
+    PLAIN(zemra_mixer_desktop_factory_reset, "Factory Reset", "恢复出厂预设"),
 };
-#undef K
+#undef PLAIN
+#undef WITH
 
 AppLocale language(const char *code)
 {
@@ -41,77 +105,51 @@ private slots:
         QVERIFY(!intl::hasMessageLookup());
     }
 
-    // Every key in use is in both catalogues, and the English catalogue says what the accessor's default says.
-    void catalogueMatchesDefaults()
+    // Both catalogues hold exactly the keys of the table.
+    void cataloguesHoldTheKeysInUse()
     {
-        QCOMPARE(kPlainKeys.size(), std::size_t(48));
-        QCOMPARE(messages_en::messages().messages.size(), std::size_t(52));
-        QCOMPARE(messages_zh::messages().messages.size(), std::size_t(52));
-        const S s;
-        for (const PlainKey &k : kPlainKeys) {
-            const QString key = QString::fromLatin1(k.key);
-            const QString fallback = (s.*k.get)();
-            const auto en = messages_en::messages().lookup(key);
-            const auto zh = messages_zh::messages().lookup(key);
-            QVERIFY2(en && zh, k.key);
-            QCOMPARE(en({}), fallback);
-            QVERIFY2(zh({}) != fallback, k.key);
+        QStringList expected;
+        for (const Text &t : kTexts)
+            expected.append(QString::fromLatin1(t.key));
+        expected.sort();
+        for (const auto *catalogue : {static_cast<const intl::TableCatalogue *>(&messages_en::messages()),
+                                      static_cast<const intl::TableCatalogue *>(&messages_zh::messages())}) {
+            QStringList keys;
+            for (const auto &entry : catalogue->messages)
+                keys.append(entry.first);
+            keys.sort();
+            QCOMPARE(keys, expected);
         }
     }
 
+    // Each text through the accessor's own default, the accessor in each language, and each catalogue.
     void texts_data()
     {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("expected");
-        auto row = [](const char *locale, const char *key, const QString &text) {
-            QTest::addRow("%s %s", locale, key) << QString::fromLatin1(locale) << QString::fromLatin1(key) << text;
-        };
-        row("en", "update_title", QStringLiteral("New Version Available"));
-        row("zh", "update_title", QStringLiteral("发现新版本"));
-        row("en", "scanning", QStringLiteral("Scanning\u2026"));
-        row("zh", "scanning", QStringLiteral("搜索中\u2026"));
-        row("en", "no_available_devices", QStringLiteral("No available devices found"));
-        row("zh", "firmware_update_back", QStringLiteral("返回"));
-        row("en", "tavex25_desktop_factory_reset", QStringLiteral("Factory Reset"));
-        row("zh", "tavex25_desktop_factory_reset", QStringLiteral("恢复出厂预设"));
-        row("zh", "zemra_mixer_desktop_factory_reset", QStringLiteral("恢复出厂预设"));
-        row("en", "tavex25mini_desktop_factory_reset", QStringLiteral("Factory Reset"));
-        row("zh", "tavex25mini_desktop_factory_reset", QStringLiteral("恢复出厂设置"));
-        row("zh", "zemra_pad_desktop_confirm", QStringLiteral("确定"));
-        row("en", "lumo_pad_min_desktop_cancel", QStringLiteral("Cancel"));
-        row("zh", "update_ok", QStringLiteral("我知道了"));
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < kTexts.size(); ++i)
+            QTest::addRow("%s", kTexts[i].key) << int(i);
     }
     void texts()
     {
-        QFETCH(QString, locale);
-        QFETCH(QString, key);
-        QFETCH(QString, expected);
-        const S s = S::load(AppLocale{locale, std::nullopt, std::nullopt});
-        const auto found = std::find_if(kPlainKeys.begin(), kPlainKeys.end(),
-                                        [&key](const PlainKey &k) { return key == QLatin1String(k.key); });
-        QVERIFY(found != kPlainKeys.end());
-        QCOMPARE((s.*found->get)(), expected);
+        QFETCH(int, row);
+        const Text &t = kTexts[std::size_t(row)];
+        const QString key = QString::fromLatin1(t.key);
+        const QString en = QString::fromUtf8(t.en);
+        const QString zh = QString::fromUtf8(t.zh);
+        QCOMPARE(t.get(S()), en);
+        QCOMPARE(messages_en::messages().lookup(key)(t.args), en);
+        QCOMPARE(messages_zh::messages().lookup(key)(t.args), zh);
+        QCOMPARE(t.get(S::load(language("en"))), en);
+        QCOMPARE(t.get(S::load(language("zh"))), zh);
     }
 
-    void oneArgumentTexts()
+    // The argument goes in unchanged, even when empty.
+    void emptyArgument()
     {
-        const S en = S::load(language("en"));
-        QCOMPARE(en.update_message(QString()),
+        QCOMPARE(S::load(language("en")).update_message(QString()),
                  QStringLiteral("Version  is available. Please update from your app store."));
-        QCOMPARE(en.update_force_message(QStringLiteral("2.0.1")),
-                 QStringLiteral("Version 2.0.1 is required. Please update from your app store and restart the app to "
-                                "continue."));
-        QCOMPARE(en.firmware_update_message(12),
-                 QStringLiteral("New firmware v12 is available. Please use RuvokOTA to update the device firmware."));
-        QCOMPARE(en.firmware_update_force_message(12), en.firmware_update_message(12));
-
-        const S zh = S::load(language("zh"));
-        QCOMPARE(zh.firmware_update_message(12), QStringLiteral("检测到新固件 v12，请使用RuvokOTA更新设备固件。"));
-        QCOMPARE(zh.firmware_update_force_message(12), zh.firmware_update_message(12));
-        QCOMPARE(zh.update_message(QStringLiteral("1.2.3")), QStringLiteral("检测到新版本 1.2.3，请前往应用商店更新。"));
-        QCOMPARE(zh.update_force_message(QStringLiteral("1.2.3")),
-                 QStringLiteral("检测到新版本 1.2.3，请前往应用商店更新并重启 app 后继续使用。"));
+        QCOMPARE(S::load(language("zh")).firmware_update_message(QString()),
+                 QStringLiteral("检测到新固件 v，请使用RuvokOTA更新设备固件。"));
     }
 
     void chooseLocale_data()

@@ -9,6 +9,7 @@
 #include "tests/support/run_task.h"
 #include "tests/support/test_env.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -230,6 +231,40 @@ private slots:
         }
     }
 
+    // Deep nesting elsewhere in the manifest: refused as malformed (and logged) past the depth limit, never a
+    // hang, and never a way for a fraction to pass as an integer.
+    void deepManifest_data()
+    {
+        QTest::addColumn<QByteArray>("deep");
+        QTest::addColumn<QByteArray>("latest");
+        QTest::addColumn<bool>("refused");
+        // The manifest's own object is the first level.
+        auto nest = [](const char *open, const char *inner, const char *close, int levels) {
+            return QByteArray(open).repeated(levels) + inner + QByteArray(close).repeated(levels);
+        };
+        QTest::newRow("arrays at the limit") << nest("[", "", "]", 511) << QByteArray("7") << false;
+        QTest::newRow("arrays past the limit") << nest("[", "", "]", 512) << QByteArray("7") << true;
+        QTest::newRow("arrays holding numbers") << nest("[1,", "2", "]", 700) << QByteArray("7") << true;
+        QTest::newRow("objects past the limit") << nest("{\"a\": ", "{}", "}", 520) << QByteArray("7.0") << true;
+        QTest::newRow("objects at the limit") << nest("{\"a\": ", "1.5", "}", 511) << QByteArray("7.0") << false;
+    }
+    void deepManifest()
+    {
+        QFETCH(QByteArray, deep);
+        QFETCH(QByteArray, latest);
+        QFETCH(bool, refused);
+        server->reply("{\"deep\": " + deep + ", \"devices\": {\"TAVEX25\": {\"latest_firmware_version\": " + latest +
+                      "}}}");
+        if (refused)
+            QTest::ignoreMessage(QtDebugMsg, "FirmwareUpdateChecker.check failed: malformed JSON: nested deeper "
+                                             "than 512 levels");
+        const auto info = runTask(FirmwareUpdateChecker::check(6, QStringLiteral("TAVEX25")), 10s);
+        const bool integer = latest == "7";
+        QCOMPARE(info.has_value(), integer && !refused);
+        if (info)
+            QCOMPARE(info->latestVersion, std::int64_t(7));
+    }
+
     void noVersionNoRequest_data()
     {
         QTest::addColumn<std::optional<std::int64_t>>("version");
@@ -299,14 +334,33 @@ private slots:
         QVERIFY(home->isEnabled());
     }
 
+    // The editor page closes while its check waits for the manifest: no dialog anywhere, and the answer is false.
+    void pageClosedDuringCheck_data()
+    {
+        QTest::addColumn<QByteArray>("force");
+        QTest::newRow("plain") << QByteArray("false");
+        QTest::newRow("forced") << QByteArray("true");
+    }
     void pageClosedDuringCheck()
     {
-        server->reply(firmwareManifest("7", "true"));
-        auto *editor = new QWidget;
+        QFETCH(QByteArray, force);
+        server->reply(firmwareManifest("7", force.constData()));
+        env->view().pushPage(new QWidget);
+        QPointer<QWidget> editor = new QWidget;
+        env->view().pushPage(editor);
+        env->view().resize(680, 440);
+        env->view().show();
+        server->hold();
         auto task = maybeShowDesktopFirmwareUpdate(editor, 6, QStringLiteral("TAVEX25"));
-        delete editor;
+        QVERIFY(QTest::qWaitFor([this] { return server->requests() == 1; }, 5000));
+        env->view().popPage();
+        flushDeletes();
+        QVERIFY(!editor);
+        server->release();
         QVERIFY(!runTask(std::move(task), 10s));
-        QVERIFY(!env->view().findChild<OverlayDialog *>());
+        settle();
+        for (QWidget *widget : QApplication::allWidgets())
+            QVERIFY2(!qobject_cast<OverlayDialog *>(widget), qPrintable(widget->objectName()));
     }
 
     void appDialogs()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/platform_channels.h"
 #include "lib/core/bytes.h"
 #include "lib/core/http/update_checker.h"
+#include "lib/core/platform/window_manager.h"
 #include "lib/core/usb/sysex_codec.h"
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/editor_page.h"
+#include "tests/shell/fake_platform.h"
 #include "tests/support/run_task.h"
 #include "tests/support/test_env.h"
 
@@ -27,12 +30,17 @@ struct RigRegion {
 };
 
 // A simulated device with the given memory, and a page opened on it inside the engine's view.
+// The view takes the sizes the page asks the window manager for, as the application's window does.
 struct PageRig {
     TestEnv env;
+    FakePlatform platform{env.messenger()};
+    WindowManager window{env.messenger()};
     SimDevice *dev = nullptr;
 
     PageRig(const QString &port, const QString &identity, const std::vector<RigRegion> &regions)
     {
+        WindowManager::setInstance(&window);
+        platform.onSetSize = [this](QSize size) { env.view().resize(size); };
         // The firmware check asks a manifest that is not there, at once (no network in tests).
         update_manifest::setUrl(QUrl(QStringLiteral("http://127.0.0.1:9/none.json")));
         dev = env.midi().addDevice(port, identity);
@@ -43,6 +51,20 @@ struct PageRig {
         env.view().pushPage(new QWidget); // the device list's place under the page
         settle();
     }
+    ~PageRig()
+    {
+        // A page's size request is two calls in a row: let them finish while the window manager answers.
+        const auto pending = [this] {
+            const QStringList calls = platform.methods(QString::fromLatin1(engine::channels::kWindow));
+            return calls.count(QStringLiteral("setSize")) != calls.count(QStringLiteral("center"));
+        };
+        for (int i = 0; i < 200 && pending(); ++i)
+            settle(1);
+        settle();
+        WindowManager::setInstance(nullptr);
+    }
+    PageRig(const PageRig &) = delete;
+    PageRig &operator=(const PageRig &) = delete;
 
     template <typename Page>
     Page *open(const QString &displayName, const QString &picture, bool waitForLoad = true)
@@ -51,7 +73,6 @@ struct PageRig {
         // The timer stays out of the way; tests poll by hand unless they ask for ticks.
         page->setPollInterval(std::chrono::hours(1));
         env.view().pushPage(page);
-        env.view().resize(page->plan().windowSize);
         env.view().show();
         if (waitForLoad)
             waitUntil([page] { return !page->isLoading(); });

@@ -3,10 +3,13 @@
 #include "engine/method_channel.h"
 #include "engine/platform_channels.h"
 
+#include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <QVariantList>
 
 #include <optional>
 
@@ -17,6 +20,8 @@ struct ScriptedChooser {
     // Each call as "method:suggestedName".
     QStringList calls;
     QStringList titles;
+    // Each call's extension filter.
+    QList<QVariantList> extensions;
     std::optional<engine::MethodReply> held;
     bool hold = false;
 
@@ -26,6 +31,7 @@ struct ScriptedChooser {
             .setHandler([this](const QString &method, const QCborValue &args, const engine::MethodReply &reply) {
                 calls << method + QLatin1Char(':') + args.toMap().value(QStringLiteral("suggestedName")).toString();
                 titles << args.toMap().value(QStringLiteral("title")).toString();
+                extensions << args.toMap().value(QStringLiteral("extensions")).toArray().toVariantList();
                 const auto &answer = method == QLatin1String("saveFile") ? savePath : openPath;
                 if (hold) {
                     held = reply;

@@ -7,7 +7,16 @@
 #include <QCborMap>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTreeView>
+
+namespace {
+// Qt's own dialog opens at 624 × 440, too small to read the names: this much, within the screen.
+constexpr QSize kDialogSize{960, 640};
+} // namespace
 
 void FileChooserPlugin::registerWith(engine::PluginRegistrar *registrar)
 {
@@ -45,6 +54,16 @@ QString FileChooserPlugin::nameFilter(const QStringList &extensions)
     return QStringLiteral("Files (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
+QStringList FileChooserPlugin::nameFilters(const QStringList &extensions)
+{
+    QStringList filters;
+    if (const QString filter = nameFilter(extensions); !filter.isEmpty())
+        filters.append(filter);
+    // Qt's own text, so that it follows Qt's translations.
+    filters.append(QFileDialog::tr("All Files (*)"));
+    return filters;
+}
+
 void FileChooserPlugin::handle(const QString &method, const QCborValue &args, const engine::MethodReply &reply)
 {
     const bool open = method == QLatin1String("openFile");
@@ -62,9 +81,20 @@ void FileChooserPlugin::handle(const QString &method, const QCborValue &args, co
     auto *dialog = new QFileDialog(m_window ? m_window() : nullptr, map.value(QStringLiteral("title")).toString());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    const QString filter = nameFilter(extensions);
-    if (!filter.isEmpty())
-        dialog->setNameFilter(filter);
+    dialog->setNameFilters(nameFilters(extensions));
+    dialog->setViewMode(QFileDialog::Detail);
+    QWidget *parent = dialog->parentWidget();
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog->resize(kDialogSize.boundedTo(screen->availableSize() * 0.9));
+    else
+        dialog->resize(kDialogSize);
+    // Qt's own dialog keeps narrow fixed columns: the name takes the room the others leave.
+    if (auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     if (open) {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);

@@ -27,6 +27,8 @@ public:
     static QStringList cleanExtensions(const QStringList &extensions);
     // "Files (*.bdx *.syx)" for ["bdx", ".syx"]; empty for no extensions.
     static QString nameFilter(const QStringList &extensions);
+    // The filter of the extensions first, then every file (the user may still pick a file named otherwise).
+    static QStringList nameFilters(const QStringList &extensions);
 
 protected:
     void handle(const QString &method, const QCborValue &args, const engine::MethodReply &reply) override;

@@ -1,6 +1,7 @@
 #include "host/plugins/midi/midi_plugin.h"
 
 #include "host/plugins/common/event_stream.h"
+#include "host/plugins/midi/jack_side.h"
 #include "host/plugins/midi/rtmidi_side.h"
 
 #include "engine/platform_channels.h"
@@ -9,7 +10,9 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QDebug>
-#include <QElapsedTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 void MidiPlugin::registerWith(engine::PluginRegistrar *registrar)
 {
@@ -20,18 +23,30 @@ MidiPlugin::MidiPlugin(engine::Messenger *messenger, QObject *parent)
     : MethodPlugin(messenger, QString::fromLatin1(engine::channels::kMidi), parent),
       m_received(std::make_shared<EventStream>()), m_setup(std::make_shared<EventStream>())
 {
-    m_sides.push_back(std::make_unique<RtMidiSide>(RtMidi::LINUX_ALSA));
-    m_sides.push_back(std::make_unique<RtMidiSide>(RtMidi::UNIX_JACK));
+    m_sides.push_back(std::make_unique<RtMidiSide>());
+    m_sides.push_back(std::make_unique<JackSide>());
     engine::EventChannel(messenger, QString::fromLatin1(engine::channels::kMidiReceived)).setStreamHandler(m_received);
     engine::EventChannel(messenger, QString::fromLatin1(engine::channels::kMidiSetup)).setStreamHandler(m_setup);
-    relist();
     connect(&m_relist, &QTimer::timeout, this, &MidiPlugin::relist);
-    m_relist.start(kRelistMs);
+    // Opening the APIs takes long (a JACK client waits for its server): it runs on a worker thread so the
+    // window's first frame does not wait for it. Calls that come meanwhile wait until it is done.
+    connect(&m_starting, &QFutureWatcher<void>::finished, this, [this] {
+        m_started = true;
+        relist();
+        m_relist.start(kRelistMs);
+        for (auto &call : std::exchange(m_waiting, {}))
+            handle(call.method, call.args, call.reply);
+    });
+    m_starting.setFuture(QtConcurrent::run([sides = &m_sides] {
+        for (const auto &side : *sides)
+            side->refresh();
+    }));
     listen();
 }
 
 MidiPlugin::~MidiPlugin()
 {
+    m_starting.waitForFinished();
     m_relist.stop();
     m_connections.clear();
     if (engine::Messenger *channels = messenger()) {
@@ -85,8 +100,7 @@ void MidiPlugin::relist()
         std::erase_if(m_connections, [&side](const auto &entry) {
             if (!entry.first.startsWith(side->idPrefix() + QLatin1Char(':')))
                 return false;
-            if (!side->isAlsa())
-                entry.second->abandon();
+            entry.second->abandon();
             return true;
         });
     }
@@ -104,6 +118,10 @@ void MidiPlugin::relist()
 
 void MidiPlugin::handle(const QString &method, const QCborValue &args, const engine::MethodReply &reply)
 {
+    if (!m_started) {
+        m_waiting.push_back(Call{method, args, reply});
+        return;
+    }
     const QString id = args.toMap().value(QStringLiteral("id")).toString();
     if (method == QLatin1String("listDevices")) {
         QCborArray list;
@@ -139,35 +157,18 @@ void MidiPlugin::connectDevice(const QString &id, const engine::MethodReply &rep
     for (const Device &device : devices()) {
         if (device.id != id)
             continue;
-        // From RtMidi's thread to the UI thread, in order of arrival. The connection is closed (and its
+        // From the API's thread to the UI thread, in order of arrival. The link is closed (and its
         // thread stopped) before the plug-in goes, and posted calls die with the plug-in.
         auto receiver = [this, id](const QByteArray &data) {
             QMetaObject::invokeMethod(this, [this, id, data] { deliver(id, data); }, Qt::QueuedConnection);
         };
         QString error;
-        auto connection = MidiConnection::open(*device.side, device.source, device.sink, receiver, &error);
-        if (!connection) {
+        auto link = device.side->open(device.source, device.sink, receiver, [reply] { reply.success(); }, &error);
+        if (!link) {
             reply.error(QStringLiteral("connect-failed"), QStringLiteral("Cannot open %1: %2").arg(device.name, error));
             return;
         }
-        m_connections[id] = std::move(connection);
-        if (device.side->isAlsa()) {
-            reply.success();
-            return;
-        }
-        // JACK applies new connections from a later process cycle: data sent before that is lost.
-        auto *wait = new QTimer(this);
-        const std::uint64_t live = device.side->frameTime() + 2 * device.side->periodFrames();
-        QElapsedTimer elapsed;
-        elapsed.start();
-        connect(wait, &QTimer::timeout, this, [wait, side = device.side, live, elapsed, reply] {
-            if (side->frameTime() < live && elapsed.elapsed() < kConnectSettleMs)
-                return;
-            wait->deleteLater();
-            wait->stop();
-            reply.success();
-        });
-        wait->start(1);
+        m_connections[id] = std::move(link);
         return;
     }
     reply.error(QStringLiteral("no-device"), QStringLiteral("No MIDI device %1").arg(id));
@@ -194,12 +195,13 @@ void MidiPlugin::send(const QCborValue &args, const engine::MethodReply &reply)
         reply.error(QStringLiteral("not-connected"), QStringLiteral("No connected MIDI device %1").arg(id.toString()));
         return;
     }
-    QString error;
-    if (!open->second->send(data.toByteArray(), &error)) {
-        reply.error(QStringLiteral("send-failed"), error);
-        return;
-    }
-    reply.success();
+    // Answered once the bytes went out, or with the reason they could not.
+    open->second->send(data.toByteArray(), [reply](const QString &error) {
+        if (error.isEmpty())
+            reply.success();
+        else
+            reply.error(QStringLiteral("send-failed"), error);
+    });
 }
 
 void MidiPlugin::deliver(const QString &id, const QByteArray &data)

@@ -2,6 +2,8 @@
 
 #include "host/plugins/common/plugin_base.h"
 
+#include <QCborValue>
+#include <QFutureWatcher>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -16,10 +18,10 @@ class PluginRegistrar;
 }
 
 class EventStream;
-class MidiConnection;
-class RtMidiSide;
+class MidiLink;
+class MidiSide;
 
-// The MIDI service over RtMidi: every API that runs (ALSA sequencer, JACK), one device per client
+// The MIDI service over every API that runs (the ALSA sequencer through RtMidi, JACK directly), one device per client
 // with its input and output paired, received data tagged with the device's id on the UI thread,
 // and a setup-change event whenever the set of ports changes.
 class MidiPlugin : public MethodPlugin
@@ -35,14 +37,12 @@ public:
 
     // How often the ports are listed to notice changes.
     static constexpr int kRelistMs = 500;
-    // The longest a JACK connect waits for its connection to become live.
-    static constexpr int kConnectSettleMs = 1000;
 
     struct Device {
         QString id;
         QString name;
         QString type;
-        RtMidiSide *side = nullptr;
+        MidiSide *side = nullptr;
         std::string source; // the device's output port that we read, or empty
         std::string sink;   // the device's input port that we write, or empty
     };
@@ -59,10 +59,19 @@ private:
     void send(const QCborValue &args, const engine::MethodReply &reply);
     void deliver(const QString &id, const QByteArray &data);
 
-    std::vector<std::unique_ptr<RtMidiSide>> m_sides;
-    std::map<QString, std::unique_ptr<MidiConnection>> m_connections;
+    std::vector<std::unique_ptr<MidiSide>> m_sides;
+    std::map<QString, std::unique_ptr<MidiLink>> m_connections;
     std::shared_ptr<EventStream> m_received;
     std::shared_ptr<EventStream> m_setup;
     QSet<QString> m_lastPorts;
     QTimer m_relist;
+    // The first start of the APIs, and the calls that wait for it.
+    struct Call {
+        QString method;
+        QCborValue args;
+        engine::MethodReply reply;
+    };
+    QFutureWatcher<void> m_starting;
+    bool m_started = false;
+    std::vector<Call> m_waiting;
 };

@@ -44,4 +44,12 @@ bool isSystemClient(const QString &clientName, const QString &key, bool alsa)
     return clientName == QLatin1String("system") || clientName == QLatin1String("a2j");
 }
 
+std::optional<ClientOfPort> deviceClient(const std::string &portName, bool alsa)
+{
+    auto client = alsa ? parseAlsa(portName) : parseJack(portName);
+    if (!client || isOwnClient(client->name) || isSystemClient(client->name, client->key, alsa))
+        return std::nullopt;
+    return client;
+}
+
 } // namespace midi_port_names

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-// How the port names that RtMidi lists become devices.
+// How the listed port names become devices.
 namespace midi_port_names {
 
-// The name the plug-in's own RtMidi clients carry (JACK makes a second one "Veloran-01").
+// The name of the plug-in's own clients (JACK renames a second one "Veloran-01").
 inline constexpr auto kOwnClient = "Veloran";
 
 struct ClientOfPort {
@@ -25,5 +25,8 @@ std::optional<ClientOfPort> parseJack(const std::string &portName);
 // the ALSA hardware) are not devices.
 bool isOwnClient(const QString &clientName);
 bool isSystemClient(const QString &clientName, const QString &key, bool alsa);
+
+// The device client of a listed port, or none for a port that is ours, the system's or unreadable.
+std::optional<ClientOfPort> deviceClient(const std::string &portName, bool alsa);
 
 } // namespace midi_port_names

@@ -8,6 +8,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDebug>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -40,15 +42,27 @@ void SleepInhibitorPlugin::handle(const QString &method, const QCborValue &, con
         reply.success(true);
         return;
     }
-    QDBusConnection bus = m_bus();
+    // Reaching the bus may take a while (or try to launch one): that waits on a worker thread, not on
+    // the window's first frame.
+    m_pending = true;
+    auto *connecting = new QFutureWatcher<QDBusConnection>(this);
+    connect(connecting, &QFutureWatcher<QDBusConnection>::finished, this, [this, connecting, reply] {
+        connecting->deleteLater();
+        inhibit(connecting->result(), reply);
+    });
+    connecting->setFuture(QtConcurrent::run(m_bus));
+}
+
+void SleepInhibitorPlugin::inhibit(const QDBusConnection &bus, const engine::MethodReply &reply)
+{
     if (!bus.isConnected()) {
+        m_pending = false;
         qInfo().noquote() << "Display-sleep inhibitor: no session bus:" << bus.lastError().message();
         reply.success(false);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Inhibit"));
     call << QStringLiteral("Veloran") << QStringLiteral("Editing a connected MIDI device");
-    m_pending = true;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, reply](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();

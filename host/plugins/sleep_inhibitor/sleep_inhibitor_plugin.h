@@ -32,6 +32,8 @@ protected:
     void handle(const QString &method, const QCborValue &args, const engine::MethodReply &reply) override;
 
 private:
+    void inhibit(const QDBusConnection &bus, const engine::MethodReply &reply);
+
     Bus m_bus;
     std::optional<quint32> m_cookie;
     bool m_pending = false;

@@ -36,7 +36,9 @@ void WindowPlugin::handle(const QString &method, const QCborValue &args, const e
         return true;
     };
 
-    if (method == QLatin1String("setSize")) {
+    if (method == QLatin1String("ensureInitialized")) {
+        // The window exists from the host's start; having one is all the calls below need.
+    } else if (method == QLatin1String("setSize")) {
         const QCborValue width = map.value(QStringLiteral("width"));
         const QCborValue height = map.value(QStringLiteral("height"));
         if (!width.isInteger() || !height.isInteger() || width.toInteger() <= 0 || height.toInteger() <= 0

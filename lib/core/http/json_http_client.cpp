@@ -1,8 +1,5 @@
 #include "lib/core/http/json_http_client.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -12,118 +9,6 @@
 #include "engine/completion.h"
 
 #include <memory>
-
-namespace {
-
-// Walks a JSON text that the parser already accepted, keeping the path of every value.
-class NumberScanner
-{
-public:
-    explicit NumberScanner(const QByteArray &text) : m_text(text) {}
-
-    QSet<QString> run()
-    {
-        skipBlanks();
-        value(QString());
-        return m_found;
-    }
-
-private:
-    void skipBlanks()
-    {
-        while (m_at < m_text.size() && (m_text[m_at] == ' ' || m_text[m_at] == '\t' || m_text[m_at] == '\n' ||
-                                        m_text[m_at] == '\r'))
-            ++m_at;
-    }
-    QString string()
-    {
-        const qsizetype start = m_at++;
-        while (m_at < m_text.size() && m_text[m_at] != '"') {
-            if (m_text[m_at] == '\\')
-                ++m_at;
-            ++m_at;
-        }
-        ++m_at;
-        const QByteArray raw = m_text.mid(start, m_at - start);
-        const QJsonDocument decoded = QJsonDocument::fromJson("[" + raw + "]");
-        return decoded.array().at(0).toString();
-    }
-    void value(const QString &path)
-    {
-        if (m_at >= m_text.size() || ++m_depth > 512)
-            return;
-        const char c = m_text[m_at];
-        if (c == '{') {
-            ++m_at;
-            skipBlanks();
-            while (m_at < m_text.size() && m_text[m_at] != '}') {
-                const QString key = string();
-                skipBlanks();
-                ++m_at; // ':'
-                skipBlanks();
-                value(path + QLatin1Char('/') + key);
-                skipBlanks();
-                if (m_at < m_text.size() && m_text[m_at] == ',') {
-                    ++m_at;
-                    skipBlanks();
-                }
-            }
-            ++m_at;
-        } else if (c == '[') {
-            ++m_at;
-            skipBlanks();
-            for (int index = 0; m_at < m_text.size() && m_text[m_at] != ']'; ++index) {
-                value(path + QLatin1Char('/') + QString::number(index));
-                skipBlanks();
-                if (m_at < m_text.size() && m_text[m_at] == ',') {
-                    ++m_at;
-                    skipBlanks();
-                }
-            }
-            ++m_at;
-        } else if (c == '"') {
-            string();
-        } else {
-            bool fraction = false;
-            while (m_at < m_text.size() && QByteArrayView("+-0123456789.eEtruefalsn").contains(m_text[m_at])) {
-                if (m_text[m_at] == '.' || m_text[m_at] == 'e' || m_text[m_at] == 'E')
-                    fraction = fraction || (c == '-' || (c >= '0' && c <= '9'));
-                ++m_at;
-            }
-            if (fraction)
-                m_found.insert(path);
-        }
-        --m_depth;
-    }
-
-    const QByteArray &m_text;
-    qsizetype m_at = 0;
-    int m_depth = 0;
-    QSet<QString> m_found;
-};
-
-} // namespace
-
-QSet<QString> nonIntegerNumberPaths(const QByteArray &json)
-{
-    return NumberScanner(json).run();
-}
-
-std::optional<qint64> JsonBody::integerAt(const QStringList &path) const
-{
-    QJsonValue value = object;
-    for (const QString &key : path) {
-        if (!value.isObject())
-            return std::nullopt;
-        value = value.toObject().value(key);
-    }
-    if (!value.isDouble() || nonIntegerNumbers.contains(QLatin1Char('/') + path.join(QLatin1Char('/'))))
-        return std::nullopt;
-    const QVariant variant = value.toVariant();
-    if (variant.typeId() != QMetaType::LongLong)
-        return std::nullopt;
-    return variant.toLongLong();
-}
 
 QCoro::Task<JsonBody> JsonHttpClient::getJsonObject(QUrl url)
 {
@@ -198,11 +83,5 @@ QCoro::Task<JsonBody> JsonHttpClient::getJsonObject(QUrl url)
     const QByteArray body = r->readAll();
     if (body.size() > limits.maxBody)
         throw HttpError(QStringLiteral("response body larger than %1 bytes").arg(limits.maxBody).toStdString());
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        throw HttpError(("malformed JSON: " + parseError.errorString()).toStdString());
-    if (!document.isObject())
-        throw HttpError("the body is not a JSON object");
-    co_return JsonBody{document.object(), nonIntegerNumberPaths(body)};
+    co_return JsonBody::parse(body);
 }

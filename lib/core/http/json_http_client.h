@@ -1,22 +1,12 @@
 #pragma once
 
-#include <QJsonObject>
-#include <QSet>
-#include <QStringList>
+#include "lib/core/http/json_body.h"
+
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
-#include <optional>
-#include <stdexcept>
-
-// Why a fetch failed, as text for the debug log.
-class HttpError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct HttpLimits {
     // From the request until the connection is up and the request is on its way.
@@ -27,19 +17,6 @@ struct HttpLimits {
     qint64 maxBody = 1024 * 1024;
 };
 
-// A fetched JSON object. The decoded object cannot tell 3 from 3.0, so the paths of the numbers that
-// were written with a fraction or an exponent are kept beside it ("/devices/Kanto/latest_firmware_version").
-struct JsonBody {
-    QJsonObject object;
-    QSet<QString> nonIntegerNumbers;
-
-    // The value at the path as an integer: a JSON number written without fraction or exponent.
-    std::optional<qint64> integerAt(const QStringList &path) const;
-};
-
-// The paths of the numbers in a well-formed JSON text that carry a fraction or an exponent.
-QSet<QString> nonIntegerNumberPaths(const QByteArray &json);
-
 // Fetches one JSON document with one GET. Each client owns its own network access.
 class JsonHttpClient
 {
@@ -47,7 +24,7 @@ public:
     explicit JsonHttpClient(HttpLimits limits = {}) : m_limits(limits) {}
 
     // The body decoded as a JSON object. Throws HttpError on no connection, a time limit, a status outside
-    // 200..299, a body over the size limit, or a body that is not a JSON object.
+    // 200..299, a body over the size limit, or a body that JsonBody::parse refuses.
     QCoro::Task<JsonBody> getJsonObject(QUrl url);
 
 private:

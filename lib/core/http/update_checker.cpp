@@ -100,7 +100,7 @@ QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateChecker::check(QString versio
 {
     try {
         const JsonBody body = co_await fetchManifest();
-        const QJsonObject &manifest = body.object;
+        const QJsonObject &manifest = body.object();
         const QJsonValue version = manifest.value(versionKey);
         if (!version.isString())
             co_return std::nullopt;
@@ -127,7 +127,7 @@ QCoro::Task<std::optional<FirmwareUpdateInfo>> FirmwareUpdateChecker::check(std:
 {
     try {
         const JsonBody body = co_await fetchManifest();
-        const QJsonObject &manifest = body.object;
+        const QJsonObject &manifest = body.object();
         const QJsonValue devices = manifest.value(QStringLiteral("devices"));
         if (!devices.isObject())
             co_return std::nullopt;

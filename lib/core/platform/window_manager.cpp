@@ -48,6 +48,11 @@ QCoro::Task<bool> WindowManager::call(QString method, QCborValue args)
     co_return result.isSuccess();
 }
 
+QCoro::Task<bool> WindowManager::ensureInitialized()
+{
+    return call(QStringLiteral("ensureInitialized"), {});
+}
+
 QCoro::Task<bool> WindowManager::setSize(QSize size)
 {
     QCborMap args;

@@ -23,6 +23,8 @@ public:
     static WindowManager *instance();
     static void setInstance(WindowManager *manager);
 
+    // Readies the host's window for the calls below; false when there is no window to manage.
+    QCoro::Task<bool> ensureInitialized();
     QCoro::Task<bool> setSize(QSize size);
     QCoro::Task<bool> center();
     QCoro::Task<bool> setTitle(const QString &title);

@@ -59,10 +59,12 @@ MidiService *MidiService::instance()
 QCoro::Task<std::optional<QList<MidiDeviceInfo>>> MidiService::listDevices()
 {
     const engine::MethodResult result = co_await m_calls->invoke(QStringLiteral("listDevices"));
-    if (!result.isSuccess() || !result.value().isArray())
+    // A failing service is not a service without devices: the caller decides what an error means.
+    const QCborValue list = result.valueOrThrow();
+    if (!list.isArray())
         co_return std::nullopt;
     QList<MidiDeviceInfo> devices;
-    for (const QCborValue &entry : result.value().toArray())
+    for (const QCborValue &entry : list.toArray())
         devices.append(deviceFromCbor(entry.toMap()));
     co_return devices;
 }
@@ -78,10 +80,17 @@ void MidiService::disconnectDevice(const QString &deviceId)
     m_calls->post(QStringLiteral("disconnect"), idArgs(deviceId));
 }
 
-void MidiService::send(const QByteArray &data, const QString &deviceId)
+void MidiService::send(const QByteArray &data, const QString &deviceId,
+                       std::function<void(const QString &reason)> onFailure)
 {
     QCborMap args;
     args.insert(QStringLiteral("id"), deviceId.isEmpty() ? QCborValue(QCborValue::Null) : QCborValue(deviceId));
     args.insert(QStringLiteral("data"), data);
-    m_calls->post(QStringLiteral("send"), args);
+    m_calls->invoke(QStringLiteral("send"), args, [deviceId, onFailure](const engine::MethodResult &result) {
+        if (result.isSuccess())
+            return;
+        qWarning().noquote() << "MIDI: a send to" << deviceId << "failed:" << result.error().message;
+        if (onFailure)
+            onFailure(result.error().message);
+    });
 }

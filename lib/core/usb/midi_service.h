@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,13 +40,15 @@ public:
     // The process-wide instance: the one made last, while it lives.
     static MidiService *instance();
 
-    // None when the service answered no list.
+    // None when the service answered no list. Throws engine::ChannelException when the service fails.
     QCoro::Task<std::optional<QList<MidiDeviceInfo>>> listDevices();
     // Throws engine::ChannelException when the service cannot connect the device.
     QCoro::Task<void> connectDevice(const QString &deviceId);
     void disconnectDevice(const QString &deviceId);
-    // An empty id sends to no device; the service decides what that means.
-    void send(const QByteArray &data, const QString &deviceId);
+    // An empty id sends to no device; the service decides what that means. A send that the service
+    // reports as not delivered is logged and passed to onFailure (on a later turn of the event loop).
+    void send(const QByteArray &data, const QString &deviceId,
+              std::function<void(const QString &reason)> onFailure = {});
 
 signals:
     void dataReceived(const QString &deviceId, const QByteArray &data);

@@ -70,16 +70,19 @@ QCoro::Task<QList<MidiDeviceInfo>> MidiTransport::listDevices()
 
 void MidiTransport::send(const Bytes &packet)
 {
-    if (!m_device || !m_service || m_disposed)
-        return;
-    m_service->send(toByteArray(SysexCodec::toMidi(packet)), m_device->id);
+    _sendMidi(SysexCodec::toMidi(packet), {});
 }
 
 void MidiTransport::sendRaw(const Bytes &bytes)
 {
+    _sendMidi(bytes, {});
+}
+
+void MidiTransport::_sendMidi(const Bytes &bytes, std::function<void(const QString &reason)> onFailure)
+{
     if (!m_device || !m_service || m_disposed)
         return;
-    m_service->send(toByteArray(bytes), m_device->id);
+    m_service->send(toByteArray(bytes), m_device->id, std::move(onFailure));
 }
 
 QCoro::Task<std::optional<Bytes>> MidiTransport::request(Bytes packet, std::chrono::milliseconds timeLimit)
@@ -99,7 +102,13 @@ void MidiTransport::_startNext()
     ++m_started;
     // Listening starts before the send, so a reply cannot be missed.
     m_timer.start(m_queue.front().timeLimit);
-    send(m_queue.front().packet);
+    // A packet that never left has no reply to wait for.
+    QPointer<MidiTransport> self(this);
+    const std::uint64_t exchange = m_started;
+    _sendMidi(SysexCodec::toMidi(m_queue.front().packet), [self, exchange](const QString &) {
+        if (self && self->m_active && self->m_started == exchange)
+            self->_finishActive(std::nullopt);
+    });
 }
 
 void MidiTransport::_finishActive(std::optional<Bytes> reply)

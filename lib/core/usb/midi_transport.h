@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 
 // One device link over the shared MIDI service: connect, send packets as SysEx, reassemble received
@@ -62,6 +63,7 @@ private:
         engine::Completion<std::optional<Bytes>> result;
     };
 
+    void _sendMidi(const Bytes &bytes, std::function<void(const QString &reason)> onFailure);
     void _onData(const QString &deviceId, const QByteArray &data);
     void _startNext();
     void _finishActive(std::optional<Bytes> reply);

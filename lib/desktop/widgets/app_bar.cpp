@@ -4,7 +4,9 @@
 
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -40,9 +42,42 @@ QPixmap drawIcon(Icon icon, QColor color, qreal ratio)
         p.drawPath(head);
         break;
     }
+    case Icon::More:
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        for (const qreal y : {4.5, 10.0, 15.5})
+            p.drawEllipse(QPointF(10, y), 1.8, 1.8);
+        break;
     }
     return pixmap;
 }
+
+// Places a button's menu under the button with their right edges aligned, inside the button's window.
+class MenuPlacement : public QObject
+{
+public:
+    MenuPlacement(QToolButton *button, QMenu *menu) : QObject(menu), m_button(button)
+    {
+        menu->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *menu = static_cast<QMenu *>(watched);
+            const QRect area = m_button->window()->geometry();
+            QPoint at = m_button->mapToGlobal(QPoint(m_button->width() - menu->width(), m_button->height()));
+            at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - menu->width())));
+            at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - menu->height())));
+            menu->move(at);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QToolButton *m_button; // owns the menu, so it outlives this
+};
 
 } // namespace
 
@@ -61,6 +96,16 @@ QToolButton *makeIconButton(Icon icon, const QString &toolTip, QWidget *parent)
     button->setIcon(drawn);
     button->setIconSize(QSize(20, 20));
     button->setFixedSize(32, 32);
+    return button;
+}
+
+QToolButton *makeMenuButton(const QString &toolTip, QWidget *parent)
+{
+    QToolButton *button = makeIconButton(Icon::More, toolTip, parent);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(button);
+    new MenuPlacement(button, menu);
+    button->setMenu(menu);
     return button;
 }
 

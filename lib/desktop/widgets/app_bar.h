@@ -34,5 +34,9 @@ private:
 };
 
 // A flat round button that shows one of the drawn icons.
-enum class Icon { Back, Close, Refresh };
+enum class Icon { Back, Close, Refresh, More };
 QToolButton *makeIconButton(Icon icon, const QString &toolTip, QWidget *parent = nullptr);
+
+// An icon button ("More") that opens its own, empty menu; the menu opens under the button, right-aligned with
+// it, inside the window.
+QToolButton *makeMenuButton(const QString &toolTip, QWidget *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "lib/desktop/widgets/pad_calibration.h"
 
 #include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/theme.h"
 #include "lib/desktop/widgets/app_bar.h"
 #include "lib/desktop/widgets/overlay_dialog.h"
@@ -27,7 +28,7 @@ OverlayDialog *showPadCalibration(QWidget *context, UsbConnect *usb, PadCalibrat
     auto *dialog = new OverlayDialog(context, OverlayDialog::Dismiss::TapOutside);
     dialog->setObjectName(QStringLiteral("padCalibrationDialog"));
     dialog->content()->setContentsMargins(20, 20, 20, 20);
-    auto *content = new PadCalibrationDialog(usb, std::move(config), dialog->panel());
+    auto *content = new PadCalibrationDialog(context, usb, config, dialog->panel());
     dialog->content()->addWidget(content);
     QObject::connect(content, &PadCalibrationDialog::closeRequested, dialog, [dialog] { dialog->done(0); });
     dialog->open();
@@ -39,8 +40,8 @@ int PadCalibrationDialog::levelOf(int value)
     return std::clamp((value - 50) / 100, 0, 7);
 }
 
-PadCalibrationDialog::PadCalibrationDialog(UsbConnect *usb, PadCalibrationConfig config, QWidget *parent)
-    : QWidget(parent), m_usb(usb), m_config(std::move(config))
+PadCalibrationDialog::PadCalibrationDialog(QWidget *page, UsbConnect *usb, PadCalibrationConfig config, QWidget *parent)
+    : QWidget(parent), m_page(page), m_usb(usb), m_config(config)
 {
     const int columns = std::max(1, m_config.columns);
     const int contentWidth = columns * kTileWidth + (columns - 1) * kGap;
@@ -111,7 +112,7 @@ QCoro::Task<void> PadCalibrationDialog::_load()
     } catch (...) {
         data.reset();
     }
-    if (!self)
+    if (!stillOpen(self))
         co_return;
     if (!data || data->size() < static_cast<std::size_t>(_byteLen())) {
         m_error = QStringLiteral("Failed to read calibration data");
@@ -150,7 +151,7 @@ QCoro::Task<void> PadCalibrationDialog::_setLevel(int pad, int level)
     QPointer<PadCalibrationDialog> self(this);
     UsbConnect *usb = m_usb;
     const std::uint32_t base = m_config.baseAddr;
-    while (self && !m_pending.empty()) {
+    while (stillOpen(self) && !m_pending.empty()) {
         const auto [nextPad, nextLevel] = m_pending.front();
         m_pending.pop_front();
         const int value = valueOf(nextLevel);
@@ -161,13 +162,13 @@ QCoro::Task<void> PadCalibrationDialog::_setLevel(int pad, int level)
         bool committed = false;
         try {
             written = co_await usb->flashWrite(kRegion, base + kRecordSize * nextPad, bytes);
-            if (!self)
+            if (!stillOpen(self))
                 co_return;
             // The commit goes out even after a failed write: it saves whatever the region holds.
             committed = co_await usb->flashSave0(kRegion);
         } catch (...) {
         }
-        if (!self)
+        if (!stillOpen(self))
             co_return;
         const bool ok = written && committed;
         _showWriteFailure(!ok);
@@ -224,7 +225,8 @@ QWidget *PadCalibrationDialog::_padTile(int pad)
     label->setObjectName(QStringLiteral("padLabel"));
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("font-weight: 600; background: transparent; border: none;"));
-    auto *levels = new QComboBox(tile);
+    // A wheel over the grid scrolls it; only a deliberate pick writes a level.
+    auto *levels = new kit::FocusWheel<QComboBox>(tile);
     levels->setObjectName(QStringLiteral("padLevel"));
     levels->setStyleSheet(QStringLiteral("QComboBox { padding: 3px 4px 3px 8px; }"));
     levels->setProperty("pad", pad);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/desktop/widgets/pad_calibration_config.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -10,7 +12,6 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <vector>
 
 class OverlayDialog;
 class QGridLayout;
@@ -18,22 +19,9 @@ class QLabel;
 class QStackedWidget;
 class UsbConnect;
 
-// A model's pad-calibration layout in memory region 3: pad p's sensitivity is the 16-bit little-endian
-// value at baseAddr + 10 × p; level L is stored as L × 100 + 50.
-struct PadCalibrationConfig {
-    QString name;
-    int padCount = 0;
-    int rows = 0;
-    int columns = 0;
-    std::vector<int> order; // the pad shown in each grid cell, row by row from the top left
-    std::uint32_t baseAddr = 0;
-    int levelCount = 8;
-    int levelOffset = 50;
-    int levelStep = 100;
-};
-
-// The pad-calibration dialog over the page's UsbConnect. A tap outside closes it; the returned dialog's
-// finished signal is its completion, which callers need not wait for. The dialog does not own the link.
+// The pad-calibration dialog over the page's UsbConnect; context is the page that owns the link. A tap
+// outside closes it; the returned dialog's finished signal is its completion, which callers need not wait
+// for. The dialog does not own the link and stops using it once the page has gone.
 OverlayDialog *showPadCalibration(QWidget *context, UsbConnect *usb, PadCalibrationConfig config);
 
 // The content of the calibration dialog: reads the levels, shows one drop-down per pad and writes each
@@ -49,7 +37,8 @@ public:
     static constexpr int kTileHeight = 92;
     static constexpr int kGap = 12;
 
-    PadCalibrationDialog(UsbConnect *usb, PadCalibrationConfig config, QWidget *parent = nullptr);
+    // page owns usb: once it has gone, so has the link.
+    PadCalibrationDialog(QWidget *page, UsbConnect *usb, PadCalibrationConfig config, QWidget *parent = nullptr);
 
     int _byteLen() const { return m_config.padCount * kRecordSize; }
     // The level a stored value shows: (v − 50) / 100 truncated, clamped to 0..7.
@@ -69,10 +58,13 @@ signals:
     void levelWritten(int pad, int level, bool ok);
 
 private:
+    // After every co_await: the dialog is still there and so is the page whose link it borrows.
+    static bool stillOpen(const QPointer<PadCalibrationDialog> &dialog) { return dialog && dialog->m_page; }
     void _body();
     QWidget *_padTile(int pad);
     void _showWriteFailure(bool failed);
 
+    QPointer<QWidget> m_page;
     UsbConnect *m_usb;
     PadCalibrationConfig m_config;
     // The state, in the order of its fields.

@@ -76,7 +76,7 @@ FootDeviceBody buildFootDeviceBody(const QString &picture, int pictureHeight, co
     return out;
 }
 
-FootCustomControl::FootCustomControl(QWidget *parent)
+FootCustomControl::FootCustomControl(bool pedalVisual, QWidget *parent)
     : QWidget(parent), m_channel(new kit::LabeledDropdown(QStringLiteral("Channel"),
                                                           kit::numberOptions(0, 15, 1, QStringLiteral("Channel ")), this))
 {
@@ -87,7 +87,8 @@ FootCustomControl::FootCustomControl(QWidget *parent)
     connect(m_channel->dropdown(), &kit::Dropdown::picked, this, &FootCustomControl::channelPicked);
     layout->addWidget(kit::EditorPage::_sectionLabel(QStringLiteral("CUSTOM CONTROL")));
     for (int s = 0; s < kSlots; ++s) {
-        auto *card = new FootSlotCard(QString::fromLatin1(titles[s]), s == kSlots - 1, this);
+        const bool pedal = s == kSlots - 1;
+        auto *card = new FootSlotCard(QString::fromLatin1(titles[s]), pedal, !pedal || pedalVisual, this);
         connect(card, &FootSlotCard::functionPicked, this, [this, s](int f) { emit functionPicked(s, f); });
         connect(card, &FootSlotCard::visualToggled, this, [this, s](bool on) { emit visualToggled(s, on); });
         m_cards[std::size_t(s)] = card;

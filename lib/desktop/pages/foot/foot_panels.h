@@ -42,7 +42,8 @@ struct FootDeviceBody {
 };
 FootDeviceBody buildFootDeviceBody(const QString &picture, int pictureHeight, const QString &pedalText);
 
-// "SEND CHANNEL" and "CUSTOM CONTROL": the channel and the five slot cards A, B, C, D, Pedal.
+// "SEND CHANNEL" and "CUSTOM CONTROL": the channel and the five slot cards A, B, C, D, Pedal. Cards A to D
+// have a "VISUAL BEHAVIOR" switch; the pedal card has one only where the device keeps that byte for it.
 class FootCustomControl : public QWidget
 {
     Q_OBJECT
@@ -50,7 +51,7 @@ class FootCustomControl : public QWidget
 public:
     static constexpr int kSlots = 5;
 
-    explicit FootCustomControl(QWidget *parent = nullptr);
+    explicit FootCustomControl(bool pedalVisual, QWidget *parent = nullptr);
     // Shows the channel and each slot's function and visual byte (clamped where shown).
     void show(std::int64_t channel, const std::array<std::int64_t, kSlots> &functions,
               const std::array<std::int64_t, kSlots> &visuals);

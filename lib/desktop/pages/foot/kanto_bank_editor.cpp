@@ -77,8 +77,11 @@ void SysExHexField::restart(const Bytes *buffer)
 void SysExHexField::_apply()
 {
     emit applied(_c->toPlainText());
-    if (m_buffer)
+    if (m_buffer) {
         _c->setPlainText(ktBytesToHex(*m_buffer));
+        // Typing goes on after what was applied, not before it.
+        _c->moveCursor(QTextCursor::End);
+    }
 }
 
 bool SysExHexField::eventFilter(QObject *watched, QEvent *event)

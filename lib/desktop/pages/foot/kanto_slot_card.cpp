@@ -28,7 +28,7 @@ const kit::Options &functionOptions(bool pedal)
 
 } // namespace
 
-FootSlotCard::FootSlotCard(const QString &title, bool pedal, QWidget *parent)
+FootSlotCard::FootSlotCard(const QString &title, bool pedal, bool visual, QWidget *parent)
     : QFrame(parent), m_pedal(pedal), m_functions(new kit::Dropdown(functionOptions(pedal), false))
 {
     setObjectName(QStringLiteral("card"));
@@ -38,7 +38,7 @@ FootSlotCard::FootSlotCard(const QString &title, bool pedal, QWidget *parent)
     m_functions->setMaxVisibleItems(14);
     layout->addWidget(new kit::Captioned(title, m_functions, true, this));
     connect(m_functions, &kit::Dropdown::picked, this, &FootSlotCard::functionPicked);
-    if (!pedal) {
+    if (visual) {
         m_visual = new kit::SwitchRow(QStringLiteral("VISUAL BEHAVIOR"), this);
         layout->addWidget(m_visual);
         connect(m_visual, &kit::SwitchRow::toggledByUser, this, &FootSlotCard::visualToggled);

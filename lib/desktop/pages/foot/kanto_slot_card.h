@@ -9,17 +9,18 @@
 namespace foot {
 
 // One custom-control slot of a foot page: the slot's function list (each function with its controller
-// name) and, for a foot switch, its "VISUAL BEHAVIOR" switch.
+// name) and, where the slot has one, its "VISUAL BEHAVIOR" switch.
 class FootSlotCard : public QFrame
 {
     Q_OBJECT
 
 public:
-    FootSlotCard(const QString &title, bool pedal, QWidget *parent = nullptr);
+    // `pedal` chooses the pedal's function list; `visual` adds the switch.
+    FootSlotCard(const QString &title, bool pedal, bool visual, QWidget *parent = nullptr);
     // Shows the function clamped to the list and the switch on for any byte but 0.
     void show(std::int64_t function, std::int64_t visual);
     kit::Dropdown *functions() const { return m_functions; }
-    kit::SwitchRow *visual() const { return m_visual; }
+    kit::SwitchRow *visual() const { return m_visual; } // none when the slot has no switch
 
 signals:
     void functionPicked(int function);

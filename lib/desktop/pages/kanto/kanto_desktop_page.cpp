@@ -202,7 +202,7 @@ QWidget *KantoDesktopPage::deviceBody()
 
 QWidget *KantoDesktopPage::customControlBody()
 {
-    m_custom = new FootCustomControl;
+    m_custom = new FootCustomControl(true);
     connect(m_custom, &FootCustomControl::channelPicked, this, &KantoDesktopPage::_writeUsrChan);
     connect(m_custom, &FootCustomControl::functionPicked, this, [this](int s, int f) {
         _writeUsr(s, f, m_model.slotPairs[std::size_t(s)].visual.data);

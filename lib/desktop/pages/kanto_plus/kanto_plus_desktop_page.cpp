@@ -11,6 +11,7 @@
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/platform_services.h"
 #include "lib/desktop/theme.h"
+#include "lib/desktop/widgets/app_bar.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -80,15 +81,9 @@ KantoPlusDesktopPage::KantoPlusDesktopPage(const MidiDeviceInfo &device, const D
                                            QWidget *parent)
     : FootPage(device, entry, editorPlan(), parent)
 {
-    m_menu = new QToolButton(this);
-    m_menu->setObjectName(QStringLiteral("iconButton"));
-    m_menu->setText(QStringLiteral("⋮"));
-    m_menu->setToolTip(QStringLiteral("Preset file"));
-    m_menu->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(m_menu);
-    menu->addAction(QStringLiteral("Import .ktp…"), this, [this] { _import(); });
-    menu->addAction(QStringLiteral("Export .ktp…"), this, [this] { _export(); });
-    m_menu->setMenu(menu);
+    m_menu = makeMenuButton(QStringLiteral("Preset file"), this);
+    m_menu->menu()->addAction(QStringLiteral("Import .ktp…"), this, [this] { _import(); });
+    m_menu->menu()->addAction(QStringLiteral("Export .ktp…"), this, [this] { _export(); });
     addAppBarAction(m_menu);
     updateMenu();
     connect(this, &kit::EditorPage::loadFinished, this, &KantoPlusDesktopPage::updateMenu);
@@ -227,7 +222,7 @@ QCoro::Task<void> KantoPlusDesktopPage::_export()
     QPointer<KantoPlusDesktopPage> self(this);
     const Bytes image = m_model.exportData();
     if (image.size() != KtpLayout::kImageSize) {
-        _toast(QStringLiteral("Export failed (bad size)"));
+        _toast(QStringLiteral("Export failed (bad size)"), kit::Toast::Kind::Failure);
         co_return;
     }
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -241,7 +236,7 @@ QCoro::Task<void> KantoPlusDesktopPage::_export()
             _toast(QStringLiteral("Saved to ") + *path);
     } catch (const std::exception &e) {
         if (stillOpen(self))
-            _toast(QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()));
+            _toast(QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()), kit::Toast::Kind::Failure);
     }
 }
 
@@ -256,13 +251,13 @@ QCoro::Task<void> KantoPlusDesktopPage::_import()
         if (!file || file->path.isEmpty()) {
             // cancelled: nothing to say
         } else if (!file->name.toLower().endsWith(QLatin1String(".ktp"))) {
-            _toast(QString::fromLatin1(kPickKtp));
+            _toast(QString::fromLatin1(kPickKtp), kit::Toast::Kind::Failure);
         } else {
             // One read: the size tested is the size of the bytes that are sent. A longer file is read only
             // as far as needed to see that it is too long.
             const Bytes bytes = readFile(file->path, qint64(KtpLayout::kImageSize));
             if (bytes.size() != KtpLayout::kImageSize) {
-                _toast(QString::fromLatin1(kNotKtp));
+                _toast(QString::fromLatin1(kNotKtp), kit::Toast::Kind::Failure);
             } else {
                 const bool ok = co_await _writeBlock(4, 0, bytes);
                 if (!stillOpen(self))
@@ -272,13 +267,13 @@ QCoro::Task<void> KantoPlusDesktopPage::_import()
                     rebuild();
                     _toast(QStringLiteral("Imported"));
                 } else {
-                    _toast(QStringLiteral("Import failed"));
+                    _toast(QStringLiteral("Import failed"), kit::Toast::Kind::Failure);
                 }
             }
         }
     } catch (const std::exception &e) {
         if (stillOpen(self))
-            _toast(QStringLiteral("Import failed: ") + QString::fromUtf8(e.what()));
+            _toast(QStringLiteral("Import failed: ") + QString::fromUtf8(e.what()), kit::Toast::Kind::Failure);
     }
     if (stillOpen(self))
         setModal(false);
@@ -367,7 +362,7 @@ QWidget *KantoPlusDesktopPage::programSwitchBody()
 
 QWidget *KantoPlusDesktopPage::customControlBody()
 {
-    m_custom = new FootCustomControl;
+    m_custom = new FootCustomControl(false);
     connect(m_custom, &FootCustomControl::channelPicked, this, [this](int v) { setField(m_model.sendChannel, v); });
     connect(m_custom, &FootCustomControl::functionPicked, this,
             [this](int s, int f) { setField(m_model.slotPairs[std::size_t(s)].function, f); });
@@ -412,7 +407,8 @@ QWidget *KantoPlusDesktopPage::customKeyboardBody()
     layout->addSpacing(4);
     m_keyEditor = new ComboKeyEditor(body);
     connect(m_keyEditor, &ComboKeyEditor::cellChanged, this, [this](AddrUnsigned8Data *cell) { _writeField(*cell); });
-    connect(m_keyEditor, &ComboKeyEditor::refused, this, [this](const QString &text) { _toast(text, std::chrono::seconds(4)); });
+    connect(m_keyEditor, &ComboKeyEditor::refused, this,
+            [this](const QString &text) { _toast(text, kit::Toast::Kind::Failure, std::chrono::seconds(4)); });
     layout->addWidget(m_keyEditor);
     layout->addStretch(1);
     return body;
@@ -450,7 +446,7 @@ QWidget *KantoPlusDesktopPage::mixKeyBody()
         m_mixCombo = new ComboKeyEditor;
         connect(m_mixCombo, &ComboKeyEditor::cellChanged, this, [this](AddrUnsigned8Data *cell) { _writeField(*cell); });
         connect(m_mixCombo, &ComboKeyEditor::refused, this,
-                [this](const QString &text) { _toast(text, std::chrono::seconds(4)); });
+                [this](const QString &text) { _toast(text, kit::Toast::Kind::Failure, std::chrono::seconds(4)); });
         return m_mixCombo;
     });
     m_mixStack->addLazyPage([this] {

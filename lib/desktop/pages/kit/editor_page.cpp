@@ -35,6 +35,8 @@ EditorPage::EditorPage(MidiDeviceInfo device, DesktopFilterDevice entry, EditorP
     setObjectName(QStringLiteral("editorPage"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(pageStyleSheet());
+    // A click on the page's background takes the focus off the last control, so no box stays marked focused.
+    setFocusPolicy(Qt::ClickFocus);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -349,15 +351,20 @@ QCoro::Task<bool> EditorPage::_write(std::uint8_t region, std::uint32_t address,
     if (ok)
         forgetImages();
     else
-        _toast(QString::fromLatin1(kWriteFailed));
+        _toast(QString::fromLatin1(kWriteFailed), Toast::Kind::Failure);
     co_return ok;
 }
 
 void EditorPage::_toast(const QString &text, std::chrono::milliseconds duration)
 {
+    _toast(text, Toast::Kind::Info, duration);
+}
+
+void EditorPage::_toast(const QString &text, Toast::Kind kind, std::chrono::milliseconds duration)
+{
     if (!isOpen())
         return;
-    m_toast->showMessage(text, duration);
+    m_toast->showMessage(text, duration, kind);
     emit toastShown(text);
 }
 

@@ -3,6 +3,7 @@
 #include "lib/core/bytes.h"
 #include "lib/core/usb/midi_service.h"
 #include "lib/desktop/desktop_filter_device.h"
+#include "lib/desktop/pages/kit/toast.h"
 
 #include <QPointer>
 #include <QSize>
@@ -27,7 +28,6 @@ class QStackedWidget;
 class UsbConnect;
 
 namespace kit {
-class Toast;
 
 // One read of device memory.
 struct BlockRead {
@@ -167,7 +167,9 @@ public:
     void registerAction(QAbstractButton *button);
 
     // The floating message at the bottom of the page; dropped when the page has closed.
-    void _toast(const QString &text, std::chrono::milliseconds duration = std::chrono::milliseconds(2500));
+    void _toast(const QString &text, std::chrono::milliseconds duration = Toast::kDefaultDuration);
+    // The same, marked as a failure.
+    void _toast(const QString &text, Toast::Kind kind, std::chrono::milliseconds duration = Toast::kDefaultDuration);
     static bool _sameBytes(const Bytes &a, const Bytes &b);
     static QLabel *_sectionLabel(const QString &text);
 

@@ -1,11 +1,14 @@
 #include "lib/desktop/pages/kit/kit_choosers.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -13,13 +16,13 @@ namespace kit {
 
 // ---- Dropdown
 
-Dropdown::Dropdown(Options options, bool dense, QWidget *parent) : QComboBox(parent)
+Dropdown::Dropdown(Options options, bool dense, QWidget *parent) : FocusWheel<QComboBox>(parent)
 {
     setObjectName(dense ? QStringLiteral("denseDropdown") : QStringLiteral("dropdown"));
     setProperty("dense", dense);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(3);
-    setMaxVisibleItems(16);
+    setMaxVisibleItems(kMaxVisibleRows);
     setOptions(std::move(options));
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(m_options.size()))
@@ -58,6 +61,49 @@ void Dropdown::setOptions(Options options)
     m_options = std::move(options);
     setModel(sharedModel(m_options));
     setCurrentIndex(-1);
+}
+
+void Dropdown::showPopup()
+{
+    // The style sheet's row look (height, padding) needs a styled delegate; made on the first opening only, as
+    // most of a page's drop-downs are never opened.
+    if (!qobject_cast<QStyledItemDelegate *>(itemDelegate()))
+        setItemDelegate(new QStyledItemDelegate(this));
+    QComboBox::showPopup();
+    // Qt keeps the list on the screen; it belongs inside the window: below the box when it fits there, else
+    // above it, else on the larger side, shortened.
+    QWidget *popup = view()->window();
+    if (!popup->isVisible() || popup == window())
+        return;
+    const QRect area = window()->geometry();
+    const QRect box(mapToGlobal(QPoint(0, 0)), size());
+    QRect list = popup->geometry();
+    if (list.top() < area.top() || list.bottom() > area.bottom()) {
+        const int below = area.bottom() - box.bottom();
+        const int above = box.top() - area.top();
+        if (list.height() > std::max(below, above))
+            list.setHeight(std::max(below, above));
+        if (list.height() <= below)
+            list.moveTop(box.bottom() + 1);
+        else
+            list.moveBottom(box.top() - 1);
+    }
+    if (list.right() > area.right())
+        list.moveRight(area.right());
+    if (list.left() < area.left())
+        list.moveLeft(area.left());
+    if (list != popup->geometry())
+        popup->setGeometry(list);
+}
+
+void Dropdown::hidePopup()
+{
+    QComboBox::hidePopup();
+    // The pointer left while the list was open, so no leave event came: drop the hover look it would keep.
+    if (testAttribute(Qt::WA_UnderMouse) && !rect().contains(mapFromGlobal(QCursor::pos()))) {
+        setAttribute(Qt::WA_UnderMouse, false);
+        update();
+    }
 }
 
 void Dropdown::setShownValue(int value)

@@ -10,13 +10,17 @@
 namespace kit {
 
 // A drop-down list of (value, label) options. Shows the option of a value without reporting it; reports
-// every pick by the user, a re-pick of the shown option included.
-class Dropdown : public QComboBox
+// every pick by the user, a re-pick of the shown option included. Its list opens inside the window.
+class Dropdown : public FocusWheel<QComboBox>
 {
     Q_OBJECT
 
 public:
+    static constexpr int kMaxVisibleRows = 16;
+
     explicit Dropdown(Options options = {}, bool dense = false, QWidget *parent = nullptr);
+    void showPopup() override;
+    void hidePopup() override;
     void setOptions(Options options);
     // Shows the option whose value equals the given one; none shown when there is no such option.
     void setShownValue(int value);

@@ -33,6 +33,8 @@ void Panel::setBody(QWidget *body, bool scrolling)
     if (scrolling) {
         m_scroll = new QScrollArea(this);
         m_scroll->setObjectName(QStringLiteral("panelScroll"));
+        // Not a tab stop of its own: it follows the focused control into view.
+        m_scroll->setFocusPolicy(Qt::NoFocus);
         m_scroll->setWidgetResizable(true);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -94,6 +96,17 @@ QSize PageStack::sizeHint() const
         return QStackedWidget::sizeHint();
     const QMargins m = contentsMargins();
     return currentWidget()->sizeHint() + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+int PageStack::heightForWidth(int width) const
+{
+    QWidget *page = currentWidget();
+    if (!page)
+        return QStackedWidget::heightForWidth(width);
+    const QMargins m = contentsMargins();
+    const int inner = width - m.left() - m.right();
+    const int height = page->hasHeightForWidth() ? page->heightForWidth(inner) : page->sizeHint().height();
+    return height + m.top() + m.bottom();
 }
 
 QSize PageStack::minimumSizeHint() const

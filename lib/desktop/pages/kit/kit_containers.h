@@ -43,6 +43,9 @@ public:
     void showPage(int index);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The shown page's height for a width: a stacked layout answers the tallest page's, so a scroll area
+    // around the stack would keep scrolling over a page that is no longer shown.
+    int heightForWidth(int width) const override;
 
 protected:
     void childEvent(QChildEvent *event) override;

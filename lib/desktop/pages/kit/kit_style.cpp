@@ -18,24 +18,35 @@ QFrame#divider { background: %OUTLINE%; border: none; }
 QFrame#boxedRow, QFrame#card { background: %HIGH%; border: 1px solid %OUTLINE%; border-radius: 8px; }
 QFrame#boxedRow QLabel, QFrame#card QLabel { border: none; background: transparent; }
 QLabel#caption { color: %DIM%; font-size: 11px; }
-QComboBox { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 5px 8px; min-height: 20px; }
+QComboBox { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 5px 8px; min-height: 20px;
+  combobox-popup: 0; }
 QComboBox[dense="true"] { padding: 1px 6px; min-height: 18px; }
-QComboBox:hover { border-color: %ACCENT%; }
-QComboBox QAbstractItemView { background: %HIGH%; color: %TEXT%; selection-background-color: %TINT%; }
+QComboBox:hover { border-color: %HOVER%; }
+QComboBox:focus { border-color: %ACCENT%; }
+QComboBox QAbstractItemView { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; outline: none;
+  selection-background-color: %ACCENT%; selection-color: %ONACCENT%; }
+QComboBox QAbstractItemView::item { min-height: 24px; padding: 0 8px; border: none; background: transparent; }
+QComboBox QAbstractItemView::item:selected { background: %ACCENT%; color: %ONACCENT%; }
 QPushButton#tile { text-align: left; padding: 8px 12px; background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px; }
-QPushButton#tile[selected="true"] { background: %TINT%; color: %ACCENT%; border: 2px solid %ACCENT%; font-weight: bold; }
+QPushButton#tile[selected="true"] { background: %TINT%; color: %ACCENT%; border: 2px solid %ACCENT%; padding: 7px 11px; font-weight: bold; }
 QToolButton::menu-indicator { image: none; width: 0; }
 QPushButton#tab { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px; padding: 0; }
 QPushButton#tab[selected="true"] { background: %TINT%; color: %ACCENT%; border: 2px solid %ACCENT%; font-weight: bold; }
+QPushButton#tile:focus, QPushButton#tab:focus { border-color: %ACCENT%; outline: none; }
+QPushButton#tile[selected="true"]:focus, QPushButton#tab[selected="true"]:focus { border-color: %TEXT%; }
 QPushButton#button { background: transparent; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 6px 12px; }
-QPushButton#button:hover { border-color: %ACCENT%; }
-QPushButton#button:disabled { color: #55605d; border-color: #262c2a; }
+QPushButton#button:hover { border-color: %HOVER%; }
 QPushButton#button[look="danger"], QPushButton[look="danger"] { color: %ERROR%; }
 QPushButton#button[look="accent"] { color: %ACCENT%; border-color: %ACCENT%; }
+QPushButton#button:focus { border-color: %ACCENT%; outline: none; }
+QPushButton#button[look="accent"]:focus { border-color: %TEXT%; }
+QPushButton#button:disabled, QPushButton#button[look="danger"]:disabled, QPushButton[look="danger"]:disabled,
+QPushButton#button[look="accent"]:disabled { color: %DISABLED%; border-color: %HIGH%; }
 QFrame#card QLabel#badge, QLabel#badge { background: %OUTLINE%; border-radius: 6px; color: %TEXT%; }
 QPlainTextEdit, QLineEdit { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 2px 4px; }
+QPlainTextEdit:focus, QLineEdit:focus { border-color: %ACCENT%; }
 QFrame#banner { background: rgba(255, 179, 0, 30); border: 1px solid rgba(255, 179, 0, 110); border-radius: 6px; }
-QFrame#banner QLabel { color: #ffb300; font-size: 12pt; border: none; background: transparent; }
+QFrame#banner QLabel { color: #ffb300; border: none; background: transparent; }
 QFrame#sheetHeader { border: none; border-bottom: 1px solid %OUTLINE%; }
 QFrame#darkBox, QScrollArea#darkBox { background: %SURFACE%; border: 1px solid %OUTLINE%; border-radius: 8px; }
 QScrollArea#darkBox > QWidget > QWidget { background: transparent; }
@@ -58,6 +69,9 @@ QToolButton#sysexApply { color: %ACCENT%; background: transparent; border: none;
     s.replace(QStringLiteral("%TEXT%"), theme::css(theme::text()));
     s.replace(QStringLiteral("%DIM%"), theme::css(theme::textDim()));
     s.replace(QStringLiteral("%ERROR%"), theme::css(theme::error()));
+    s.replace(QStringLiteral("%DISABLED%"), theme::css(theme::disabledText()));
+    s.replace(QStringLiteral("%HOVER%"), theme::css(theme::hoverOutline()));
+    s.replace(QStringLiteral("%ONACCENT%"), theme::css(theme::onAccent()));
     s.replace(QStringLiteral("%ACCENT%"), theme::css(theme::accent()));
     s.replace(QStringLiteral("%TINT%"), QStringLiteral("rgba(51, 234, 184, 38)"));
     return s;

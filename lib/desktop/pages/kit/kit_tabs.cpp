@@ -1,5 +1,6 @@
 #include "lib/desktop/pages/kit/kit_tabs.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QPointer>
 #include <QScrollBar>
@@ -24,6 +25,7 @@ TabRow::TabRow(const QStringList &labels, int height, QWidget *parent) : QWidget
         // The height wins over the style sheet's button minimum.
         tab->setStyleSheet(QStringLiteral("min-height: %1px; max-height: %1px; padding: 0;").arg(height - 4));
         tab->setCursor(Qt::PointingHandCursor);
+        tab->setFocusPolicy(Qt::TabFocus);
         connect(tab, &QPushButton::clicked, this, [this, i] { emit tapped(i); });
         layout->addWidget(tab, 1);
         m_tabs.append(tab);
@@ -53,12 +55,14 @@ TileList::TileList(const QStringList &captions, const QStringList &descriptions,
 
     auto *tiles = new QWidget(this);
     auto *tileLayout = new QVBoxLayout(tiles);
+    m_tileLayout = tileLayout;
     tileLayout->setContentsMargins(0, 0, 4, 0);
     tileLayout->setSpacing(6);
     for (int i = 0; i < captions.size(); ++i) {
         auto *tile = new QPushButton(captions[i], tiles);
         tile->setObjectName(QStringLiteral("tile"));
         tile->setCursor(Qt::PointingHandCursor);
+        tile->setFocusPolicy(Qt::TabFocus);
         tile->setMinimumHeight(34);
         connect(tile, &QPushButton::clicked, this, [this, i] { emit tapped(i); });
         tileLayout->addWidget(tile);
@@ -68,10 +72,12 @@ TileList::TileList(const QStringList &captions, const QStringList &descriptions,
     auto *tileScroll = new QScrollArea(this);
     m_tileScroll = tileScroll;
     tileScroll->setObjectName(QStringLiteral("tileScroll"));
+    tileScroll->setFocusPolicy(Qt::NoFocus);
     tileScroll->setWidgetResizable(true);
     tileScroll->setFrameShape(QFrame::NoFrame);
     tileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tileScroll->setWidget(tiles);
+    tileScroll->viewport()->installEventFilter(this);
     layout->addWidget(tileScroll, 1);
 
     auto *divider = new QFrame(this);
@@ -85,6 +91,7 @@ TileList::TileList(const QStringList &captions, const QStringList &descriptions,
     m_description->setContentsMargins(2, 2, 2, 2);
     auto *descriptionScroll = new QScrollArea(this);
     descriptionScroll->setObjectName(QStringLiteral("descriptionScroll"));
+    descriptionScroll->setFocusPolicy(Qt::NoFocus);
     descriptionScroll->setWidgetResizable(true);
     descriptionScroll->setFrameShape(QFrame::NoFrame);
     descriptionScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -105,14 +112,47 @@ void TileList::setSelected(int index)
     }
     m_description->setText(m_descriptions.value(index));
     // A selection that changed (on the device, say) scrolls into view once laid out.
-    if (moved && index >= 0 && index < m_tiles.size()) {
-        QPointer<QPushButton> tile = m_tiles[index];
-        QPointer<QScrollArea> scroll = m_tileScroll;
-        QTimer::singleShot(0, this, [tile, scroll] {
-            if (tile && scroll)
-                scroll->ensureWidgetVisible(tile, 0, 8);
-        });
+    if (moved && index >= 0 && index < m_tiles.size())
+        QTimer::singleShot(0, this, [this, index] { scrollToTile(index); });
+}
+
+bool TileList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tileScroll->viewport() && event->type() == QEvent::Resize)
+        alignEnd();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TileList::alignEnd()
+{
+    if (m_tiles.isEmpty())
+        return;
+    const int spacing = m_tileLayout->spacing();
+    const int pitch = m_tiles.first()->sizeHint().height() + spacing;
+    const int overflow = int(m_tiles.size()) * pitch - spacing - m_tileScroll->viewport()->height();
+    QMargins margins = m_tileLayout->contentsMargins();
+    margins.setBottom(overflow > 0 ? (pitch - overflow % pitch) % pitch : 0);
+    m_tileLayout->setContentsMargins(margins);
+}
+
+void TileList::scrollToTile(int index)
+{
+    QScrollBar *bar = m_tileScroll->verticalScrollBar();
+    const int view = m_tileScroll->viewport()->height();
+    const QRect target = m_tiles[index]->geometry();
+    int top = bar->value();
+    if (target.top() < top) {
+        top = target.top();
+    } else if (target.bottom() >= top + view) {
+        // The view starts on the edge of the first tile from which the target still fits: a view that starts
+        // inside a tile shows slivers at both ends.
+        top = target.top();
+        for (int i = index - 1; i >= 0 && target.bottom() - m_tiles[i]->y() < view; --i)
+            top = m_tiles[i]->y();
+    } else {
+        return;
     }
+    bar->setValue(top);
 }
 
 } // namespace kit

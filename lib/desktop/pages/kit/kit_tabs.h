@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QScrollArea;
+class QVBoxLayout;
 
 namespace kit {
 
@@ -46,9 +47,18 @@ public:
 signals:
     void tapped(int index);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Scrolls the least that shows the whole tile, the view's top on a tile's top.
+    void scrollToTile(int index);
+    // Pads the list's end so that its last scroll position, too, starts on a tile's top.
+    void alignEnd();
+
     QList<QPushButton *> m_tiles;
     QScrollArea *m_tileScroll = nullptr;
+    QVBoxLayout *m_tileLayout = nullptr;
     QStringList m_descriptions;
     QLabel *m_description;
     int m_selected = -1;

@@ -91,6 +91,7 @@ QPushButton *button(const QString &text, const QString &look, QWidget *parent)
     b->setObjectName(QStringLiteral("button"));
     b->setProperty("look", look);
     b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 

@@ -4,8 +4,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QString>
 #include <QStringList>
+#include <QWheelEvent>
 
 #include <utility>
 #include <vector>
@@ -33,6 +35,29 @@ QIcon cableIcon(const QColor &color);
 
 // A push button in one of the page's looks: "outlined", "danger" (red text), "accent".
 QPushButton *button(const QString &text, const QString &look, QWidget *parent = nullptr);
+
+// A value control that takes the mouse wheel only while it has focus. Over an unfocused one the wheel goes on
+// to what holds it, so scrolling a panel never changes a value; a wheel turn does not give it focus either.
+template <typename Control>
+class FocusWheel : public Control
+{
+public:
+    explicit FocusWheel(QWidget *parent = nullptr) : Control(parent)
+    {
+        this->setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (this->hasFocus())
+            Control::wheelEvent(event);
+        else
+            event->ignore();
+    }
+};
+
+using Slider = FocusWheel<QSlider>;
 
 } // namespace kit
 

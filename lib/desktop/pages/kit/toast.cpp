@@ -1,8 +1,26 @@
 #include "lib/desktop/pages/kit/toast.h"
 
+#include "lib/desktop/pages/kit/kit_style.h"
+
 #include <QEvent>
+#include <QStyle>
 
 namespace kit {
+
+namespace {
+
+constexpr QRgb kFill = 0xFF2C2C31;
+
+// The danger colour laid at a quarter over the fill, opaque: the toast lies over the page's controls.
+QColor failureFill()
+{
+    const QColor fill = QColor::fromRgb(kFill);
+    const QColor danger = dangerColor();
+    const auto mix = [](int base, int over) { return (3 * base + over) / 4; };
+    return QColor(mix(fill.red(), danger.red()), mix(fill.green(), danger.green()), mix(fill.blue(), danger.blue()));
+}
+
+} // namespace
 
 Toast::Toast(QWidget *parent) : QLabel(parent)
 {
@@ -10,16 +28,24 @@ Toast::Toast(QWidget *parent) : QLabel(parent)
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setStyleSheet(QStringLiteral("QLabel#toast { background: #2c2c31; color: #f1f1f3; border: 1px solid #3a3a40;"
-                                 " border-radius: 8px; padding: 10px 18px; }"));
+    setStyleSheet(QStringLiteral("QLabel#toast { background: %1; color: #f1f1f3; border: 1px solid #3a3a40;"
+                                 " border-radius: 8px; padding: 10px 18px; }"
+                                 " QLabel#toast[failure=\"true\"] { background: %2; border-color: %3; }")
+                      .arg(theme::css(QColor::fromRgb(kFill)), theme::css(failureFill()), theme::css(dangerColor())));
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
     parent->installEventFilter(this);
     hide();
 }
 
-void Toast::showMessage(const QString &text, std::chrono::milliseconds duration)
+void Toast::showMessage(const QString &text, std::chrono::milliseconds duration, Kind kind)
 {
+    if (kind != m_kind) {
+        m_kind = kind;
+        setProperty("failure", kind == Kind::Failure);
+        style()->unpolish(this);
+        style()->polish(this);
+    }
     setText(text);
     place();
     show();

@@ -29,12 +29,6 @@ constexpr int kFirstKnobTab = 5;
 constexpr int kStripsTab = 9;
 constexpr int kTransportTab = 10;
 
-// The pad layout of the calibration dialog: two rows of four pads, their records from address 8 of region 3.
-PadCalibrationConfig calibrationConfig()
-{
-    return PadCalibrationConfig{QStringLiteral("TAVEX25"), 8, 2, 4, {0, 1, 2, 3, 4, 5, 6, 7}, 8, 8, 50, 100};
-}
-
 QString controllerHint(std::int64_t value)
 {
     return value < 0 || value > 127 ? QString() : midinames::controllerName(int(value));
@@ -243,7 +237,7 @@ QCoro::Task<void> Tavex25DesktopPage::_factoryReset()
 
 void Tavex25DesktopPage::_calibrate()
 {
-    showPadCalibration(this, &_conn(), calibrationConfig());
+    showPadCalibration(this, &_conn(), pad_calibration::kTavex25);
 }
 
 // ---- selections

@@ -1,0 +1,33 @@
+#include "host/shown_log.h"
+
+#include <QEvent>
+#include <QLoggingCategory>
+#include <QWidget>
+#include <QWindow>
+
+Q_LOGGING_CATEGORY(lcHost, "veloran.host", QtInfoMsg)
+
+void ShownLog::watch(QWidget *window)
+{
+    new ShownLog(window);
+}
+
+ShownLog::ShownLog(QWidget *window) : QObject(window), m_window(window)
+{
+    // The native window is made on the first show; its expose event is the window on screen.
+    window->installEventFilter(this);
+}
+
+bool ShownLog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Show) {
+        if (QWindow *handle = m_window->windowHandle())
+            handle->installEventFilter(this);
+    } else if (auto *handle = qobject_cast<QWindow *>(watched); handle && event->type() == QEvent::Expose
+                                                                 && handle->isExposed()) {
+        qCDebug(lcHost) << "window shown";
+        handle->removeEventFilter(this);
+        deleteLater();
+    }
+    return false;
+}

@@ -1,0 +1,318 @@
+#include "lib/desktop/pages/kit/kit_style.h"
+#include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/pages/kit/toast.h"
+#include "lib/desktop/theme.h"
+#include "lib/desktop/widgets/app_bar.h"
+#include "tests/support/wheel.h"
+
+#include <QAbstractItemView>
+#include <QHBoxLayout>
+#include <QApplication>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The pixels of the picture within a small distance of the colour.
+int pixelsNear(const QImage &image, const QColor &color, int tolerance = 40)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue())
+                < tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QImage picture(QWidget *widget)
+{
+    return widget->grab().toImage();
+}
+
+// A window with the editor pages' look (the application's theme, the pages' style sheet) whose body scrolls.
+struct StyledWindow {
+    QWidget window;
+    QScrollArea *scroll = new QScrollArea(&window);
+    QWidget *body = new QWidget;
+    QVBoxLayout *column = new QVBoxLayout(body);
+
+    explicit StyledWindow(QRect geometry = {100, 40, 420, 320})
+    {
+        window.setStyleSheet(kit::pageStyleSheet());
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(body);
+        layout->addWidget(scroll);
+        window.setGeometry(geometry);
+    }
+
+    template <typename W>
+    W *add(W *widget)
+    {
+        column->addWidget(widget);
+        return widget;
+    }
+
+    bool showActive()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
+} // namespace
+
+class TestKitLook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        theme::apply(*qobject_cast<QApplication *>(QApplication::instance()));
+    }
+
+    // Scrolling a panel never changes a value: over an unfocused control the wheel scrolls the panel, and only
+    // a control that has the focus takes it.
+    void wheelChangesOnlyTheFocusedControl()
+    {
+        struct Case {
+            const char *name;
+            std::function<QWidget *(StyledWindow &)> make;
+            std::function<int(QWidget *)> value;
+            const char *changed; // the signal that reports a change by the user
+        };
+        const std::vector<Case> cases = {
+            {"drop-down",
+             [](StyledWindow &w) {
+                 auto *d = w.add(new kit::Dropdown(kit::numberOptions(0, 127)));
+                 d->setShownValue(5);
+                 return d;
+             },
+             [](QWidget *w) { return static_cast<kit::Dropdown *>(w)->shownValue(); }, SIGNAL(picked(int))},
+            {"slider",
+             [](StyledWindow &w) {
+                 auto *s = w.add(new kit::Slider);
+                 s->setOrientation(Qt::Horizontal);
+                 s->setRange(0, 127);
+                 s->setValue(5);
+                 return s;
+             },
+             [](QWidget *w) { return static_cast<kit::Slider *>(w)->value(); }, SIGNAL(valueChanged(int))},
+        };
+        for (const Case &c : cases) {
+            StyledWindow w;
+            QWidget *control = c.make(w);
+            w.add(new QWidget)->setFixedHeight(1200);
+            QVERIFY(w.showActive());
+            QSignalSpy changed(control, c.changed);
+            QScrollBar *bar = w.scroll->verticalScrollBar();
+
+            turnWheel(control, 2);
+            QVERIFY2(!control->hasFocus(), c.name);
+            QVERIFY2(c.value(control) == 5, c.name);
+            QVERIFY2(changed.isEmpty(), c.name);
+            QVERIFY2(bar->value() > 0, c.name);
+
+            control->setFocus(Qt::TabFocusReason);
+            const int scrolled = bar->value();
+            turnWheel(control, 1);
+            QVERIFY2(c.value(control) != 5, c.name);
+            QVERIFY2(!changed.isEmpty(), c.name);
+            QVERIFY2(bar->value() == scrolled, c.name);
+        }
+    }
+
+    // A list opens with at most the drop-down's number of rows, every row of a short list in view (no scroll
+    // arrows over its first or last row), and inside the window, also where the screen has room below it.
+    void popupIsShortAndInsideTheWindow_data()
+    {
+        QTest::addColumn<int>("options");
+        QTest::addColumn<bool>("atBottom");
+        QTest::newRow("long list, top of the window") << 130 << false;
+        QTest::newRow("long list, bottom of the window") << 130 << true;
+        QTest::newRow("short list, top of the window") << 5 << false;
+        QTest::newRow("short list, bottom of the window") << 5 << true;
+    }
+
+    void popupIsShortAndInsideTheWindow()
+    {
+        QFETCH(int, options);
+        QFETCH(bool, atBottom);
+        // The screen has room below the window.
+        StyledWindow w(QRect(100, 20, 420, 440));
+        if (atBottom)
+            w.column->addStretch(1);
+        auto *d = w.add(new kit::Dropdown(kit::numberOptions(0, options - 1)));
+        d->setShownValue(options - 1);
+        if (!atBottom)
+            w.column->addStretch(1);
+        QVERIFY(w.showActive());
+
+        // The style's "popup" mode (the list laid over the box, scroll arrows at its ends) ignores the row limit.
+        QStyleOptionComboBox option;
+        option.initFrom(d);
+        QVERIFY(!d->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, d));
+        d->showPopup();
+        QAbstractItemView *view = d->view();
+        QWidget *popup = view->window();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QVERIFY2(w.window.geometry().contains(popup->geometry()), "the list leaves the window");
+        const int row = view->sizeHintForRow(0);
+        QVERIFY(popup->height() <= (kit::Dropdown::kMaxVisibleRows + 1) * row);
+        if (options <= kit::Dropdown::kMaxVisibleRows) {
+            for (int i = 0; i < options; ++i)
+                QVERIFY(view->viewport()->rect().contains(view->visualRect(view->model()->index(i, 0))));
+        } else {
+            QVERIFY(popup->height() >= 10 * row);
+        }
+        d->hidePopup();
+    }
+
+    // After picks in two boxes only the box that has the focus wears the accent border, wherever the pointer
+    // went meanwhile; a click on the page's background takes the focus (and the border) away.
+    void onlyTheFocusedBoxHasTheAccentBorder()
+    {
+        StyledWindow w;
+        w.body->setFocusPolicy(Qt::ClickFocus);
+        std::vector<kit::Dropdown *> boxes;
+        for (int i = 0; i < 3; ++i)
+            boxes.push_back(w.add(new kit::Dropdown(kit::numberOptions(0, 9))));
+        w.column->addStretch(1);
+        QVERIFY(w.showActive());
+        QWindow *window = w.window.windowHandle();
+        const auto centreOf = [&](QWidget *widget) { return widget->mapTo(&w.window, widget->rect().center()); };
+
+        for (kit::Dropdown *box : {boxes[0], boxes[1]}) {
+            QTest::mouseMove(window, centreOf(box));
+            QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(box));
+            QTRY_VERIFY(box->view()->isVisible());
+            QTest::keyClick(box->view(), Qt::Key_Down);
+            QTest::keyClick(box->view(), Qt::Key_Return);
+            QTRY_VERIFY(!box->view()->isVisible());
+        }
+        const QPoint empty = w.body->mapTo(&w.window, QPoint(w.body->width() / 2, w.body->height() - 10));
+        QTest::mouseMove(window, empty);
+        QTRY_VERIFY(boxes[1]->hasFocus());
+        const QColor accent = theme::accent();
+        QVERIFY(pixelsNear(picture(boxes[0]), accent) == 0);
+        QVERIFY(pixelsNear(picture(boxes[1]), accent) > 0);
+        QVERIFY(pixelsNear(picture(boxes[2]), accent) == 0);
+
+        // The pointer over a box is not focus either.
+        QTest::mouseMove(window, centreOf(boxes[2]));
+        QTRY_VERIFY(boxes[2]->underMouse());
+        QVERIFY(pixelsNear(picture(boxes[2]), accent) == 0);
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, empty);
+        QTRY_VERIFY(!boxes[1]->hasFocus());
+        QVERIFY(pixelsNear(picture(boxes[1]), accent) == 0);
+    }
+
+    // A disabled button looks disabled in every look: none of its look's colour is left.
+    void disabledButtonsLookDisabled_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("outlined") << QStringLiteral("outlined") << theme::text();
+        QTest::newRow("danger") << QStringLiteral("danger") << theme::error();
+        QTest::newRow("accent") << QStringLiteral("accent") << theme::accent();
+    }
+
+    void disabledButtonsLookDisabled()
+    {
+        QFETCH(QString, look);
+        QFETCH(QColor, colour);
+        StyledWindow w;
+        QPushButton *button = w.add(kit::button(QStringLiteral("+  Add"), look));
+        w.column->addStretch(1);
+        QVERIFY(w.showActive());
+        QVERIFY(pixelsNear(picture(button), colour) > 0);
+        button->setEnabled(false);
+        QCOMPARE(pixelsNear(picture(button), colour), 0);
+    }
+
+    // The icon buttons of the bars (the menu button among them) and the theme's filled button change when
+    // disabled.
+    void disabledIconAndFilledButtonsChange()
+    {
+        StyledWindow w;
+        auto *filled = w.add(new QPushButton(QStringLiteral("Got it")));
+        filled->setObjectName(QString::fromLatin1(theme::kAccentButton));
+        const std::vector<QWidget *> buttons = {filled, w.add(makeMenuButton(QStringLiteral("Preset file"))),
+                                                w.add(makeIconButton(Icon::Refresh, QStringLiteral("Refresh")))};
+        w.column->addStretch(1);
+        QVERIFY(w.showActive());
+        for (QWidget *button : buttons) {
+            const QImage enabled = picture(button);
+            button->setEnabled(false);
+            QVERIFY2(picture(button) != enabled, qPrintable(button->toolTip()));
+        }
+    }
+
+    // Keyboard focus shows on a bar's icon button.
+    void focusShowsOnIconButtons()
+    {
+        StyledWindow w;
+        QToolButton *refresh = w.add(makeIconButton(Icon::Refresh, QStringLiteral("Refresh")));
+        w.column->addStretch(1);
+        QVERIFY(w.showActive());
+        QCOMPARE(pixelsNear(picture(refresh), theme::accent()), 0);
+        refresh->setFocus(Qt::TabFocusReason);
+        QVERIFY(pixelsNear(picture(refresh), theme::accent()) > 0);
+    }
+
+    // A failure toast is marked in the danger colour; the next plain message is not.
+    void failureToastIsMarked()
+    {
+        StyledWindow w;
+        QVERIFY(w.showActive());
+        kit::Toast toast(&w.window);
+        toast.showMessage(QStringLiteral("Write failed"), kit::Toast::kDefaultDuration, kit::Toast::Kind::Failure);
+        QVERIFY(pixelsNear(picture(&toast), theme::error()) > 0);
+        toast.showMessage(QStringLiteral("Saved"));
+        QCOMPARE(pixelsNear(picture(&toast), theme::error()), 0);
+    }
+
+    // The menu of a button at the window's right end opens under it, inside the window.
+    void menuOpensInsideTheWindow()
+    {
+        StyledWindow w;
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        QToolButton *button = makeMenuButton(QStringLiteral("Preset file"));
+        button->menu()->addAction(QStringLiteral("Import a rather long preset name…"));
+        row->addWidget(button);
+        w.column->addLayout(row);
+        w.column->addStretch(1);
+        QVERIFY(w.showActive());
+        QRect shown;
+        QTimer::singleShot(0, button, [button, &shown] {
+            shown = button->menu()->geometry();
+            button->menu()->close();
+        });
+        button->showMenu();
+        QVERIFY(shown.isValid());
+        QVERIFY2(w.window.geometry().contains(shown), "the menu leaves the window");
+        QVERIFY(shown.top() >= button->mapToGlobal(QPoint(0, button->height())).y());
+    }
+};
+
+QTEST_MAIN(TestKitLook)
+#include "test_kit_look.moc"
