@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 using Page = Tavex25DesktopPage;
@@ -369,13 +370,15 @@ private slots:
         Rig rig;
         Page *page = rig.open();
         rig.env.midi().emitFrom(rig.dev, {0x90, 0x3C, 0x64, 0x80, 0x3C, 0x00});
-        settle(20);
-        QCOMPARE(page->monitor()->log()->rowCount(), 2);
+        rig.waitUntil([page] { return page->monitor()->log()->rowCount() == 2; });
         for (int i = 0; i < 250; ++i)
             rig.env.midi().emitFrom(rig.dev, {0xB0, 0x07, std::uint8_t(i % 128)});
         rig.waitUntil([page] { return page->monitor()->log()->rowCount() == 200; });
+        QCOMPARE(page->monitor()->log()->entries().back().text, QStringLiteral("Control/Mode Change - B0 07 79"));
+        QVERIFY(page->monitor()->list()->verticalScrollBar()->value() == page->monitor()->list()->verticalScrollBar()->maximum());
         page->_poll(); // protocol traffic adds nothing
         rig.waitUntil([page] { return !page->isPolling(); });
+        settle(30);
         QCOMPARE(page->monitor()->log()->rowCount(), 200);
         maybeRender(page, QStringLiteral("tavex25-monitor"));
         QTest::mouseClick(page->monitor()->clearButton(), Qt::LeftButton);
