@@ -542,6 +542,20 @@ private slots:
         QVERIFY(!page->isBusy());
     }
 
+    void calibrationReadsTheEightPadsOfRegionThree()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        rig.dev->clearRequests();
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("calibrateButton")), Qt::LeftButton);
+        rig.waitUntil([&] { return !rig.requests(SysexCodec::kRead).empty(); });
+        const auto read = rig.requests(SysexCodec::kRead).front();
+        QCOMPARE(int(read.region), 3);
+        QCOMPARE(read.address, 8u);
+        settle(50);
+        maybeRender(page, QStringLiteral("tavex25-calibration"));
+    }
+
     void saveCommitsRegionFive()
     {
         Rig rig;
