@@ -410,7 +410,7 @@ QWidget *Tavex25DesktopPage::buildLeft()
                             [this, &arp](std::int64_t v) {
                                 arp.tempo.data = v;
                                 rebuild();
-                                _wGlob8(arp.tempo); // its two bytes, low first
+                                _wGlob16(arp.tempo);
                             }));
     });
     Tavex25Shift &shift = m_glob.shift;
