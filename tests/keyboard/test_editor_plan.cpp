@@ -111,6 +111,22 @@ private slots:
         QCOMPARE(page->applied.size(), std::size_t(1));
     }
 
+    void aGoodWriteForgetsTheImage()
+    {
+        PlanRig rig;
+        PlanPage *page = rig.open(twoBlocks());
+        // The device answers the write by changing another byte of the block, as a device does.
+        rig.dev->onWrite(4, 1, [&rig] { rig.dev->load(4, 3, {9}); });
+        page->_write(4, 1, {5});
+        rig.drain(page);
+        QVERIFY(!page->cachedImage(0));
+        page->_poll();
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QVERIFY(!page->applied.empty()); // every image was forgotten: each block is applied once
+        QCOMPARE(page->applied[0].first, std::size_t(0));
+        QVERIFY((page->applied[0].second == Bytes{3, 5, 2, 9}));
+    }
+
     void anEmptyReadEndsTheTickUnlessThePollGoesOn()
     {
         for (const bool goOn : {false, true}) {

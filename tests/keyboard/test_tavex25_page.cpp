@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 using Page = Tavex25DesktopPage;
@@ -369,13 +370,15 @@ private slots:
         Rig rig;
         Page *page = rig.open();
         rig.env.midi().emitFrom(rig.dev, {0x90, 0x3C, 0x64, 0x80, 0x3C, 0x00});
-        settle(20);
-        QCOMPARE(page->monitor()->log()->rowCount(), 2);
+        rig.waitUntil([page] { return page->monitor()->log()->rowCount() == 2; });
         for (int i = 0; i < 250; ++i)
             rig.env.midi().emitFrom(rig.dev, {0xB0, 0x07, std::uint8_t(i % 128)});
         rig.waitUntil([page] { return page->monitor()->log()->rowCount() == 200; });
+        QCOMPARE(page->monitor()->log()->entries().back().text, QStringLiteral("Control/Mode Change - B0 07 79"));
+        QVERIFY(page->monitor()->list()->verticalScrollBar()->value() == page->monitor()->list()->verticalScrollBar()->maximum());
         page->_poll(); // protocol traffic adds nothing
         rig.waitUntil([page] { return !page->isPolling(); });
+        settle(30);
         QCOMPARE(page->monitor()->log()->rowCount(), 200);
         maybeRender(page, QStringLiteral("tavex25-monitor"));
         QTest::mouseClick(page->monitor()->clearButton(), Qt::LeftButton);
@@ -537,6 +540,20 @@ private slots:
         QCOMPARE(findIn<kit::SysExField>(page, QStringLiteral("sysexField-0"))->editor()->toPlainText(),
                  QStringLiteral("F0 F7 "));
         QVERIFY(!page->isBusy());
+    }
+
+    void calibrationReadsTheEightPadsOfRegionThree()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        rig.dev->clearRequests();
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("calibrateButton")), Qt::LeftButton);
+        rig.waitUntil([&] { return !rig.requests(SysexCodec::kRead).empty(); });
+        const auto read = rig.requests(SysexCodec::kRead).front();
+        QCOMPARE(int(read.region), 3);
+        QCOMPARE(read.address, 8u);
+        settle(50);
+        maybeRender(page, QStringLiteral("tavex25-calibration"));
     }
 
     void saveCommitsRegionFive()

@@ -150,9 +150,9 @@ QCoro::Task<void> KantoDesktopPage::_writeCustomDataSlot(int slot)
     if (slot < 0 || slot >= KtLayout::kSlots)
         co_return;
     QPointer<KantoDesktopPage> self(this);
-    // The record's place comes from its index: a cell inside it may carry another code's address.
+    // The record starts at its working mode's address (a code inside it may carry another code's address).
     const KtCustomDataStruct &record = m_model.records[std::size_t(slot)];
-    const bool ok = co_await _write(4, KtLayout::record(slot), record.encodeForBle());
+    const bool ok = co_await _write(4, std::uint32_t(record.workMode.addr), record.encodeForBle());
     if (!ok || !stillOpen(self) || slot >= KtLayout::kSysExSlots)
         co_return;
     const KtCustomDataStruct &again = m_model.records[std::size_t(slot)];

@@ -159,19 +159,22 @@ QCoro::Task<bool> KantoPlusDesktopPage::_writeAdv(int group, int foot)
 {
     const int g = std::clamp(group, 0, KtpLayout::kAdvGroups - 1);
     const int s = std::clamp(foot, 0, KtpLayout::kSwitches - 1);
-    return _write(4, KtpLayout::adv(g, s), m_model.advCustom[std::size_t(g)][std::size_t(s)].encodeForBle());
+    const AdvCustomStruct &record = m_model.advCustom[std::size_t(g)][std::size_t(s)];
+    // A record starts at its first cell's address.
+    return _write(4, std::uint32_t(record.workMode.addr), record.encodeForBle());
 }
 
 QCoro::Task<bool> KantoPlusDesktopPage::_writeMix(int group, int key)
 {
     const int g = std::clamp(group, 0, KtpLayout::kMixGroups - 1);
     const int k = std::clamp(key, 0, KtpLayout::kSwitches - 1);
-    return _write(4, KtpLayout::mix(g, k), m_model.mixKeys[std::size_t(g)][std::size_t(k)].encodeForBle());
+    const MixKeyStruct &record = m_model.mixKeys[std::size_t(g)][std::size_t(k)];
+    return _write(4, std::uint32_t(record.function.addr), record.encodeForBle());
 }
 
 QCoro::Task<bool> KantoPlusDesktopPage::_writeTap()
 {
-    return _write(4, KtpLayout::kPedal, m_model.encodePedalCodes());
+    return _write(4, std::uint32_t(m_model.pedalCodes[0].enabled.addr), m_model.encodePedalCodes());
 }
 
 void KantoPlusDesktopPage::_writeMode(int mode)

@@ -94,7 +94,11 @@ MidiMonitor::MidiMonitor(Options options, QWidget *parent)
     m_stack->addWidget(m_list);
     layout->addWidget(m_stack, 1);
 
+    m_frame.setSingleShot(true);
+    m_frame.setInterval(100); // ten batches a second look live and keep a fast stream cheap
+    connect(&m_frame, &QTimer::timeout, this, &MidiMonitor::flush);
     connect(m_clear, &QPushButton::clicked, this, [this] {
+        m_pending.clear();
         m_model->clear();
         showState();
     });
@@ -103,13 +107,20 @@ MidiMonitor::MidiMonitor(Options options, QWidget *parent)
 
 void MidiMonitor::onMidi(const Bytes &piece)
 {
-    const auto entries = midimonitor::classify(piece, m_options.hide);
+    auto entries = midimonitor::classify(piece, m_options.hide);
     if (entries.empty())
         return;
-    m_model->append(entries);
+    m_pending.insert(m_pending.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    if (!m_frame.isActive())
+        m_frame.start();
+}
+
+void MidiMonitor::flush()
+{
+    m_model->append(m_pending);
+    m_pending.clear();
     showState();
-    // After the next frame: the list stands at its end.
-    QTimer::singleShot(0, m_list, [list = m_list] { list->scrollToBottom(); });
+    m_list->scrollToBottom();
 }
 
 void MidiMonitor::showState()

@@ -3,6 +3,7 @@
 #include "lib/core/midi/midi_classifier.h"
 
 #include <QAbstractListModel>
+#include <QTimer>
 #include <QWidget>
 
 #include <deque>
@@ -49,7 +50,8 @@ public:
 
     explicit MidiMonitor(Options options, QWidget *parent = nullptr);
 
-    // One received piece: classified and appended; a piece without lines changes nothing.
+    // One received piece: classified and appended with the next frame (a stream at the wire rate repaints
+    // the list once a frame, not once a message); a piece without lines changes nothing.
     void onMidi(const Bytes &piece);
     MidiLogModel *log() const { return m_model; }
     QPushButton *clearButton() const { return m_clear; }
@@ -57,12 +59,15 @@ public:
 
 private:
     void showState();
+    void flush();
 
     Options m_options;
     MidiLogModel *m_model;
     QPushButton *m_clear;
     QStackedWidget *m_stack;
     QListView *m_list;
+    std::vector<midimonitor::Entry> m_pending;
+    QTimer m_frame;
 };
 
 } // namespace kit

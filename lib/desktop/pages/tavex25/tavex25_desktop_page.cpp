@@ -29,6 +29,11 @@ constexpr int kFirstKnobTab = 5;
 constexpr int kStripsTab = 9;
 constexpr int kTransportTab = 10;
 
+// The canvas from the top: the band of panels, a gap, the detail tabs, a gap, the detail box.
+constexpr int kTopBand = 400;
+constexpr int kGap = 8;
+constexpr int kTabsHeight = 30;
+
 QString controllerHint(std::int64_t value)
 {
     return value < 0 || value > 127 ? QString() : midinames::controllerName(int(value));
@@ -284,11 +289,11 @@ QWidget *Tavex25DesktopPage::_buildContent()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildTop());
-    layout->addSpacing(8);
+    layout->addSpacing(kGap);
 
     auto *tabsRow = new QHBoxLayout;
     tabsRow->setSpacing(10);
-    m_detailTabs = new kit::TabRow(detailTabs(), 30, canvas);
+    m_detailTabs = new kit::TabRow(detailTabs(), kTabsHeight, canvas);
     m_detailTabs->setObjectName(QStringLiteral("detailTabs"));
     connect(m_detailTabs, &kit::TabRow::tapped, this, &Tavex25DesktopPage::_selectDetail);
     tabsRow->addWidget(m_detailTabs, 1);
@@ -298,12 +303,12 @@ QWidget *Tavex25DesktopPage::_buildContent()
     connect(calibrate, &QPushButton::clicked, this, [this] { _calibrate(); });
     tabsRow->addWidget(calibrate);
     layout->addLayout(tabsRow);
-    layout->addSpacing(8);
+    layout->addSpacing(kGap);
 
     auto *detailBox = new QFrame(canvas);
     detailBox->setObjectName(QStringLiteral("darkBox"));
     // The rest of the canvas, whatever a body would like: bodies scroll inside it.
-    detailBox->setFixedHeight(kCanvasSize.height() - 400 - 8 - 30 - 8);
+    detailBox->setFixedHeight(kCanvasSize.height() - kTopBand - kGap - kTabsHeight - kGap);
     m_detailHolder = new QVBoxLayout(detailBox);
     m_detailHolder->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(detailBox, 1);
@@ -313,7 +318,7 @@ QWidget *Tavex25DesktopPage::_buildContent()
 QWidget *Tavex25DesktopPage::buildTop()
 {
     auto *top = new QWidget;
-    top->setFixedHeight(400);
+    top->setFixedHeight(kTopBand);
     auto *row = new QHBoxLayout(top);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -399,7 +404,7 @@ QWidget *Tavex25DesktopPage::buildLeft()
                             [this, &arp](std::int64_t v) {
                                 arp.tempo.data = v;
                                 rebuild();
-                                _wGlob8(arp.tempo); // its two bytes, low first
+                                _wGlob16(arp.tempo);
                             }));
     });
     Tavex25Shift &shift = m_glob.shift;

@@ -76,6 +76,8 @@ private:
     {
         _writeCell(Tavex25GlobData::kRegion, cell);
     }
+    // The tempo's two bytes, low first.
+    void _wGlob16(const AddrUnsigned16Data &cell) { _writeCell(Tavex25GlobData::kRegion, cell); }
     void _writeSys(Tavex25SysData &slot, const Bytes &bytes);
     // Stores a value in a cell, shows it and writes it.
     void setUsr(AddrBaseData &cell, std::int64_t value);
