@@ -18,5 +18,12 @@ int main(int argc, char *argv[])
         qCritical().noquote() << error;
         return 1;
     }
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // Calls still in flight when the loop ended (a window call answered just then, say) finish before the
+    // engine goes, so no caller is left waiting.
+    for (int round = 0; round < 20; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    return code;
 }
