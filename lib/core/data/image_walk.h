@@ -3,6 +3,7 @@
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +25,19 @@ struct SysexSlot {
     Bytes bytes;
 
     explicit SysexSlot(std::size_t size = 0) : bytes(size, 0) {}
+
+    // Keeps a message cut to the slot (the rest of the list zeroed) and gives the bytes that write it at the
+    // length cell: the count, then the message.
+    Bytes store(const Bytes &message)
+    {
+        const std::size_t count = std::min(message.size(), bytes.size());
+        length.data = static_cast<std::int64_t>(count);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = i < count ? message[i] : 0;
+        Bytes out{static_cast<std::uint8_t>(count)};
+        out.insert(out.end(), message.begin(), message.begin() + static_cast<std::ptrdiff_t>(count));
+        return out;
+    }
 
     template <typename Self, typename V>
     static void walk(Self &self, V &v)
