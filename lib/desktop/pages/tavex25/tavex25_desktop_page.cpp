@@ -171,12 +171,7 @@ void Tavex25DesktopPage::setGlob(AddrUnsigned8Data &cell, std::int64_t value)
 
 void Tavex25DesktopPage::_writeSys(Tavex25SysData &slot, const Bytes &bytes)
 {
-    const std::size_t count = std::min(bytes.size(), slot.bytes.size());
-    slot.length.data = std::int64_t(count);
-    for (std::size_t i = 0; i < slot.bytes.size(); ++i)
-        slot.bytes[i] = i < count ? bytes[i] : 0;
-    Bytes out{std::uint8_t(count)};
-    out.insert(out.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(count));
+    Bytes out = slot.store(bytes);
     rebuild();
     _write(Tavex25UsrListData::kRegion, std::uint32_t(slot.length.addr), std::move(out));
 }
@@ -192,13 +187,9 @@ QCoro::Task<void> Tavex25DesktopPage::_pickPadColor(int pad)
         co_return;
     // The shown preset may have changed while the dialog was open: take the pad's cells now.
     auto &cells = _preset().pads[std::size_t(pad)].color;
-    const QRgb argb = picked->rgba();
-    cells[0].data = (argb >> 16) & 0xFF;
-    cells[1].data = (argb >> 8) & 0xFF;
-    cells[2].data = argb & 0xFF;
+    Bytes out = kit::storeColor(cells, *picked);
     rebuild();
-    _write(Tavex25UsrListData::kRegion, std::uint32_t(cells[0].addr),
-           {std::uint8_t(cells[0].data), std::uint8_t(cells[1].data), std::uint8_t(cells[2].data)});
+    _write(Tavex25UsrListData::kRegion, std::uint32_t(cells[0].addr), std::move(out));
 }
 
 // ---- actions

@@ -1,0 +1,843 @@
+#include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
+
+#include "lib/core/devices/tavex25ii/tavex25ii_panel_spots.h"
+#include "lib/core/midi/midi_names.h"
+#include "lib/core/usb/midi_transport.h"
+#include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/editor_registry.h"
+#include "lib/desktop/pages/kit/color_picker.h"
+#include "lib/desktop/pages/kit/factory_reset.h"
+#include "lib/desktop/pages/kit/kit_style.h"
+#include "lib/desktop/pages/kit/midi_monitor.h"
+#include "lib/desktop/pages/kit/number_field.h"
+#include "lib/desktop/pages/kit/sysex_field.h"
+#include "lib/desktop/pages/tavex25ii/tavex25ii_device_panel.h"
+#include "lib/desktop/widgets/pad_calibration.h"
+#include "lib/generated/l10n.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kBand = 460;
+constexpr int kPictureArea = 820;
+constexpr int kRowHeight = 70;
+constexpr int kDetailHeight = 224;
+constexpr int kLabelGap = 6;
+
+QString controllerHint(std::int64_t value)
+{
+    return value < 0 || value > 127 ? QString() : midinames::controllerName(int(value));
+}
+
+QString noteHint(std::int64_t value)
+{
+    return midinames::noteName(value);
+}
+
+// A row's label on one line, cut with an ellipsis to leave the control at least 62 pixels of the row.
+class RowLabel : public QLabel
+{
+public:
+    RowLabel(const QString &text, QWidget *row) : QLabel(row), m_text(text)
+    {
+        setObjectName(QStringLiteral("rowLabel"));
+        setToolTip(text);
+        setAccessibleName(text);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        row->installEventFilter(this);
+        setText(text);
+    }
+    const QString &fullText() const { return m_text; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize) {
+            const int room = std::max(0, parentWidget()->width() - 62);
+            setMaximumWidth(room);
+            setText(fontMetrics().elidedText(m_text, Qt::ElideRight, room));
+        }
+        return QLabel::eventFilter(watched, event);
+    }
+
+private:
+    QString m_text;
+};
+
+int clampShown(std::int64_t value, int first, int last)
+{
+    return int(std::clamp<std::int64_t>(value, first, last));
+}
+
+// Position 0 "OFF" for 255, else value + 1 (clamped to the list).
+int shiftPosition(std::int64_t value, int entries)
+{
+    return value == 255 ? 0 : clampShown(value + 1, 1, entries - 1);
+}
+
+kit::Options shiftOptions(const QStringList &labels)
+{
+    return kit::listOptions(QStringList{QStringLiteral("OFF")} + labels);
+}
+
+kit::Options channelOptions()
+{
+    return kit::numberOptions(0, 15, 1, QStringLiteral("Channel "));
+}
+
+QColor padColor(const Tavex25IIPadData &pad)
+{
+    return QColor(int(pad.color[0].data & 0xFF), int(pad.color[1].data & 0xFF), int(pad.color[2].data & 0xFF));
+}
+
+const QStringList &padTypes()
+{
+    static const QStringList types{QStringLiteral("Note"),   QStringLiteral("CC Toggle"), QStringLiteral("Momentary"),
+                                   QStringLiteral("Program Change"), QStringLiteral("MCP"), QStringLiteral("Custom"),
+                                   QStringLiteral("Comp MCP")};
+    return types;
+}
+
+} // namespace
+
+kit::EditorPlan Tavex25IIDesktopPage::editorPlan()
+{
+    kit::EditorPlan plan;
+    plan.windowSize = kWindowSize;
+    const kit::BlockRead global{Tavex25IIGlobData::kRegion, 0, std::int64_t(imagewalk::sizeOf(Tavex25IIGlobData{}))};
+    plan.loadReads = {global, {Tavex25IIUsrListData::kRegion, 0, std::int64_t(Tavex25IIUsrListData::kSize)}};
+    plan.pollBlocks = {kit::PollBlock{global, true, 0}};
+    plan.counting = kit::EditorPlan::Counting::Region4Writes;
+    plan.pollWaitsForWrites = true;
+    return plan;
+}
+
+Tavex25IIDesktopPage::Tavex25IIDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
+    : kit::EditorPage(std::move(device), std::move(entry), editorPlan(), parent)
+{
+    setObjectName(QStringLiteral("tavex25iiPage"));
+    start();
+}
+
+Tavex25IIDesktopPage::~Tavex25IIDesktopPage() = default;
+
+bool Tavex25IIDesktopPage::handles(const DesktopFilterDevice &entry)
+{
+    // The device table names no further editions.
+    return displayNameIn(entry, {QStringLiteral("TAVEX25II")});
+}
+
+// ---- load and poll
+
+void Tavex25IIDesktopPage::_decode(const std::vector<Bytes> &blocks)
+{
+    m_glob.setData(blocks[0]);
+    m_usr.setData(blocks[1]);
+    ++m_reloads;
+}
+
+void Tavex25IIDesktopPage::_applyPolled(std::size_t, const Bytes &bytes)
+{
+    m_glob.setData(bytes);
+}
+
+void Tavex25IIDesktopPage::_afterLoad()
+{
+    keepSubscription(connect(transport(), &MidiTransport::rawMidi, this, [this](const Bytes &bytes) {
+        if (isOpen() && m_monitor)
+            m_monitor->onMidi(bytes);
+    }));
+}
+
+QCoro::Task<bool> Tavex25IIDesktopPage::_refreshUsr()
+{
+    QPointer<Tavex25IIDesktopPage> self(this);
+    const auto bytes =
+        co_await _conn().flashRead(Tavex25IIUsrListData::kRegion, 0, std::int64_t(Tavex25IIUsrListData::kSize));
+    if (!stillOpen(self) || !bytes || bytes->size() < Tavex25IIUsrListData::kSize)
+        co_return false;
+    m_usr.setData(*bytes);
+    ++m_reloads;
+    rebuild();
+    co_return true;
+}
+
+// ---- writes
+
+void Tavex25IIDesktopPage::setUsr(AddrBaseData &cell, std::int64_t value)
+{
+    cell.data = value;
+    rebuild();
+    _write(Tavex25IIUsrListData::kRegion, std::uint32_t(cell.addr), {std::uint8_t(value & 0xFF)});
+}
+
+void Tavex25IIDesktopPage::setGlob(AddrUnsigned8Data &cell, std::int64_t value)
+{
+    cell.data = value;
+    rebuild();
+    _writeCell(Tavex25IIGlobData::kRegion, cell);
+}
+
+void Tavex25IIDesktopPage::_writeSys(Tavex25IISysData &slot, const Bytes &bytes)
+{
+    Bytes out = slot.store(bytes);
+    rebuild();
+    _write(Tavex25IIUsrListData::kRegion, std::uint32_t(slot.length.addr), std::move(out));
+}
+
+QCoro::Task<void> Tavex25IIDesktopPage::_pickPadColor(int pad)
+{
+    QPointer<Tavex25IIDesktopPage> self(this);
+    const QString title = QStringLiteral("Pad %1 color").arg(pad + 1);
+    const std::optional<QColor> picked = co_await kit::pickColor(this, title, padColor(_preset().pads[std::size_t(pad)]));
+    if (!picked || !stillOpen(self))
+        co_return;
+    // The shown preset may have changed while the dialog was open: take the pad's cells now.
+    auto &cells = _preset().pads[std::size_t(pad)].color;
+    Bytes out = kit::storeColor(cells, *picked);
+    rebuild();
+    _write(Tavex25IIUsrListData::kRegion, std::uint32_t(cells[0].addr), std::move(out));
+}
+
+// ---- actions
+
+QCoro::Task<void> Tavex25IIDesktopPage::_saveUsr()
+{
+    co_await _save(Tavex25IIUsrListData::kRegion);
+}
+
+kit::PresetFiles Tavex25IIDesktopPage::presetFiles()
+{
+    kit::PresetFiles files;
+    files.region = Tavex25IIUsrListData::kRegion;
+    files.size = Tavex25IIUsrListData::kPresetSize;
+    files.baseName = QStringLiteral("tavex25ii-preset");
+    files.extension = QStringLiteral("qzcII");
+    files.readBack = [this] { return _refreshUsr(); };
+    return files;
+}
+
+QCoro::Task<void> Tavex25IIDesktopPage::_export()
+{
+    co_await kit::exportPreset(this, presetFiles(), m_glob.presetIndex());
+}
+
+QCoro::Task<void> Tavex25IIDesktopPage::_import()
+{
+    co_await kit::importPreset(this, presetFiles(), m_glob.presetIndex());
+}
+
+QCoro::Task<void> Tavex25IIDesktopPage::_factoryReset()
+{
+    kit::FactoryReset reset;
+    reset.asset = QStringLiteral("assets/bin/TVX2F.bin");
+    reset.parts = {{Tavex25IIUsrListData::kRegion, 0, 0, Tavex25IIUsrListData::kSize}};
+    reset.body = QStringLiteral("Overwrites all 8 presets with the factory defaults. Click Save afterwards to make "
+                                "it persistent.");
+    reset.readBack = [this] { return _refreshUsr(); };
+    co_await kit::runFactoryReset(this, std::move(reset));
+}
+
+void Tavex25IIDesktopPage::_calibrate()
+{
+    showPadCalibration(this, &_conn(), pad_calibration::kTavex25II);
+}
+
+// ---- selections
+
+void Tavex25IIDesktopPage::_setBank(int bank)
+{
+    m_bank = std::clamp(bank, 0, 1);
+    m_pad = 16 * m_bank + m_pad % 16;
+    m_knob = 8 * m_bank + m_knob % 8;
+    rebuild();
+}
+
+void Tavex25IIDesktopPage::_selectPad(int pad)
+{
+    m_section = PadSection;
+    m_pad = std::clamp(pad, 0, Tavex25IIUsrData::kPads - 1);
+    rebuild();
+}
+
+void Tavex25IIDesktopPage::_selectKnob(int knob)
+{
+    m_section = KnobSection;
+    m_knob = std::clamp(knob, 0, Tavex25IIUsrData::kKnobs - 1);
+    rebuild();
+}
+
+void Tavex25IIDesktopPage::_selectKey(int key)
+{
+    m_section = KeySection;
+    m_key = std::clamp(key, 0, Tavex25IIKeyData::kMcpKeys - 1);
+    rebuild();
+}
+
+void Tavex25IIDesktopPage::_selectSection(int section)
+{
+    m_section = section;
+    rebuild();
+}
+
+QString Tavex25IIDesktopPage::_detailTitle() const
+{
+    switch (m_section) {
+    case PadSection:
+        return QStringLiteral("Pad[%1]").arg(m_pad + 1);
+    case KnobSection:
+        return QStringLiteral("Knob[%1]").arg(m_knob + 1);
+    case KeySection:
+        return QStringLiteral("MCP[%1]").arg(m_key + 1);
+    case PitchSection:
+        return QStringLiteral("Pitch Bend");
+    case PedalSection:
+        return QStringLiteral("Pedal");
+    default:
+        return QStringLiteral("Modulation");
+    }
+}
+
+// ---- screen
+
+QPushButton *Tavex25IIDesktopPage::action(const QString &text)
+{
+    QPushButton *b = kit::button(text, QStringLiteral("outlined"));
+    b->setFixedHeight(30);
+    registerAction(b);
+    return b;
+}
+
+QWidget *Tavex25IIDesktopPage::_buildContent()
+{
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("tavex25iiBody"));
+    auto *outer = new QVBoxLayout(holder);
+    outer->setContentsMargins(10, 10, 10, 10);
+    auto *canvas = new QWidget(holder);
+    canvas->setObjectName(QStringLiteral("tavex25iiCanvas"));
+    canvas->setFixedSize(kCanvasSize);
+    outer->addWidget(canvas, 0, Qt::AlignCenter);
+
+    auto *layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(buildBand());
+
+    const auto twoPanels = [layout](QWidget *first, int width, QWidget *second, int gap) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(gap);
+        if (width > 0)
+            first->setFixedWidth(width);
+        row->addWidget(first, width > 0 ? 0 : 1);
+        row->addWidget(second, width > 0 ? 1 : 0);
+        layout->addLayout(row);
+    };
+    twoPanels(buildPresets(), 460, buildKeybed(), 10);
+    twoPanels(buildUtility(), 710, buildShift(), 10);
+    QPushButton *calibrate = action(QStringLiteral("Pad Calibration Mode"));
+    calibrate->setObjectName(QStringLiteral("calibrateButton"));
+    calibrate->setFixedWidth(240);
+    connect(calibrate, &QPushButton::clicked, this, [this] { _calibrate(); });
+    auto *calibrateHolder = new QWidget;
+    calibrateHolder->setFixedHeight(kRowHeight);
+    auto *calibrateLayout = new QVBoxLayout(calibrateHolder);
+    calibrateLayout->setContentsMargins(0, 0, 0, 0);
+    calibrateLayout->addWidget(calibrate, 0, Qt::AlignCenter);
+    twoPanels(buildArp(), 0, calibrateHolder, 30);
+    return holder;
+}
+
+QWidget *Tavex25IIDesktopPage::buildBand()
+{
+    auto *band = new QWidget;
+    band->setFixedHeight(kBand);
+    auto *row = new QHBoxLayout(band);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+
+    auto *area = new QWidget(band);
+    area->setFixedWidth(kPictureArea);
+    auto *areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    // The largest picture of its proportions that fits the area.
+    const int width = std::min(kPictureArea, int(kBand * kTavex25IIPictureSize.width() / kTavex25IIPictureSize.height()));
+    m_panel = new Tavex25IIDevicePanel(width, area);
+    connect(m_panel, &Tavex25IIDevicePanel::padTapped, this, &Tavex25IIDesktopPage::_selectPad);
+    connect(m_panel, &Tavex25IIDevicePanel::knobTapped, this, &Tavex25IIDesktopPage::_selectKnob);
+    connect(m_panel, &Tavex25IIDevicePanel::keyTapped, this, &Tavex25IIDesktopPage::_selectKey);
+    connect(m_panel, &Tavex25IIDevicePanel::sectionTapped, this, &Tavex25IIDesktopPage::_selectSection);
+    connect(m_panel, &Tavex25IIDevicePanel::bankTapped, this, [this] { _setBank(1 - m_bank); });
+    areaLayout->addWidget(m_panel, 0, Qt::AlignCenter);
+    row->addWidget(area);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(10);
+    const S &s = S::of(this);
+    m_monitor = new kit::MidiMonitor({QStringLiteral("Midi Code"), s.tavex25ii_desktop_clear(),
+                                      QStringLiteral("Waiting for MIDI…"), {}},
+                                     band);
+    m_monitor->clearButton()->setFixedWidth(120);
+    registerAction(m_monitor->clearButton());
+    column->addWidget(m_monitor, 1);
+
+    auto *detail = new QFrame(band);
+    detail->setObjectName(QStringLiteral("darkBox"));
+    detail->setFixedHeight(kDetailHeight);
+    auto *detailLayout = new QVBoxLayout(detail);
+    detailLayout->setContentsMargins(10, 8, 10, 10);
+    detailLayout->setSpacing(8);
+    m_detailTitle = new QLabel(detail);
+    m_detailTitle->setObjectName(QStringLiteral("detailTitle"));
+    QFont font = m_detailTitle->font();
+    font.setPointSize(14);
+    font.setWeight(QFont::DemiBold);
+    m_detailTitle->setFont(font);
+    detailLayout->addWidget(m_detailTitle);
+    auto *scroll = new QScrollArea(detail);
+    scroll->setObjectName(QStringLiteral("panelScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scrolled = new QWidget;
+    m_detailHolder = new QVBoxLayout(scrolled);
+    m_detailHolder->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(scrolled);
+    detailLayout->addWidget(scroll, 1);
+    column->addWidget(detail);
+    row->addLayout(column, 1);
+    return band;
+}
+
+QWidget *Tavex25IIDesktopPage::panel(const QString &title, const std::vector<QWidget *> &controls)
+{
+    auto *box = new QFrame;
+    box->setObjectName(QStringLiteral("darkBox"));
+    box->setFixedHeight(kRowHeight);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(10, 4, 10, 4);
+    layout->setSpacing(2);
+    auto *heading = new QLabel(title, box);
+    heading->setObjectName(QStringLiteral("panelTitle"));
+    QFont font = heading->font();
+    font.setPointSize(14);
+    font.setWeight(QFont::DemiBold);
+    heading->setFont(font);
+    layout->addWidget(heading);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    for (QWidget *control : controls)
+        row->addWidget(control, 1);
+    layout->addLayout(row);
+    return box;
+}
+
+QWidget *Tavex25IIDesktopPage::buildPresets()
+{
+    auto *presets = new kit::Dropdown(kit::numberOptions(0, 7, 1, QStringLiteral("Presets ")), true);
+    presets->setObjectName(QStringLiteral("presetChoice"));
+    presets->setAccessibleName(QStringLiteral("Presets"));
+    presets->setFixedWidth(105);
+    connect(presets, &kit::Dropdown::picked, this, [this](int v) { setGlob(m_glob.preset, v); });
+    m_refreshers->push_back([this, presets] { presets->setShownValue(m_glob.presetIndex()); });
+    std::vector<QWidget *> controls{presets};
+    const S &s = S::of(this);
+    const std::pair<QString, std::function<void()>> buttons[] = {
+        {s.tavex25ii_desktop_save(), [this] { _saveUsr(); }},
+        {s.tavex25ii_desktop_export(), [this] { _export(); }},
+        {s.tavex25ii_desktop_import(), [this] { _import(); }},
+        {s.tavex25ii_desktop_reset(), [this] { _factoryReset(); }},
+    };
+    const char *names[] = {"saveButton", "exportButton", "importButton", "factoryResetButton"};
+    int i = 0;
+    for (const auto &[text, run] : buttons) {
+        QPushButton *b = action(text);
+        b->setObjectName(QString::fromLatin1(names[i++]));
+        connect(b, &QPushButton::clicked, this, run);
+        controls.push_back(b);
+    }
+    QWidget *box = panel(QStringLiteral("Presets"), controls);
+    box->findChild<QHBoxLayout *>()->setStretchFactor(presets, 0);
+    return box;
+}
+
+QWidget *Tavex25IIDesktopPage::buildKeybed()
+{
+    // The shown preset's keybed, whichever preset that is at the time.
+    return panel(QStringLiteral("Keybed"),
+                 {dropdown(QStringLiteral("Channel"), channelOptions(),
+                           [this] { return clampShown(_preset().key.channel.data, 0, 15); },
+                           [this](int v) { setUsr(_preset().key.channel, v); }),
+                  number(QStringLiteral("Octave"), -3, 3, [this] { return _preset().key.octave.data; },
+                         [this](std::int64_t v) { setUsr(_preset().key.octave, v); }),
+                  number(QStringLiteral("Transpose"), -12, 12, [this] { return _preset().key.transpose.data; },
+                         [this](std::int64_t v) { setUsr(_preset().key.transpose, v); }),
+                  number(QStringLiteral("MinVel"), 0, 127, [this] { return _preset().key.minVelocity.data; },
+                         [this](std::int64_t v) { setUsr(_preset().key.minVelocity, v); },
+                         [this] { return QStringLiteral("value-%1").arg(_preset().key.minVelocity.addr); }),
+                  number(QStringLiteral("MaxVel"), 0, 127, [this] { return _preset().key.maxVelocity.data; },
+                         [this](std::int64_t v) { setUsr(_preset().key.maxVelocity, v); },
+                         [this] { return QStringLiteral("value-%1").arg(_preset().key.maxVelocity.addr); })});
+}
+
+QWidget *Tavex25IIDesktopPage::buildUtility()
+{
+    const kit::Options curves = kit::numberOptions(1, 4);
+    return panel(QStringLiteral("Utility"),
+                 {dropdown(QStringLiteral("PadCurve"), curves, [this] { return clampShown(m_glob.padCurve.data, 1, 4); },
+                           [this](int v) { setGlob(m_glob.padCurve, v); }),
+                  dropdown(QStringLiteral("KeyCurve"), curves, [this] { return clampShown(m_glob.keyCurve.data, 1, 4); },
+                           [this](int v) { setGlob(m_glob.keyCurve, v); }),
+                  number(QStringLiteral("PitchStep"), 0, 255, [this] { return m_glob.pitchStep.data; },
+                         [this](std::int64_t v) { setGlob(m_glob.pitchStep, v); }),
+                  globToggle(QStringLiteral("PadAftertouch"), m_glob.aftertouch),
+                  dropdown(QStringLiteral("Port"), kit::listOptions({QStringLiteral("Pedal"), QStringLiteral("Midi Out")}),
+                           [this] { return clampShown(m_glob.port.data, 0, 1); },
+                           [this](int v) { setGlob(m_glob.port, v); })});
+}
+
+QWidget *Tavex25IIDesktopPage::buildShift()
+{
+    Tavex25IIShift &shift = m_glob.shift;
+    const QStringList scales{QStringLiteral("C"),  QStringLiteral("C#"), QStringLiteral("D"),  QStringLiteral("D#"),
+                             QStringLiteral("E"),  QStringLiteral("F"),  QStringLiteral("F#"), QStringLiteral("G"),
+                             QStringLiteral("G#"), QStringLiteral("A"),  QStringLiteral("A#"), QStringLiteral("B")};
+    const QStringList chords{QStringLiteral("Triad"), QStringLiteral("7th"), QStringLiteral("9th"),
+                             QStringLiteral("Random")};
+    return panel(QStringLiteral("SC/CH"),
+                 {dropdown(QStringLiteral("Type"), kit::listOptions({QStringLiteral("Major"), QStringLiteral("Minor")}),
+                           [&shift] { return clampShown(shift.scaleType.data, 0, 1); },
+                           [this, &shift](int v) { setGlob(shift.scaleType, v); }),
+                  dropdown(QStringLiteral("Scale"), shiftOptions(scales),
+                           [&shift] { return shiftPosition(shift.scale.data, 13); },
+                           [this, &shift](int p) { setGlob(shift.scale, p == 0 ? 255 : p - 1); }),
+                  dropdown(QStringLiteral("Chord"), shiftOptions(chords),
+                           [&shift] { return shiftPosition(shift.chord.data, 5); },
+                           [this, &shift](int p) { setGlob(shift.chord, p == 0 ? 255 : p - 1); })});
+}
+
+QWidget *Tavex25IIDesktopPage::buildArp()
+{
+    Tavex25IIArp &arp = m_glob.arp;
+    return panel(
+        QStringLiteral("Arp"),
+        {dropdown(QStringLiteral("Mode"),
+                  kit::listOptions({QStringLiteral("Up"), QStringLiteral("Down"), QStringLiteral("Incl"),
+                                    QStringLiteral("Excl"), QStringLiteral("Random"), QStringLiteral("Order"),
+                                    QStringLiteral("Repeat")}),
+                  [&arp] { return clampShown(arp.mode.data, 0, 6); }, [this, &arp](int v) { setGlob(arp.mode, v); }),
+         number(QStringLiteral("Gate"), 20, 100, [&arp] { return arp.gate.data; },
+                [this, &arp](std::int64_t v) { setGlob(arp.gate, v); }),
+         dropdown(QStringLiteral("Octave"), kit::numberOptions(0, 3, 1),
+                  [&arp] { return clampShown(arp.octave.data, 0, 3); },
+                  [this, &arp](int v) { setGlob(arp.octave, v); }),
+         number(QStringLiteral("Swing"), 50, 75, [&arp] { return arp.swing.data; },
+                [this, &arp](std::int64_t v) { setGlob(arp.swing, v); }),
+         globToggle(QStringLiteral("Latch"), arp.latch),
+         globToggle(QStringLiteral("Sync"), arp.sync),
+         dropdown(QStringLiteral("Time"),
+                  kit::listOptions({QStringLiteral("1/4"), QStringLiteral("1/4T"), QStringLiteral("1/8"),
+                                    QStringLiteral("1/8T"), QStringLiteral("1/16"), QStringLiteral("1/16T"),
+                                    QStringLiteral("1/32"), QStringLiteral("1/32T")}),
+                  [&arp] { return clampShown(arp.time.data, 0, 7); }, [this, &arp](int v) { setGlob(arp.time, v); }),
+         number(QStringLiteral("Tempo"), 30, 300, [&arp] { return arp.tempo.data; },
+                [this, &arp](std::int64_t v) {
+                    arp.tempo.data = v;
+                    rebuild();
+                    _writeCell(Tavex25IIGlobData::kRegion, arp.tempo);
+                })});
+}
+
+// ---- labelled controls
+
+QWidget *Tavex25IIDesktopPage::row(const QString &label, QWidget *control)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("labelledRow"));
+    row->setFixedHeight(30);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kLabelGap);
+    if (!label.isEmpty())
+        layout->addWidget(new RowLabel(label, row));
+    control->setParent(row);
+    layout->addWidget(control, 1);
+    return row;
+}
+
+QWidget *Tavex25IIDesktopPage::dropdown(const QString &label, kit::Options options, std::function<int()> shown,
+                                        std::function<void(int)> picked)
+{
+    auto *box = new kit::Dropdown(std::move(options), true);
+    box->setObjectName(label);
+    box->setAccessibleName(label);
+    connect(box, &kit::Dropdown::picked, this, picked);
+    m_refreshers->push_back([box, shown] { box->setShownValue(shown()); });
+    return row(label, box);
+}
+
+QWidget *Tavex25IIDesktopPage::channel(AddrUnsigned8Data &cell)
+{
+    return dropdown(QStringLiteral("Channel"), channelOptions(), [&cell] { return clampShown(cell.data, 0, 15); },
+                    [this, &cell](int v) { setUsr(cell, v); });
+}
+
+QWidget *Tavex25IIDesktopPage::number(const QString &label, std::int64_t min, std::int64_t max,
+                                      std::function<std::int64_t()> value, std::function<void(std::int64_t)> changed,
+                                      std::function<QString()> key, std::function<QString(std::int64_t)> hint)
+{
+    kit::NumberField::Options options;
+    options.sideHint = bool(hint);
+    auto *field = new kit::NumberField(label, options);
+    field->setObjectName(label);
+    connect(field, &kit::NumberField::changed, this, changed);
+    m_refreshers->push_back([field, min, max, value, key, hint] {
+        const std::int64_t v = value();
+        field->show(v, min, max, hint ? hint(v) : QString(), key ? key() : QString());
+    });
+    return row(label, field);
+}
+
+QWidget *Tavex25IIDesktopPage::value(const QString &label, AddrUnsigned8Data &cell, std::int64_t max,
+                                     std::function<QString(std::int64_t)> hint)
+{
+    return number(label, 0, max, [&cell] { return cell.data; }, [this, &cell](std::int64_t v) { setUsr(cell, v); },
+                  [&cell] { return QStringLiteral("value-%1").arg(cell.addr); }, std::move(hint));
+}
+
+QWidget *Tavex25IIDesktopPage::toggle(const QString &label, std::function<bool()> on,
+                                      std::function<void(bool)> changed)
+{
+    auto *holder = new QWidget;
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *toggle = new kit::ToggleSwitch(holder);
+    toggle->setObjectName(label);
+    toggle->setAccessibleName(label);
+    layout->addWidget(toggle);
+    layout->addStretch(1);
+    connect(toggle, &QAbstractButton::clicked, this, changed);
+    m_refreshers->push_back([toggle, on] {
+        const QSignalBlocker blocker(toggle);
+        toggle->setChecked(on());
+    });
+    return row(label, holder);
+}
+
+QWidget *Tavex25IIDesktopPage::globToggle(const QString &label, AddrUnsigned8Data &cell)
+{
+    return toggle(label, [&cell] { return cell.data != 0; }, [this, &cell](bool on) { setGlob(cell, on ? 1 : 0); });
+}
+
+QWidget *Tavex25IIDesktopPage::pair(QWidget *first, QWidget *second)
+{
+    auto *holder = new QWidget;
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(first, 1);
+    layout->addWidget(second, 1);
+    return holder;
+}
+
+// ---- detail panel
+
+void Tavex25IIDesktopPage::padRows(QVBoxLayout *rows)
+{
+    const int k = m_pad;
+    Tavex25IIPadData &pad = _preset().pads[std::size_t(k)];
+    const std::int64_t type = pad.type.data;
+    QWidget *typeBox = dropdown(QStringLiteral("Type"), kit::listOptions(padTypes()),
+                                [&pad] { return clampShown(pad.type.data, 0, 6); },
+                                [this, &pad](int v) { setUsr(pad.type, v); });
+    rows->addWidget(type == 5 ? typeBox : pair(typeBox, channel(pad.channel)));
+    if (type != 5 && type != 6) {
+        const bool note = type == 0 || type == 4;
+        const QString first = note ? QStringLiteral("Note") : type == 3 ? QStringLiteral("LSB") : QStringLiteral("CC");
+        std::function<QString(std::int64_t)> hint;
+        if (note)
+            hint = noteHint;
+        else if (type == 1 || type == 2)
+            hint = controllerHint;
+        rows->addWidget(value(first, pad.values[0], 127, hint));
+    }
+    if (type != 4 && type != 5 && type != 6) {
+        const QString second = type == 0   ? QStringLiteral("MinVel")
+                               : type == 2 ? QStringLiteral("Up")
+                               : type == 3 ? QStringLiteral("MSB")
+                                           : QStringLiteral("Value1");
+        const QString third = type == 0   ? QStringLiteral("MaxVel")
+                              : type == 2 ? QStringLiteral("Down")
+                              : type == 3 ? QStringLiteral("Program")
+                                          : QStringLiteral("Value2");
+        rows->addWidget(pair(value(second, pad.values[1]), value(third, pad.values[2])));
+    }
+    if (type == 5 || type == 6) {
+        kit::SysExField::Options options;
+        options.heading = QStringLiteral("SysEx (HEX)");
+        options.placeholder = QStringLiteral("Up to 64 bytes");
+        auto *field = new kit::SysExField(options);
+        field->setObjectName(QStringLiteral("sysexField"));
+        connect(field, &kit::SysExField::submitted, this, [this, &pad](const Bytes &bytes) { _writeSys(pad.sys, bytes); });
+        m_refreshers->push_back([this, field, &pad, k] {
+            field->show(pad.sys.bytes, pad.sys.length.data,
+                        QStringLiteral("pad-%1-%2#%3").arg(m_glob.preset.data).arg(k).arg(m_reloads));
+        });
+        rows->addWidget(field);
+    }
+    auto *swatch = new QPushButton;
+    swatch->setObjectName(QStringLiteral("padColor"));
+    swatch->setAccessibleName(QStringLiteral("Pad %1 color").arg(k + 1));
+    swatch->setCursor(Qt::PointingHandCursor);
+    connect(swatch, &QPushButton::clicked, this, [this, k] { _pickPadColor(k); });
+    m_refreshers->push_back([swatch, &pad] {
+        swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid "
+                                             "rgba(255,255,255,40); }")
+                                  .arg(padColor(pad).name()));
+    });
+    rows->addWidget(pair(row(QStringLiteral("Color"), swatch), value(QStringLiteral("Led"), pad.ledLevel, 255)));
+}
+
+void Tavex25IIDesktopPage::knobRows(QVBoxLayout *rows)
+{
+    Tavex25IIKnobData &knob = _preset().knobs[std::size_t(m_knob)];
+    const std::int64_t type = knob.type.data;
+    rows->addWidget(pair(dropdown(QStringLiteral("Type"),
+                                  kit::listOptions({QStringLiteral("CC"), QStringLiteral("Aftertouch"),
+                                                    QStringLiteral("Pitch"), QStringLiteral("CW")}),
+                                  [&knob] { return clampShown(knob.type.data, 0, 3); },
+                                  [this, &knob](int v) { setUsr(knob.type, v); }),
+                         channel(knob.channel)));
+    rows->addWidget(dropdown(QStringLiteral("Speed"),
+                             kit::listOptions({QStringLiteral("Lowest"), QStringLiteral("Low"), QStringLiteral("Normal"),
+                                               QStringLiteral("Fast"), QStringLiteral("Fastest")}),
+                             [&knob] { return clampShown(knob.speed.data, 0, 4); },
+                             [this, &knob](int v) { setUsr(knob.speed, v); }));
+    const bool cw = type == 3;
+    if (type == 0 || cw)
+        rows->addWidget(value(QStringLiteral("CC"), knob.values[0], 127, controllerHint));
+    rows->addWidget(pair(value(cw ? QStringLiteral("Left") : QStringLiteral("Min"), knob.values[1]),
+                         value(cw ? QStringLiteral("Right") : QStringLiteral("Max"), knob.values[2])));
+}
+
+void Tavex25IIDesktopPage::keyRows(QVBoxLayout *rows)
+{
+    AddrUnsigned8Data &cell = _preset().key.mcpKeys[std::size_t(m_key)];
+    rows->addWidget(toggle(QStringLiteral("Enabled"), [&cell] { return imagewalk::FlagNote::flag(cell.data); },
+                           [this, &cell](bool on) { setUsr(cell, imagewalk::FlagNote::withFlag(cell.data, on)); }));
+    rows->addWidget(number(QStringLiteral("Note"), 0, 127, [&cell] { return std::int64_t(imagewalk::FlagNote::note(cell.data)); },
+                           [this, &cell](std::int64_t note) {
+                               setUsr(cell, imagewalk::FlagNote::withNote(cell.data, int(note)));
+                           },
+                           [&cell] { return QStringLiteral("mcp-%1").arg(cell.addr); }, noteHint));
+}
+
+void Tavex25IIDesktopPage::pedalRows(QVBoxLayout *rows)
+{
+    Tavex25IIPedalData &pedal = _preset().pedal;
+    rows->addWidget(pair(dropdown(QStringLiteral("Type"),
+                                  kit::listOptions({QStringLiteral("Switch"), QStringLiteral("Expression")}),
+                                  [&pedal] { return clampShown(pedal.type.data, 0, 1); },
+                                  [this, &pedal](int v) { setUsr(pedal.type, v); }),
+                         channel(pedal.channel)));
+    rows->addWidget(value(QStringLiteral("CC"), pedal.values[0], 127, controllerHint));
+    rows->addWidget(value(QStringLiteral("Up"), pedal.values[1]));
+    rows->addWidget(value(QStringLiteral("Down"), pedal.values[2]));
+}
+
+void Tavex25IIDesktopPage::modRows(QVBoxLayout *rows)
+{
+    Tavex25IIModData &mod = _preset().mod;
+    rows->addWidget(channel(mod.channel));
+    rows->addWidget(value(QStringLiteral("CC"), mod.values[0], 127, controllerHint));
+    rows->addWidget(value(QStringLiteral("Min"), mod.values[1]));
+    rows->addWidget(value(QStringLiteral("Max"), mod.values[2]));
+}
+
+QString Tavex25IIDesktopPage::detailKey()
+{
+    // Rows follow the section, the selection and its type byte; another preset or a re-read starts afresh.
+    const Tavex25IIUsrData &p = _preset();
+    QString key = QStringLiteral("%1/%2/%3").arg(m_section).arg(m_glob.presetIndex()).arg(m_reloads);
+    if (m_section == PadSection)
+        key += QStringLiteral("/%1/%2").arg(m_pad).arg(p.pads[std::size_t(m_pad)].type.data);
+    else if (m_section == KnobSection)
+        key += QStringLiteral("/%1/%2").arg(m_knob).arg(p.knobs[std::size_t(m_knob)].type.data);
+    else if (m_section == KeySection)
+        key += QStringLiteral("/%1").arg(m_key);
+    return key;
+}
+
+QWidget *Tavex25IIDesktopPage::buildDetailBody()
+{
+    m_detailRefreshers.clear();
+    m_refreshers = &m_detailRefreshers;
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("detailBody"));
+    auto *rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(10);
+    switch (m_section) {
+    case PadSection:
+        padRows(rows);
+        break;
+    case KnobSection:
+        knobRows(rows);
+        break;
+    case KeySection:
+        keyRows(rows);
+        break;
+    case PitchSection:
+        rows->addWidget(channel(_preset().pitch.channel));
+        break;
+    case PedalSection:
+        pedalRows(rows);
+        break;
+    default:
+        modRows(rows);
+        break;
+    }
+    rows->addStretch(1);
+    m_refreshers = &m_fixedRefreshers;
+    return body;
+}
+
+void Tavex25IIDesktopPage::_refresh()
+{
+    m_detailTitle->setText(_detailTitle());
+    const QString key = detailKey();
+    if (key != m_detailKey || !m_detail) {
+        m_detailKey = key;
+        if (m_detail) {
+            // Later: the body may be rebuilt from inside one of its own controls' signals.
+            m_detail->hide();
+            m_detail->deleteLater();
+        }
+        m_detail = buildDetailBody();
+        m_detailHolder->addWidget(m_detail);
+        m_detail->show();
+    }
+    for (const auto &refresh : m_fixedRefreshers)
+        refresh();
+    for (const auto &refresh : m_detailRefreshers)
+        refresh();
+    Tavex25IIDevicePanel::State state;
+    state.section = m_section;
+    state.bank = m_bank;
+    state.pad = m_pad;
+    state.knob = m_knob;
+    state.key = m_key;
+    const Tavex25IIUsrData &p = _preset();
+    for (std::size_t k = 0; k < state.padColors.size(); ++k)
+        state.padColors[k] = padColor(p.pads[k]);
+    m_panel->show(state);
+}
