@@ -395,8 +395,8 @@ private slots:
         QTest::newRow("momentary") << 0 << 2 << "Momentary" << QStringList{t, ch, "CC", "Up", "Down", color, led};
         QTest::newRow("program") << 0 << 3 << "Program Change" << QStringList{t, ch, "LSB", "MSB", "Program", color, led};
         QTest::newRow("mcp") << 0 << 4 << "MCP" << QStringList{t, ch, "Note", color, led};
-        QTest::newRow("custom") << 0 << 5 << "Custom" << QStringList{t, color, led};
-        QTest::newRow("comp mcp") << 0 << 6 << "Comp MCP" << QStringList{t, ch, color, led};
+        QTest::newRow("custom") << 0 << 5 << "Custom" << QStringList{t, "SysEx (HEX)", color, led};
+        QTest::newRow("comp mcp") << 0 << 6 << "Comp MCP" << QStringList{t, ch, "SysEx (HEX)", color, led};
         // Above the list: the last item shown, the rows of the byte itself.
         QTest::newRow("pad type 9") << 0 << 9 << "Comp MCP" << QStringList{t, ch, "CC", "Value1", "Value2", color, led};
         QTest::newRow("knob cc") << 1 << 0 << "CC" << QStringList{t, ch, "Speed", "CC", "Min", "Max"};

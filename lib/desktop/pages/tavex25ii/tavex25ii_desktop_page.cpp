@@ -418,7 +418,8 @@ QWidget *Tavex25IIDesktopPage::buildBand()
     return band;
 }
 
-QWidget *Tavex25IIDesktopPage::panel(const QString &title, const std::vector<QWidget *> &controls)
+QWidget *Tavex25IIDesktopPage::panel(const QString &title, const std::vector<QWidget *> &controls,
+                                     const std::vector<int> &stretches)
 {
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("darkBox"));
@@ -435,8 +436,8 @@ QWidget *Tavex25IIDesktopPage::panel(const QString &title, const std::vector<QWi
     layout->addWidget(heading);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
-    for (QWidget *control : controls)
-        row->addWidget(control, 1);
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        row->addWidget(controls[i], i < stretches.size() ? stretches[i] : 1);
     layout->addLayout(row);
     return box;
 }
@@ -465,14 +466,13 @@ QWidget *Tavex25IIDesktopPage::buildPresets()
         connect(b, &QPushButton::clicked, this, run);
         controls.push_back(b);
     }
-    QWidget *box = panel(QStringLiteral("Presets"), controls);
-    box->findChild<QHBoxLayout *>()->setStretchFactor(presets, 0);
-    return box;
+    return panel(QStringLiteral("Presets"), controls, {0, 1, 1, 1, 1});
 }
 
 QWidget *Tavex25IIDesktopPage::buildKeybed()
 {
     // The shown preset's keybed, whichever preset that is at the time.
+    // The channel drop-down's text is the longest of the row.
     return panel(QStringLiteral("Keybed"),
                  {dropdown(QStringLiteral("Channel"), channelOptions(),
                            [this] { return clampShown(_preset().key.channel.data, 0, 15); },
@@ -486,7 +486,8 @@ QWidget *Tavex25IIDesktopPage::buildKeybed()
                          [this] { return QStringLiteral("value-%1").arg(_preset().key.minVelocity.addr); }),
                   number(QStringLiteral("MaxVel"), 0, 127, [this] { return _preset().key.maxVelocity.data; },
                          [this](std::int64_t v) { setUsr(_preset().key.maxVelocity, v); },
-                         [this] { return QStringLiteral("value-%1").arg(_preset().key.maxVelocity.addr); })});
+                         [this] { return QStringLiteral("value-%1").arg(_preset().key.maxVelocity.addr); })},
+                 {3, 2, 2, 2, 2});
 }
 
 QWidget *Tavex25IIDesktopPage::buildUtility()
@@ -559,11 +560,12 @@ QWidget *Tavex25IIDesktopPage::buildArp()
 
 // ---- labelled controls
 
-QWidget *Tavex25IIDesktopPage::row(const QString &label, QWidget *control)
+QWidget *Tavex25IIDesktopPage::row(const QString &label, QWidget *control, int height)
 {
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("labelledRow"));
-    row->setFixedHeight(30);
+    if (height > 0)
+        row->setFixedHeight(height);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kLabelGap);
@@ -683,7 +685,7 @@ void Tavex25IIDesktopPage::padRows(QVBoxLayout *rows)
     }
     if (type == 5 || type == 6) {
         kit::SysExField::Options options;
-        options.heading = QStringLiteral("SysEx (HEX)");
+        options.heading.clear();
         options.placeholder = QStringLiteral("Up to 64 bytes");
         auto *field = new kit::SysExField(options);
         field->setObjectName(QStringLiteral("sysexField"));
@@ -692,12 +694,13 @@ void Tavex25IIDesktopPage::padRows(QVBoxLayout *rows)
             field->show(pad.sys.bytes, pad.sys.length.data,
                         QStringLiteral("pad-%1-%2#%3").arg(m_glob.preset.data).arg(k).arg(m_reloads));
         });
-        rows->addWidget(field);
+        rows->addWidget(row(QStringLiteral("SysEx (HEX)"), field, 0));
     }
     auto *swatch = new QPushButton;
     swatch->setObjectName(QStringLiteral("padColor"));
     swatch->setAccessibleName(QStringLiteral("Pad %1 color").arg(k + 1));
     swatch->setCursor(Qt::PointingHandCursor);
+    swatch->setFixedHeight(26);
     connect(swatch, &QPushButton::clicked, this, [this, k] { _pickPadColor(k); });
     m_refreshers->push_back([swatch, &pad] {
         swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid "

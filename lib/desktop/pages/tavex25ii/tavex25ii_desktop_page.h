@@ -95,7 +95,8 @@ private:
     void modRows(QVBoxLayout *rows);
 
     // Labelled controls whose values follow the model on every rebuild.
-    QWidget *row(const QString &label, QWidget *control);
+    // A row `height` high (0: as high as the control).
+    QWidget *row(const QString &label, QWidget *control, int height = 30);
     QWidget *dropdown(const QString &label, kit::Options options, std::function<int()> shown,
                       std::function<void(int)> picked);
     QWidget *channel(AddrUnsigned8Data &cell);
@@ -107,7 +108,8 @@ private:
     QWidget *toggle(const QString &label, std::function<bool()> on, std::function<void(bool)> changed);
     QWidget *globToggle(const QString &label, AddrUnsigned8Data &cell);
     QWidget *pair(QWidget *first, QWidget *second);
-    QWidget *panel(const QString &title, const std::vector<QWidget *> &controls);
+    // A titled box of controls side by side, each with its stretch (1 when not given).
+    QWidget *panel(const QString &title, const std::vector<QWidget *> &controls, const std::vector<int> &stretches = {});
     QPushButton *action(const QString &text);
 
     Tavex25IIGlobData m_glob;

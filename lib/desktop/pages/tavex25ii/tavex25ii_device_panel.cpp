@@ -49,8 +49,8 @@ void Tavex25IIDevicePanel::show(const State &state)
         kit::HotSpot *hot = spots()[i];
         hot->setLabel(tavex25IISpotLabel(spot, m_bank));
         const bool whiteKey = spot.kind == Tavex25IISpotKind::Key && !tavex25IIBlackKey(spot.index);
-        // White keys carry their number a little below the middle.
-        hot->setCaption(tavex25IISpotCaption(spot, m_bank), 16, whiteKey ? 0.62 : 0.5);
+        // White keys carry their number below the black keys' ends.
+        hot->setCaption(tavex25IISpotCaption(spot, m_bank), 16, whiteKey ? 0.72 : 0.5);
         bool marked = false;
         QColor fill = Qt::transparent;
         switch (spot.kind) {
