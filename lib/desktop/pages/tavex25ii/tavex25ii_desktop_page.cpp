@@ -1,10 +1,10 @@
 #include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
 
 #include "lib/core/devices/tavex25ii/tavex25ii_panel_spots.h"
-#include "lib/core/midi/midi_names.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/editor_registry.h"
+#include "lib/desktop/pages/kit/bound_controls.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
 #include "lib/desktop/pages/kit/kit_style.h"
@@ -27,21 +27,13 @@
 
 namespace {
 
+using namespace kit::keyboard;
+
 constexpr int kBand = 460;
 constexpr int kPictureArea = 820;
 constexpr int kRowHeight = 70;
 constexpr int kDetailHeight = 224;
 constexpr int kLabelGap = 6;
-
-QString controllerHint(std::int64_t value)
-{
-    return value < 0 || value > 127 ? QString() : midinames::controllerName(int(value));
-}
-
-QString noteHint(std::int64_t value)
-{
-    return midinames::noteName(value);
-}
 
 // A row's label on one line, cut with an ellipsis to leave the control at least 62 pixels of the row.
 class RowLabel : public QLabel
@@ -73,27 +65,6 @@ private:
     QString m_text;
 };
 
-int clampShown(std::int64_t value, int first, int last)
-{
-    return int(std::clamp<std::int64_t>(value, first, last));
-}
-
-// Position 0 "OFF" for 255, else value + 1 (clamped to the list).
-int shiftPosition(std::int64_t value, int entries)
-{
-    return value == 255 ? 0 : clampShown(value + 1, 1, entries - 1);
-}
-
-kit::Options shiftOptions(const QStringList &labels)
-{
-    return kit::listOptions(QStringList{QStringLiteral("OFF")} + labels);
-}
-
-kit::Options channelOptions()
-{
-    return kit::numberOptions(0, 15, 1, QStringLiteral("Channel "));
-}
-
 QColor padColor(const Tavex25IIPadData &pad)
 {
     return QColor(int(pad.color[0].data & 0xFF), int(pad.color[1].data & 0xFF), int(pad.color[2].data & 0xFF));
@@ -122,7 +93,8 @@ kit::EditorPlan Tavex25IIDesktopPage::editorPlan()
 }
 
 Tavex25IIDesktopPage::Tavex25IIDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : kit::EditorPage(std::move(device), std::move(entry), editorPlan(), parent)
+    : kit::EditorPage(std::move(device), std::move(entry), editorPlan(), parent),
+      m_controls(this, [this](const QString &label, QWidget *control) { return row(label, control); }, &m_fixedRefreshers)
 {
     setObjectName(QStringLiteral("tavex25iiPage"));
     start();
@@ -509,21 +481,16 @@ QWidget *Tavex25IIDesktopPage::buildUtility()
 QWidget *Tavex25IIDesktopPage::buildShift()
 {
     Tavex25IIShift &shift = m_glob.shift;
-    const QStringList scales{QStringLiteral("C"),  QStringLiteral("C#"), QStringLiteral("D"),  QStringLiteral("D#"),
-                             QStringLiteral("E"),  QStringLiteral("F"),  QStringLiteral("F#"), QStringLiteral("G"),
-                             QStringLiteral("G#"), QStringLiteral("A"),  QStringLiteral("A#"), QStringLiteral("B")};
-    const QStringList chords{QStringLiteral("Triad"), QStringLiteral("7th"), QStringLiteral("9th"),
-                             QStringLiteral("Random")};
     return panel(QStringLiteral("SC/CH"),
                  {dropdown(QStringLiteral("Type"), kit::listOptions({QStringLiteral("Major"), QStringLiteral("Minor")}),
                            [&shift] { return clampShown(shift.scaleType.data, 0, 1); },
                            [this, &shift](int v) { setGlob(shift.scaleType, v); }),
-                  dropdown(QStringLiteral("Scale"), shiftOptions(scales),
-                           [&shift] { return shiftPosition(shift.scale.data, 13); },
-                           [this, &shift](int p) { setGlob(shift.scale, p == 0 ? 255 : p - 1); }),
-                  dropdown(QStringLiteral("Chord"), shiftOptions(chords),
-                           [&shift] { return shiftPosition(shift.chord.data, 5); },
-                           [this, &shift](int p) { setGlob(shift.chord, p == 0 ? 255 : p - 1); })});
+                  dropdown(QStringLiteral("Scale"), offFirstOptions(scaleNames()),
+                           [&shift] { return offFirstPosition(shift.scale.data, 13); },
+                           [this, &shift](int p) { setGlob(shift.scale, offFirstValue(p)); }),
+                  dropdown(QStringLiteral("Chord"), offFirstOptions(chordNames()),
+                           [&shift] { return offFirstPosition(shift.chord.data, 5); },
+                           [this, &shift](int p) { setGlob(shift.chord, offFirstValue(p)); })});
 }
 
 QWidget *Tavex25IIDesktopPage::buildArp()
@@ -531,11 +498,7 @@ QWidget *Tavex25IIDesktopPage::buildArp()
     Tavex25IIArp &arp = m_glob.arp;
     return panel(
         QStringLiteral("Arp"),
-        {dropdown(QStringLiteral("Mode"),
-                  kit::listOptions({QStringLiteral("Up"), QStringLiteral("Down"), QStringLiteral("Incl"),
-                                    QStringLiteral("Excl"), QStringLiteral("Random"), QStringLiteral("Order"),
-                                    QStringLiteral("Repeat")}),
-                  [&arp] { return clampShown(arp.mode.data, 0, 6); }, [this, &arp](int v) { setGlob(arp.mode, v); }),
+        {dropdown(QStringLiteral("Mode"), kit::listOptions(arpModes()), [&arp] { return clampShown(arp.mode.data, 0, 6); }, [this, &arp](int v) { setGlob(arp.mode, v); }),
          number(QStringLiteral("Gate"), 20, 100, [&arp] { return arp.gate.data; },
                 [this, &arp](std::int64_t v) { setGlob(arp.gate, v); }),
          dropdown(QStringLiteral("Octave"), kit::numberOptions(0, 3, 1),
@@ -545,11 +508,7 @@ QWidget *Tavex25IIDesktopPage::buildArp()
                 [this, &arp](std::int64_t v) { setGlob(arp.swing, v); }),
          globToggle(QStringLiteral("Latch"), arp.latch),
          globToggle(QStringLiteral("Sync"), arp.sync),
-         dropdown(QStringLiteral("Time"),
-                  kit::listOptions({QStringLiteral("1/4"), QStringLiteral("1/4T"), QStringLiteral("1/8"),
-                                    QStringLiteral("1/8T"), QStringLiteral("1/16"), QStringLiteral("1/16T"),
-                                    QStringLiteral("1/32"), QStringLiteral("1/32T")}),
-                  [&arp] { return clampShown(arp.time.data, 0, 7); }, [this, &arp](int v) { setGlob(arp.time, v); }),
+         dropdown(QStringLiteral("Time"), kit::listOptions(arpTimes()), [&arp] { return clampShown(arp.time.data, 0, 7); }, [this, &arp](int v) { setGlob(arp.time, v); }),
          number(QStringLiteral("Tempo"), 30, 300, [&arp] { return arp.tempo.data; },
                 [this, &arp](std::int64_t v) {
                     arp.tempo.data = v;
@@ -579,12 +538,7 @@ QWidget *Tavex25IIDesktopPage::row(const QString &label, QWidget *control, int h
 QWidget *Tavex25IIDesktopPage::dropdown(const QString &label, kit::Options options, std::function<int()> shown,
                                         std::function<void(int)> picked)
 {
-    auto *box = new kit::Dropdown(std::move(options), true);
-    box->setObjectName(label);
-    box->setAccessibleName(label);
-    connect(box, &kit::Dropdown::picked, this, picked);
-    m_refreshers->push_back([box, shown] { box->setShownValue(shown()); });
-    return row(label, box);
+    return m_controls.dropdown(label, std::move(options), std::move(shown), std::move(picked));
 }
 
 QWidget *Tavex25IIDesktopPage::channel(AddrUnsigned8Data &cell)
@@ -599,14 +553,8 @@ QWidget *Tavex25IIDesktopPage::number(const QString &label, std::int64_t min, st
 {
     kit::NumberField::Options options;
     options.sideHint = bool(hint);
-    auto *field = new kit::NumberField(label, options);
-    field->setObjectName(label);
-    connect(field, &kit::NumberField::changed, this, changed);
-    m_refreshers->push_back([field, min, max, value, key, hint] {
-        const std::int64_t v = value();
-        field->show(v, min, max, hint ? hint(v) : QString(), key ? key() : QString());
-    });
-    return row(label, field);
+    return m_controls.number(label, min, max, std::move(value), std::move(changed), std::move(key), std::move(hint),
+                             options);
 }
 
 QWidget *Tavex25IIDesktopPage::value(const QString &label, AddrUnsigned8Data &cell, std::int64_t max,
@@ -616,28 +564,10 @@ QWidget *Tavex25IIDesktopPage::value(const QString &label, AddrUnsigned8Data &ce
                   [&cell] { return QStringLiteral("value-%1").arg(cell.addr); }, std::move(hint));
 }
 
-QWidget *Tavex25IIDesktopPage::toggle(const QString &label, std::function<bool()> on,
-                                      std::function<void(bool)> changed)
-{
-    auto *holder = new QWidget;
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *toggle = new kit::ToggleSwitch(holder);
-    toggle->setObjectName(label);
-    toggle->setAccessibleName(label);
-    layout->addWidget(toggle);
-    layout->addStretch(1);
-    connect(toggle, &QAbstractButton::clicked, this, changed);
-    m_refreshers->push_back([toggle, on] {
-        const QSignalBlocker blocker(toggle);
-        toggle->setChecked(on());
-    });
-    return row(label, holder);
-}
-
 QWidget *Tavex25IIDesktopPage::globToggle(const QString &label, AddrUnsigned8Data &cell)
 {
-    return toggle(label, [&cell] { return cell.data != 0; }, [this, &cell](bool on) { setGlob(cell, on ? 1 : 0); });
+    return m_controls.toggle(label, [&cell] { return cell.data != 0; },
+                             [this, &cell](bool on) { setGlob(cell, on ? 1 : 0); });
 }
 
 QWidget *Tavex25IIDesktopPage::pair(QWidget *first, QWidget *second)
@@ -715,14 +645,12 @@ void Tavex25IIDesktopPage::knobRows(QVBoxLayout *rows)
     Tavex25IIKnobData &knob = _preset().knobs[std::size_t(m_knob)];
     const std::int64_t type = knob.type.data;
     rows->addWidget(pair(dropdown(QStringLiteral("Type"),
-                                  kit::listOptions({QStringLiteral("CC"), QStringLiteral("Aftertouch"),
-                                                    QStringLiteral("Pitch"), QStringLiteral("CW")}),
+                                  kit::listOptions(knobTypes()),
                                   [&knob] { return clampShown(knob.type.data, 0, 3); },
                                   [this, &knob](int v) { setUsr(knob.type, v); }),
                          channel(knob.channel)));
     rows->addWidget(dropdown(QStringLiteral("Speed"),
-                             kit::listOptions({QStringLiteral("Lowest"), QStringLiteral("Low"), QStringLiteral("Normal"),
-                                               QStringLiteral("Fast"), QStringLiteral("Fastest")}),
+                             kit::listOptions(knobSpeeds()),
                              [&knob] { return clampShown(knob.speed.data, 0, 4); },
                              [this, &knob](int v) { setUsr(knob.speed, v); }));
     const bool cw = type == 3;
@@ -735,7 +663,7 @@ void Tavex25IIDesktopPage::knobRows(QVBoxLayout *rows)
 void Tavex25IIDesktopPage::keyRows(QVBoxLayout *rows)
 {
     AddrUnsigned8Data &cell = _preset().key.mcpKeys[std::size_t(m_key)];
-    rows->addWidget(toggle(QStringLiteral("Enabled"), [&cell] { return imagewalk::FlagNote::flag(cell.data); },
+    rows->addWidget(m_controls.toggle(QStringLiteral("Enabled"), [&cell] { return imagewalk::FlagNote::flag(cell.data); },
                            [this, &cell](bool on) { setUsr(cell, imagewalk::FlagNote::withFlag(cell.data, on)); }));
     rows->addWidget(number(QStringLiteral("Note"), 0, 127, [&cell] { return std::int64_t(imagewalk::FlagNote::note(cell.data)); },
                            [this, &cell](std::int64_t note) {
@@ -748,7 +676,7 @@ void Tavex25IIDesktopPage::pedalRows(QVBoxLayout *rows)
 {
     Tavex25IIPedalData &pedal = _preset().pedal;
     rows->addWidget(pair(dropdown(QStringLiteral("Type"),
-                                  kit::listOptions({QStringLiteral("Switch"), QStringLiteral("Expression")}),
+                                  kit::listOptions(pedalTypes()),
                                   [&pedal] { return clampShown(pedal.type.data, 0, 1); },
                                   [this, &pedal](int v) { setUsr(pedal.type, v); }),
                          channel(pedal.channel)));
@@ -784,6 +712,7 @@ QWidget *Tavex25IIDesktopPage::buildDetailBody()
 {
     m_detailRefreshers.clear();
     m_refreshers = &m_detailRefreshers;
+    m_controls.setRefreshers(m_refreshers);
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("detailBody"));
     auto *rows = new QVBoxLayout(body);
@@ -811,6 +740,7 @@ QWidget *Tavex25IIDesktopPage::buildDetailBody()
     }
     rows->addStretch(1);
     m_refreshers = &m_fixedRefreshers;
+    m_controls.setRefreshers(m_refreshers);
     return body;
 }
 

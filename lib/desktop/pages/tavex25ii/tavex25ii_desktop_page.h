@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/tavex25ii/tavex25ii_data.h"
+#include "lib/desktop/pages/kit/bound_controls.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/preset_files.h"
@@ -105,7 +106,6 @@ private:
                     std::function<QString(std::int64_t)> hint = {});
     QWidget *value(const QString &label, AddrUnsigned8Data &cell, std::int64_t max = 127,
                    std::function<QString(std::int64_t)> hint = {});
-    QWidget *toggle(const QString &label, std::function<bool()> on, std::function<void(bool)> changed);
     QWidget *globToggle(const QString &label, AddrUnsigned8Data &cell);
     QWidget *pair(QWidget *first, QWidget *second);
     // A titled box of controls side by side, each with its stretch (1 when not given).
@@ -131,4 +131,5 @@ private:
     std::vector<std::function<void()>> m_fixedRefreshers;
     std::vector<std::function<void()>> m_detailRefreshers;
     std::vector<std::function<void()>> *m_refreshers = &m_fixedRefreshers;
+    kit::BoundControls m_controls;
 };
