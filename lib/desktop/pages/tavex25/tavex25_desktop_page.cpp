@@ -1,9 +1,9 @@
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 
-#include "lib/core/midi/midi_names.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/editor_registry.h"
+#include "lib/desktop/pages/kit/bound_controls.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
@@ -24,6 +24,8 @@
 
 namespace {
 
+using namespace kit::keyboard;
+
 constexpr int kKeybedTab = 4;
 constexpr int kFirstKnobTab = 5;
 constexpr int kStripsTab = 9;
@@ -33,16 +35,6 @@ constexpr int kTransportTab = 10;
 constexpr int kTopBand = 400;
 constexpr int kGap = 8;
 constexpr int kTabsHeight = 30;
-
-QString controllerHint(std::int64_t value)
-{
-    return value < 0 || value > 127 ? QString() : midinames::controllerName(int(value));
-}
-
-QString noteHint(std::int64_t value)
-{
-    return midinames::noteName(value);
-}
 
 // The body in a frameless area that scrolls up and down.
 QScrollArea *scrolling(QWidget *body)
@@ -54,22 +46,6 @@ QScrollArea *scrolling(QWidget *body)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(body);
     return scroll;
-}
-
-int clampShown(std::int64_t value, int first, int last)
-{
-    return int(std::clamp<std::int64_t>(value, first, last));
-}
-
-// Position 0 "OFF" for 255, else value + 1 (clamped to the list).
-int shiftPosition(std::int64_t value, int entries)
-{
-    return value == 255 ? 0 : clampShown(value + 1, 1, entries - 1);
-}
-
-kit::Options shiftOptions(const QStringList &labels)
-{
-    return kit::listOptions(QStringList{QStringLiteral("OFF")} + labels);
 }
 
 QStringList numbers(int first, int last)
@@ -105,7 +81,8 @@ kit::EditorPlan Tavex25DesktopPage::editorPlan()
 }
 
 Tavex25DesktopPage::Tavex25DesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : kit::EditorPage(std::move(device), std::move(entry), editorPlan(), parent)
+    : kit::EditorPage(std::move(device), std::move(entry), editorPlan(), parent),
+      m_controls(this, [this](const QString &label, QWidget *control) { return row(label, control); }, &m_fixedRefreshers)
 {
     setObjectName(QStringLiteral("tavex25Page"));
     start();
@@ -370,10 +347,7 @@ QWidget *Tavex25DesktopPage::buildLeft()
     Tavex25Arp &arp = m_glob.arp;
     panel([&](QVBoxLayout *c) {
         c->setObjectName(QStringLiteral("arpPanel"));
-        c->addWidget(dropdown(QStringLiteral("Mode"),
-                              kit::listOptions({QStringLiteral("Up"), QStringLiteral("Down"), QStringLiteral("Incl"),
-                                                QStringLiteral("Excl"), QStringLiteral("Random"),
-                                                QStringLiteral("Order"), QStringLiteral("Repeat")}),
+        c->addWidget(dropdown(QStringLiteral("Mode"), kit::listOptions(arpModes()),
                               [&arp] { return clampShown(arp.mode.data, 0, 6); },
                               [this, &arp](int v) { setGlob(arp.mode, v); }));
         c->addWidget(dropdown(QStringLiteral("Octave"), kit::listOptions(numbers(1, 4)),
@@ -384,10 +358,7 @@ QWidget *Tavex25DesktopPage::buildLeft()
         c->addWidget(number(QStringLiteral("Swing"), 50, 75, [&arp] { return arp.swing.data; },
                             [this, &arp](std::int64_t v) { setGlob(arp.swing, v); }));
         c->addWidget(toggle(QStringLiteral("Latch"), arp.latch));
-        c->addWidget(dropdown(QStringLiteral("Time"),
-                              kit::listOptions({QStringLiteral("1/4"), QStringLiteral("1/4T"), QStringLiteral("1/8"),
-                                                QStringLiteral("1/8T"), QStringLiteral("1/16"), QStringLiteral("1/16T"),
-                                                QStringLiteral("1/32"), QStringLiteral("1/32T")}),
+        c->addWidget(dropdown(QStringLiteral("Time"), kit::listOptions(arpTimes()),
                               [&arp] { return clampShown(arp.time.data, 0, 7); },
                               [this, &arp](int v) { setGlob(arp.time, v); }));
         c->addWidget(toggle(QStringLiteral("Sync"), arp.sync));
@@ -399,21 +370,16 @@ QWidget *Tavex25DesktopPage::buildLeft()
                             }));
     });
     Tavex25Shift &shift = m_glob.shift;
-    const QStringList scales{QStringLiteral("C"),  QStringLiteral("C#"), QStringLiteral("D"),  QStringLiteral("D#"),
-                             QStringLiteral("E"),  QStringLiteral("F"),  QStringLiteral("F#"), QStringLiteral("G"),
-                             QStringLiteral("G#"), QStringLiteral("A"),  QStringLiteral("A#"), QStringLiteral("B")};
-    const QStringList chords{QStringLiteral("Triad"), QStringLiteral("7th"), QStringLiteral("9th"),
-                             QStringLiteral("Random")};
     panel([&](QVBoxLayout *c) {
         c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions({QStringLiteral("Major"), QStringLiteral("Minor")}),
                               [&shift] { return clampShown(shift.scaleType.data, 0, 1); },
                               [this, &shift](int v) { setGlob(shift.scaleType, v); }));
-        c->addWidget(dropdown(QStringLiteral("Scale"), shiftOptions(scales),
-                              [&shift] { return shiftPosition(shift.scale.data, 13); },
-                              [this, &shift](int p) { setGlob(shift.scale, p == 0 ? 255 : p - 1); }));
-        c->addWidget(dropdown(QStringLiteral("Chord"), shiftOptions(chords),
-                              [&shift] { return shiftPosition(shift.chord.data, 5); },
-                              [this, &shift](int p) { setGlob(shift.chord, p == 0 ? 255 : p - 1); }));
+        c->addWidget(dropdown(QStringLiteral("Scale"), offFirstOptions(scaleNames()),
+                              [&shift] { return offFirstPosition(shift.scale.data, 13); },
+                              [this, &shift](int p) { setGlob(shift.scale, offFirstValue(p)); }));
+        c->addWidget(dropdown(QStringLiteral("Chord"), offFirstOptions(chordNames()),
+                              [&shift] { return offFirstPosition(shift.chord.data, 5); },
+                              [this, &shift](int p) { setGlob(shift.chord, offFirstValue(p)); }));
     });
     panel([&](QVBoxLayout *c) {
         const kit::Options curves = kit::numberOptions(1, 4);
@@ -470,33 +436,20 @@ QWidget *Tavex25DesktopPage::row(const QString &label, QWidget *control)
 QWidget *Tavex25DesktopPage::dropdown(const QString &label, kit::Options options, std::function<int()> shown,
                                       std::function<void(int)> picked)
 {
-    auto *box = new kit::Dropdown(std::move(options), true);
-    box->setObjectName(label);
-    box->setAccessibleName(label);
-    connect(box, &kit::Dropdown::picked, this, picked);
-    m_refreshers->push_back([box, shown] { box->setShownValue(shown()); });
-    return row(label, box);
+    return m_controls.dropdown(label, std::move(options), std::move(shown), std::move(picked));
 }
 
 QWidget *Tavex25DesktopPage::channel(AddrUnsigned8Data &cell)
 {
-    return dropdown(QStringLiteral("Channel"), kit::numberOptions(0, 15, 1, QStringLiteral("Channel ")),
-                    [&cell] { return clampShown(cell.data, 0, 15); }, [this, &cell](int v) { setUsr(cell, v); });
+    return dropdown(QStringLiteral("Channel"), channelOptions(), [&cell] { return clampShown(cell.data, 0, 15); },
+                    [this, &cell](int v) { setUsr(cell, v); });
 }
 
 QWidget *Tavex25DesktopPage::number(const QString &label, std::int64_t min, std::int64_t max,
                                     std::function<std::int64_t()> value, std::function<void(std::int64_t)> changed,
                                     std::function<QString()> key, std::function<QString(std::int64_t)> hint)
 {
-    kit::NumberField::Options options;
-    auto *field = new kit::NumberField(label, options);
-    field->setObjectName(label);
-    connect(field, &kit::NumberField::changed, this, changed);
-    m_refreshers->push_back([field, min, max, value, key, hint] {
-        const std::int64_t v = value();
-        field->show(v, min, max, hint ? hint(v) : QString(), key ? key() : QString());
-    });
-    return row(label, field);
+    return m_controls.number(label, min, max, std::move(value), std::move(changed), std::move(key), std::move(hint));
 }
 
 QWidget *Tavex25DesktopPage::value(const QString &label, AddrUnsigned8Data &cell, std::function<QString(std::int64_t)> hint)
@@ -507,20 +460,8 @@ QWidget *Tavex25DesktopPage::value(const QString &label, AddrUnsigned8Data &cell
 
 QWidget *Tavex25DesktopPage::toggle(const QString &label, AddrUnsigned8Data &cell)
 {
-    auto *holder = new QWidget;
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *toggle = new kit::ToggleSwitch(holder);
-    toggle->setObjectName(label);
-    toggle->setAccessibleName(label);
-    layout->addWidget(toggle);
-    layout->addStretch(1);
-    connect(toggle, &QAbstractButton::clicked, this, [this, &cell](bool on) { setGlob(cell, on ? 1 : 0); });
-    m_refreshers->push_back([toggle, &cell] {
-        const QSignalBlocker blocker(toggle);
-        toggle->setChecked(cell.data != 0);
-    });
-    return row(label, holder);
+    return m_controls.toggle(label, [&cell] { return cell.data != 0; },
+                             [this, &cell](bool on) { setGlob(cell, on ? 1 : 0); });
 }
 
 QWidget *Tavex25DesktopPage::editor(const QString &title, const std::function<void(QVBoxLayout *)> &fill)
@@ -612,13 +553,11 @@ QWidget *Tavex25DesktopPage::knobEditor(int k)
     const std::int64_t type = knob.type.data;
     return editor(QStringLiteral("Knob %1").arg(k + 1), [&, type](QVBoxLayout *c) {
         c->addWidget(dropdown(QStringLiteral("Type"),
-                              kit::listOptions({QStringLiteral("CC"), QStringLiteral("Aftertouch"), QStringLiteral("Pitch"),
-                                                QStringLiteral("CW")}),
+                              kit::listOptions(knobTypes()),
                               [&knob] { return clampShown(knob.type.data, 0, 3); },
                               [this, &knob](int v) { setUsr(knob.type, v); }));
         c->addWidget(dropdown(QStringLiteral("Speed"),
-                              kit::listOptions({QStringLiteral("Lowest"), QStringLiteral("Low"), QStringLiteral("Normal"),
-                                                QStringLiteral("Fast"), QStringLiteral("Fastest")}),
+                              kit::listOptions(knobSpeeds()),
                               [&knob] { return clampShown(knob.speed.data, 0, 4); },
                               [this, &knob](int v) { setUsr(knob.speed, v); }));
         c->addWidget(channel(knob.channel));
@@ -776,6 +715,7 @@ QWidget *Tavex25DesktopPage::buildDetailBody()
 {
     m_detailRefreshers.clear();
     m_refreshers = &m_detailRefreshers;
+    m_controls.setRefreshers(m_refreshers);
     QWidget *body = nullptr;
     std::vector<QWidget *> editors;
     if (m_detailTab < 4) {
@@ -799,7 +739,7 @@ QWidget *Tavex25DesktopPage::buildDetailBody()
             c->addWidget(value(QStringLiteral("Max"), p.mod.values[2]));
         }));
         editors.push_back(editor(QStringLiteral("Pedal"), [&](QVBoxLayout *c) {
-            c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions({QStringLiteral("Switch"), QStringLiteral("Expression")}),
+            c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions(pedalTypes()),
                                   [&p] { return clampShown(p.pedal.type.data, 0, 1); },
                                   [this, &p](int v) { setUsr(p.pedal.type, v); }));
             c->addWidget(channel(p.pedal.channel));
@@ -814,6 +754,7 @@ QWidget *Tavex25DesktopPage::buildDetailBody()
         body = columns(editors);
     }
     m_refreshers = &m_fixedRefreshers;
+    m_controls.setRefreshers(m_refreshers);
     body->setObjectName(QStringLiteral("detailBody"));
     return body;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/tavex25/tavex25_data.h"
+#include "lib/desktop/pages/kit/bound_controls.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/preset_files.h"
@@ -130,4 +131,5 @@ private:
     std::vector<std::function<void()>> m_fixedRefreshers;
     std::vector<std::function<void()>> m_detailRefreshers;
     std::vector<std::function<void()>> *m_refreshers = &m_fixedRefreshers;
+    kit::BoundControls m_controls;
 };
