@@ -1,12 +1,8 @@
 #include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
 
 #include "lib/core/devices/tavex25ii/tavex25ii_panel_spots.h"
-#include "lib/core/usb/midi_transport.h"
-#include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/pages/kit/bound_controls.h"
-#include "lib/desktop/pages/kit/color_picker.h"
-#include "lib/desktop/pages/kit/factory_reset.h"
 #include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
@@ -65,10 +61,6 @@ private:
     QString m_text;
 };
 
-QColor padColor(const Tavex25IIPadData &pad)
-{
-    return QColor(int(pad.color[0].data & 0xFF), int(pad.color[1].data & 0xFF), int(pad.color[2].data & 0xFF));
-}
 
 const QStringList &padTypes()
 {
@@ -82,18 +74,13 @@ const QStringList &padTypes()
 
 kit::EditorPlan Tavex25IIDesktopPage::editorPlan()
 {
-    kit::EditorPlan plan;
-    plan.windowSize = kWindowSize;
-    const kit::BlockRead global{Tavex25IIGlobData::kRegion, 0, std::int64_t(imagewalk::sizeOf(Tavex25IIGlobData{}))};
-    plan.loadReads = {global, {Tavex25IIUsrListData::kRegion, 0, std::int64_t(Tavex25IIUsrListData::kSize)}};
-    plan.pollBlocks = {kit::PollBlock{global, true, 0}};
-    plan.counting = kit::EditorPlan::Counting::Region4Writes;
-    plan.pollWaitsForWrites = true;
-    return plan;
+    return plan(kWindowSize);
 }
 
 Tavex25IIDesktopPage::Tavex25IIDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : kit::EditorPage(std::move(device), std::move(entry), editorPlan(), parent),
+    : PresetKeyboardPage(std::move(device), std::move(entry), kWindowSize,
+                         {QStringLiteral("tavex25ii-preset"), QStringLiteral("qzcII"), QStringLiteral("assets/bin/TVX2F.bin")},
+                         parent),
       m_controls(this, [this](const QString &label, QWidget *control) { return row(label, control); }, &m_fixedRefreshers)
 {
     setObjectName(QStringLiteral("tavex25iiPage"));
@@ -108,116 +95,7 @@ bool Tavex25IIDesktopPage::handles(const DesktopFilterDevice &entry)
     return displayNameIn(entry, {QStringLiteral("TAVEX25II")});
 }
 
-// ---- load and poll
-
-void Tavex25IIDesktopPage::_decode(const std::vector<Bytes> &blocks)
-{
-    m_glob.setData(blocks[0]);
-    m_usr.setData(blocks[1]);
-    ++m_reloads;
-}
-
-void Tavex25IIDesktopPage::_applyPolled(std::size_t, const Bytes &bytes)
-{
-    m_glob.setData(bytes);
-}
-
-void Tavex25IIDesktopPage::_afterLoad()
-{
-    keepSubscription(connect(transport(), &MidiTransport::rawMidi, this, [this](const Bytes &bytes) {
-        if (isOpen() && m_monitor)
-            m_monitor->onMidi(bytes);
-    }));
-}
-
-QCoro::Task<bool> Tavex25IIDesktopPage::_refreshUsr()
-{
-    QPointer<Tavex25IIDesktopPage> self(this);
-    const auto bytes =
-        co_await _conn().flashRead(Tavex25IIUsrListData::kRegion, 0, std::int64_t(Tavex25IIUsrListData::kSize));
-    if (!stillOpen(self) || !bytes || bytes->size() < Tavex25IIUsrListData::kSize)
-        co_return false;
-    m_usr.setData(*bytes);
-    ++m_reloads;
-    rebuild();
-    co_return true;
-}
-
-// ---- writes
-
-void Tavex25IIDesktopPage::setUsr(AddrBaseData &cell, std::int64_t value)
-{
-    cell.data = value;
-    rebuild();
-    _write(Tavex25IIUsrListData::kRegion, std::uint32_t(cell.addr), {std::uint8_t(value & 0xFF)});
-}
-
-void Tavex25IIDesktopPage::setGlob(AddrUnsigned8Data &cell, std::int64_t value)
-{
-    cell.data = value;
-    rebuild();
-    _writeCell(Tavex25IIGlobData::kRegion, cell);
-}
-
-void Tavex25IIDesktopPage::_writeSys(Tavex25IISysData &slot, const Bytes &bytes)
-{
-    Bytes out = slot.store(bytes);
-    rebuild();
-    _write(Tavex25IIUsrListData::kRegion, std::uint32_t(slot.length.addr), std::move(out));
-}
-
-QCoro::Task<void> Tavex25IIDesktopPage::_pickPadColor(int pad)
-{
-    QPointer<Tavex25IIDesktopPage> self(this);
-    const QString title = QStringLiteral("Pad %1 color").arg(pad + 1);
-    const std::optional<QColor> picked = co_await kit::pickColor(this, title, padColor(_preset().pads[std::size_t(pad)]));
-    if (!picked || !stillOpen(self))
-        co_return;
-    // The shown preset may have changed while the dialog was open: take the pad's cells now.
-    auto &cells = _preset().pads[std::size_t(pad)].color;
-    Bytes out = kit::storeColor(cells, *picked);
-    rebuild();
-    _write(Tavex25IIUsrListData::kRegion, std::uint32_t(cells[0].addr), std::move(out));
-}
-
 // ---- actions
-
-QCoro::Task<void> Tavex25IIDesktopPage::_saveUsr()
-{
-    co_await _save(Tavex25IIUsrListData::kRegion);
-}
-
-kit::PresetFiles Tavex25IIDesktopPage::presetFiles()
-{
-    kit::PresetFiles files;
-    files.region = Tavex25IIUsrListData::kRegion;
-    files.size = Tavex25IIUsrListData::kPresetSize;
-    files.baseName = QStringLiteral("tavex25ii-preset");
-    files.extension = QStringLiteral("qzcII");
-    files.readBack = [this] { return _refreshUsr(); };
-    return files;
-}
-
-QCoro::Task<void> Tavex25IIDesktopPage::_export()
-{
-    co_await kit::exportPreset(this, presetFiles(), m_glob.presetIndex());
-}
-
-QCoro::Task<void> Tavex25IIDesktopPage::_import()
-{
-    co_await kit::importPreset(this, presetFiles(), m_glob.presetIndex());
-}
-
-QCoro::Task<void> Tavex25IIDesktopPage::_factoryReset()
-{
-    kit::FactoryReset reset;
-    reset.asset = QStringLiteral("assets/bin/TVX2F.bin");
-    reset.parts = {{Tavex25IIUsrListData::kRegion, 0, 0, Tavex25IIUsrListData::kSize}};
-    reset.body = QStringLiteral("Overwrites all 8 presets with the factory defaults. Click Save afterwards to make "
-                                "it persistent.");
-    reset.readBack = [this] { return _refreshUsr(); };
-    co_await kit::runFactoryReset(this, std::move(reset));
-}
 
 void Tavex25IIDesktopPage::_calibrate()
 {
@@ -635,7 +513,7 @@ void Tavex25IIDesktopPage::padRows(QVBoxLayout *rows)
     m_refreshers->push_back([swatch, &pad] {
         swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid "
                                              "rgba(255,255,255,40); }")
-                                  .arg(padColor(pad).name()));
+                                  .arg(padColor(pad.color).name()));
     });
     rows->addWidget(pair(row(QStringLiteral("Color"), swatch), value(QStringLiteral("Led"), pad.ledLevel, 255)));
 }
@@ -771,6 +649,6 @@ void Tavex25IIDesktopPage::_refresh()
     state.key = m_key;
     const Tavex25IIUsrData &p = _preset();
     for (std::size_t k = 0; k < state.padColors.size(); ++k)
-        state.padColors[k] = padColor(p.pads[k]);
+        state.padColors[k] = padColor(p.pads[k].color);
     m_panel->show(state);
 }

@@ -2,9 +2,8 @@
 
 #include "lib/core/devices/tavex25ii/tavex25ii_data.h"
 #include "lib/desktop/pages/kit/bound_controls.h"
-#include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
-#include "lib/desktop/pages/kit/preset_files.h"
+#include "lib/desktop/pages/kit/preset_keyboard_page.h"
 
 #include <QString>
 
@@ -18,14 +17,10 @@ class QPushButton;
 class QVBoxLayout;
 class Tavex25IIDevicePanel;
 
-namespace kit {
-class MidiMonitor;
-} // namespace kit
-
 // The Tavex25II keyboard's editor: the global block of region 4 (polled) and the eight preset records of
 // region 5 on one canvas: the device picture, the monitor, the detail panel of what the picture selected
 // and the rows of the preset, keybed, global, scale/chord and arpeggiator settings.
-class Tavex25IIDesktopPage : public kit::EditorPage
+class Tavex25IIDesktopPage : public kit::PresetKeyboardPage<Tavex25IIGlobData, Tavex25IIUsrListData>
 {
     Q_OBJECT
 
@@ -40,14 +35,11 @@ public:
     static bool handles(const DesktopFilterDevice &entry);
     static kit::EditorPlan editorPlan();
 
-    const Tavex25IIGlobData &glob() const { return m_glob; }
-    const Tavex25IIUsrListData &usr() const { return m_usr; }
     int section() const { return m_section; }
     int bank() const { return m_bank; }
     int selectedPad() const { return m_pad; }
     int selectedKnob() const { return m_knob; }
     int selectedKey() const { return m_key; }
-    kit::MidiMonitor *monitor() const { return m_monitor; }
     Tavex25IIDevicePanel *devicePanel() const { return m_panel; }
     QString _detailTitle() const;
 
@@ -56,31 +48,13 @@ public:
     void _selectKnob(int knob);
     void _selectKey(int key);
     void _selectSection(int section);
-    // The shown preset record: the global preset byte clamped to 0..7.
-    Tavex25IIUsrData &_preset() { return m_usr.presets[std::size_t(m_glob.presetIndex())]; }
-
-    QCoro::Task<void> _saveUsr();
-    QCoro::Task<bool> _refreshUsr();
-    QCoro::Task<void> _factoryReset();
-    QCoro::Task<void> _export();
-    QCoro::Task<void> _import();
     void _calibrate();
 
 protected:
-    void _decode(const std::vector<Bytes> &blocks) override;
-    void _applyPolled(std::size_t block, const Bytes &bytes) override;
-    void _afterLoad() override;
     QWidget *_buildContent() override;
     void _refresh() override;
 
 private:
-    void _writeSys(Tavex25IISysData &slot, const Bytes &bytes);
-    // Stores a value in a cell, shows it and writes it.
-    void setUsr(AddrBaseData &cell, std::int64_t value);
-    void setGlob(AddrUnsigned8Data &cell, std::int64_t value);
-    QCoro::Task<void> _pickPadColor(int pad);
-    kit::PresetFiles presetFiles();
-
     QWidget *buildBand();
     QWidget *buildPresets();
     QWidget *buildKeybed();
@@ -112,22 +86,17 @@ private:
     QWidget *panel(const QString &title, const std::vector<QWidget *> &controls, const std::vector<int> &stretches = {});
     QPushButton *action(const QString &text);
 
-    Tavex25IIGlobData m_glob;
-    Tavex25IIUsrListData m_usr;
     int m_section = KnobSection;
     int m_pad = 0;
     int m_knob = 0;
     int m_key = 0;
     int m_bank = 0;
-    // Raised by every decode of region 5: fields that show its bytes start afresh.
-    int m_reloads = 0;
 
     QLabel *m_detailTitle = nullptr;
     QBoxLayout *m_detailHolder = nullptr;
     QWidget *m_detail = nullptr;
     QString m_detailKey;
     Tavex25IIDevicePanel *m_panel = nullptr;
-    kit::MidiMonitor *m_monitor = nullptr;
     std::vector<std::function<void()>> m_fixedRefreshers;
     std::vector<std::function<void()>> m_detailRefreshers;
     std::vector<std::function<void()>> *m_refreshers = &m_fixedRefreshers;
