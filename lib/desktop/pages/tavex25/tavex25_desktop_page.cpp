@@ -70,18 +70,13 @@ const QStringList &Tavex25DesktopPage::detailTabs()
 
 kit::EditorPlan Tavex25DesktopPage::editorPlan()
 {
-    kit::EditorPlan plan;
-    plan.windowSize = kWindowSize;
-    const kit::BlockRead global{Tavex25GlobData::kRegion, 0, std::int64_t(imagewalk::sizeOf(Tavex25GlobData{}))};
-    plan.loadReads = {global, {Tavex25UsrListData::kRegion, 0, std::int64_t(Tavex25UsrListData::kSize)}};
-    plan.pollBlocks = {kit::PollBlock{global, true, 0}};
-    plan.counting = kit::EditorPlan::Counting::Region4Writes;
-    plan.pollWaitsForWrites = true;
-    return plan;
+    return plan(kWindowSize);
 }
 
 Tavex25DesktopPage::Tavex25DesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : kit::EditorPage(std::move(device), std::move(entry), editorPlan(), parent),
+    : PresetKeyboardPage(std::move(device), std::move(entry), kWindowSize,
+                         {QStringLiteral("tavex25-preset"), QStringLiteral("qzc"), QStringLiteral("assets/bin/TVXF.bin")},
+                         parent),
       m_controls(this, [this](const QString &label, QWidget *control) { return row(label, control); }, &m_fixedRefreshers)
 {
     setObjectName(QStringLiteral("tavex25Page"));
@@ -96,117 +91,7 @@ bool Tavex25DesktopPage::handles(const DesktopFilterDevice &entry)
     return displayNameIn(entry, {QStringLiteral("TAVEX25"), QStringLiteral("TAVEX25V2")});
 }
 
-// ---- load and poll
-
-void Tavex25DesktopPage::_decode(const std::vector<Bytes> &blocks)
-{
-    m_glob.setData(blocks[0]);
-    m_usr.setData(blocks[1]);
-    ++m_reloads;
-}
-
-void Tavex25DesktopPage::_applyPolled(std::size_t, const Bytes &bytes)
-{
-    m_glob.setData(bytes);
-}
-
-void Tavex25DesktopPage::_afterLoad()
-{
-    keepSubscription(connect(transport(), &MidiTransport::rawMidi, this, [this](const Bytes &bytes) {
-        if (isOpen() && m_monitor)
-            m_monitor->onMidi(bytes);
-    }));
-}
-
-QCoro::Task<bool> Tavex25DesktopPage::_refreshUsr()
-{
-    QPointer<Tavex25DesktopPage> self(this);
-    const auto bytes = co_await _conn().flashRead(Tavex25UsrListData::kRegion, 0, std::int64_t(Tavex25UsrListData::kSize));
-    if (!stillOpen(self) || !bytes || bytes->size() < Tavex25UsrListData::kSize)
-        co_return false;
-    m_usr.setData(*bytes);
-    ++m_reloads;
-    rebuild();
-    co_return true;
-}
-
-// ---- writes
-
-void Tavex25DesktopPage::setUsr(AddrBaseData &cell, std::int64_t value)
-{
-    cell.data = value;
-    rebuild();
-    _write(Tavex25UsrListData::kRegion, std::uint32_t(cell.addr), {std::uint8_t(value & 0xFF)});
-}
-
-void Tavex25DesktopPage::setGlob(AddrUnsigned8Data &cell, std::int64_t value)
-{
-    cell.data = value;
-    rebuild();
-    _wGlob8(cell);
-}
-
-void Tavex25DesktopPage::_writeSys(Tavex25SysData &slot, const Bytes &bytes)
-{
-    Bytes out = slot.store(bytes);
-    rebuild();
-    _write(Tavex25UsrListData::kRegion, std::uint32_t(slot.length.addr), std::move(out));
-}
-
-QCoro::Task<void> Tavex25DesktopPage::_pickPadColor(int pad)
-{
-    QPointer<Tavex25DesktopPage> self(this);
-    const auto &color = _preset().pads[std::size_t(pad)].color;
-    const QColor start(int(color[0].data & 0xFF), int(color[1].data & 0xFF), int(color[2].data & 0xFF));
-    const QString title = QStringLiteral("Pad %1 color").arg(pad + 1);
-    const std::optional<QColor> picked = co_await kit::pickColor(this, title, start);
-    if (!picked || !stillOpen(self))
-        co_return;
-    // The shown preset may have changed while the dialog was open: take the pad's cells now.
-    auto &cells = _preset().pads[std::size_t(pad)].color;
-    Bytes out = kit::storeColor(cells, *picked);
-    rebuild();
-    _write(Tavex25UsrListData::kRegion, std::uint32_t(cells[0].addr), std::move(out));
-}
-
 // ---- actions
-
-QCoro::Task<void> Tavex25DesktopPage::_saveUsr()
-{
-    co_await _save(Tavex25UsrListData::kRegion);
-}
-
-kit::PresetFiles Tavex25DesktopPage::presetFiles()
-{
-    kit::PresetFiles files;
-    files.region = Tavex25UsrListData::kRegion;
-    files.size = Tavex25UsrListData::kPresetSize;
-    files.baseName = QStringLiteral("tavex25-preset");
-    files.extension = QStringLiteral("qzc");
-    files.readBack = [this] { return _refreshUsr(); };
-    return files;
-}
-
-QCoro::Task<void> Tavex25DesktopPage::_export()
-{
-    co_await kit::exportPreset(this, presetFiles(), m_glob.presetIndex());
-}
-
-QCoro::Task<void> Tavex25DesktopPage::_import()
-{
-    co_await kit::importPreset(this, presetFiles(), m_glob.presetIndex());
-}
-
-QCoro::Task<void> Tavex25DesktopPage::_factoryReset()
-{
-    kit::FactoryReset reset;
-    reset.asset = QStringLiteral("assets/bin/TVXF.bin");
-    reset.parts = {{Tavex25UsrListData::kRegion, 0, 0, Tavex25UsrListData::kSize}};
-    reset.body = QStringLiteral("Overwrites all 8 presets with the factory defaults. Click Save afterwards to make "
-                                "it persistent.");
-    reset.readBack = [this] { return _refreshUsr(); };
-    co_await kit::runFactoryReset(this, std::move(reset));
-}
 
 void Tavex25DesktopPage::_calibrate()
 {
@@ -366,7 +251,7 @@ QWidget *Tavex25DesktopPage::buildLeft()
                             [this, &arp](std::int64_t v) {
                                 arp.tempo.data = v;
                                 rebuild();
-                                _wGlob16(arp.tempo);
+                                _writeCell(Tavex25GlobData::kRegion, arp.tempo);
                             }));
     });
     Tavex25Shift &shift = m_glob.shift;
@@ -538,7 +423,7 @@ QWidget *Tavex25DesktopPage::padEditor(int k)
         swatch->setCursor(Qt::PointingHandCursor);
         connect(swatch, &QPushButton::clicked, this, [this, k] { _pickPadColor(k); });
         m_refreshers->push_back([swatch, &pad] {
-            const QColor color(int(pad.color[0].data & 0xFF), int(pad.color[1].data & 0xFF), int(pad.color[2].data & 0xFF));
+            const QColor color = padColor(pad.color);
             swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid "
                                                  "rgba(255,255,255,40); }")
                                       .arg(color.name()));
@@ -784,8 +669,7 @@ void Tavex25DesktopPage::_refresh()
     std::array<QColor, 16> colors;
     const Tavex25UsrData &p = _preset();
     for (std::size_t k = 0; k < colors.size(); ++k) {
-        const auto &c = p.pads[k].color;
-        colors[k] = QColor(int(c[0].data & 0xFF), int(c[1].data & 0xFF), int(c[2].data & 0xFF));
+        colors[k] = padColor(p.pads[k].color);
     }
     m_panel->show(m_detailTab, m_padGroup, m_knobGroup, colors);
 }
