@@ -6,10 +6,12 @@
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
+#include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/preset_files.h"
 
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace kit {
 
@@ -95,6 +97,27 @@ protected:
             if (this->isOpen() && m_monitor)
                 m_monitor->onMidi(bytes);
         }));
+    }
+
+    // An outlined action button, 30 high, disabled while the page is busy.
+    QPushButton *action(const QString &text)
+    {
+        QPushButton *b = button(text, QStringLiteral("outlined"));
+        b->setFixedHeight(30);
+        this->registerAction(b);
+        return b;
+    }
+
+    // The page's fixed canvas, centred in a body with the given margin; the body owns it.
+    static QWidget *centredCanvas(QWidget *body, const QString &name, QSize size, int margin)
+    {
+        auto *outer = new QVBoxLayout(body);
+        outer->setContentsMargins(margin, margin, margin, margin);
+        auto *canvas = new QWidget(body);
+        canvas->setObjectName(name);
+        canvas->setFixedSize(size);
+        outer->addWidget(canvas, 0, Qt::AlignCenter);
+        return canvas;
     }
 
     // Stores a value in a cell, shows it and writes it.

@@ -118,25 +118,12 @@ void Tavex25DesktopPage::_selectLeft(int tab)
 
 // ---- screen
 
-QPushButton *Tavex25DesktopPage::action(const QString &text)
-{
-    QPushButton *b = kit::button(text, QStringLiteral("outlined"));
-    b->setFixedHeight(30);
-    registerAction(b);
-    return b;
-}
-
 QWidget *Tavex25DesktopPage::_buildContent()
 {
     auto *holder = new QWidget;
     holder->setObjectName(QStringLiteral("tavex25Body"));
-    auto *outer = new QVBoxLayout(holder);
-    outer->setContentsMargins(12, 12, 12, 12);
     // The canvas at 1:1, centred.
-    auto *canvas = new QWidget(holder);
-    canvas->setObjectName(QStringLiteral("tavex25Canvas"));
-    canvas->setFixedSize(kCanvasSize);
-    outer->addWidget(canvas, 0, Qt::AlignCenter);
+    QWidget *canvas = centredCanvas(holder, QStringLiteral("tavex25Canvas"), kCanvasSize, 12);
 
     auto *layout = new QVBoxLayout(canvas);
     layout->setContentsMargins(0, 0, 0, 0);

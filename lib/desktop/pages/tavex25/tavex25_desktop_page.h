@@ -69,7 +69,6 @@ private:
     QWidget *buttonEditor(int button);
     QWidget *keybedBody();
     QWidget *mcpKey(int key);
-    QPushButton *action(const QString &text);
 
     int m_leftTab = 0;
     int m_detailTab = 0;

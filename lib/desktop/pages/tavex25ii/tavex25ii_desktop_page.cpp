@@ -159,24 +159,12 @@ QString Tavex25IIDesktopPage::_detailTitle() const
 
 // ---- screen
 
-QPushButton *Tavex25IIDesktopPage::action(const QString &text)
-{
-    QPushButton *b = kit::button(text, QStringLiteral("outlined"));
-    b->setFixedHeight(30);
-    registerAction(b);
-    return b;
-}
-
 QWidget *Tavex25IIDesktopPage::_buildContent()
 {
     auto *holder = new QWidget;
     holder->setObjectName(QStringLiteral("tavex25iiBody"));
-    auto *outer = new QVBoxLayout(holder);
-    outer->setContentsMargins(10, 10, 10, 10);
-    auto *canvas = new QWidget(holder);
-    canvas->setObjectName(QStringLiteral("tavex25iiCanvas"));
-    canvas->setFixedSize(kCanvasSize);
-    outer->addWidget(canvas, 0, Qt::AlignCenter);
+    // The canvas at 1:1, centred.
+    QWidget *canvas = centredCanvas(holder, QStringLiteral("tavex25iiCanvas"), kCanvasSize, 10);
 
     auto *layout = new QVBoxLayout(canvas);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -84,7 +84,6 @@ private:
     QWidget *pair(QWidget *first, QWidget *second);
     // A titled box of controls side by side, each with its stretch (1 when not given).
     QWidget *panel(const QString &title, const std::vector<QWidget *> &controls, const std::vector<int> &stretches = {});
-    QPushButton *action(const QString &text);
 
     int m_section = KnobSection;
     int m_pad = 0;
