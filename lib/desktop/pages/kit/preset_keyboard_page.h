@@ -3,6 +3,7 @@
 #include "lib/core/data/image_walk.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/pages/kit/bound_controls.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
@@ -78,8 +79,45 @@ public:
 protected:
     PresetKeyboardPage(MidiDeviceInfo device, DesktopFilterDevice entry, QSize windowSize, Names names,
                        QWidget *parent)
-        : EditorPage(std::move(device), std::move(entry), plan(windowSize), parent), m_names(std::move(names))
+        : EditorPage(std::move(device), std::move(entry), plan(windowSize), parent),
+          m_controls(this, [this](const QString &label, QWidget *control) { return row(label, control); },
+                     &m_fixedRefreshers),
+          m_names(std::move(names))
     {
+    }
+
+    // The page's labelled row: its label and the control.
+    virtual QWidget *row(const QString &label, QWidget *control) = 0;
+
+    // Controls made from now on refresh with the shown detail (true) or with the fixed panels (false).
+    void buildingDetail(bool detail)
+    {
+        if (detail)
+            m_detailRefreshers.clear();
+        m_refreshers = detail ? &m_detailRefreshers : &m_fixedRefreshers;
+        m_controls.setRefreshers(m_refreshers);
+    }
+
+    // Pushes the model into every control.
+    void refreshControls()
+    {
+        for (const auto &refresh : m_fixedRefreshers)
+            refresh();
+        for (const auto &refresh : m_detailRefreshers)
+            refresh();
+    }
+
+    QWidget *dropdown(const QString &label, Options options, std::function<int()> shown, std::function<void(int)> picked)
+    {
+        return m_controls.dropdown(label, std::move(options), std::move(shown), std::move(picked));
+    }
+
+    // A channel drop-down on a preset cell.
+    QWidget *channel(AddrUnsigned8Data &cell)
+    {
+        return dropdown(QStringLiteral("Channel"), keyboard::channelOptions(),
+                        [&cell] { return keyboard::clampShown(cell.data, 0, 15); },
+                        [this, &cell](int v) { setUsr(cell, v); });
     }
 
     void _decode(const std::vector<Bytes> &blocks) override
@@ -167,6 +205,11 @@ protected:
     // Raised by every decode of the records: fields that show their bytes start afresh.
     int m_reloads = 0;
     MidiMonitor *m_monitor = nullptr;
+    std::vector<std::function<void()>> m_fixedRefreshers;
+    std::vector<std::function<void()>> m_detailRefreshers;
+    // Where controls made now register how they show the model.
+    std::vector<std::function<void()>> *m_refreshers = &m_fixedRefreshers;
+    BoundControls m_controls;
 
 private:
     PresetFiles presetFiles()

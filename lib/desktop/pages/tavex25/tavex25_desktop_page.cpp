@@ -76,8 +76,7 @@ kit::EditorPlan Tavex25DesktopPage::editorPlan()
 Tavex25DesktopPage::Tavex25DesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
     : PresetKeyboardPage(std::move(device), std::move(entry), kWindowSize,
                          {QStringLiteral("tavex25-preset"), QStringLiteral("qzc"), QStringLiteral("assets/bin/TVXF.bin")},
-                         parent),
-      m_controls(this, [this](const QString &label, QWidget *control) { return row(label, control); }, &m_fixedRefreshers)
+                         parent)
 {
     setObjectName(QStringLiteral("tavex25Page"));
     start();
@@ -303,18 +302,6 @@ QWidget *Tavex25DesktopPage::row(const QString &label, QWidget *control)
     control->setParent(row);
     layout->addWidget(control, 1);
     return row;
-}
-
-QWidget *Tavex25DesktopPage::dropdown(const QString &label, kit::Options options, std::function<int()> shown,
-                                      std::function<void(int)> picked)
-{
-    return m_controls.dropdown(label, std::move(options), std::move(shown), std::move(picked));
-}
-
-QWidget *Tavex25DesktopPage::channel(AddrUnsigned8Data &cell)
-{
-    return dropdown(QStringLiteral("Channel"), channelOptions(), [&cell] { return clampShown(cell.data, 0, 15); },
-                    [this, &cell](int v) { setUsr(cell, v); });
 }
 
 QWidget *Tavex25DesktopPage::number(const QString &label, std::int64_t min, std::int64_t max,
@@ -585,9 +572,7 @@ QString Tavex25DesktopPage::detailKey()
 
 QWidget *Tavex25DesktopPage::buildDetailBody()
 {
-    m_detailRefreshers.clear();
-    m_refreshers = &m_detailRefreshers;
-    m_controls.setRefreshers(m_refreshers);
+    buildingDetail(true);
     QWidget *body = nullptr;
     std::vector<QWidget *> editors;
     if (m_detailTab < 4) {
@@ -625,8 +610,7 @@ QWidget *Tavex25DesktopPage::buildDetailBody()
             editors.push_back(buttonEditor(b));
         body = columns(editors);
     }
-    m_refreshers = &m_fixedRefreshers;
-    m_controls.setRefreshers(m_refreshers);
+    buildingDetail(false);
     body->setObjectName(QStringLiteral("detailBody"));
     return body;
 }
@@ -649,10 +633,7 @@ void Tavex25DesktopPage::_refresh()
         m_detail->show(); // at once, not when the layout gets to it
 
     }
-    for (const auto &refresh : m_fixedRefreshers)
-        refresh();
-    for (const auto &refresh : m_detailRefreshers)
-        refresh();
+    refreshControls();
     std::array<QColor, 16> colors;
     const Tavex25UsrData &p = _preset();
     for (std::size_t k = 0; k < colors.size(); ++k) {

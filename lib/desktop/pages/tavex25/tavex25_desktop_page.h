@@ -53,10 +53,7 @@ private:
     QString detailKey();
 
     // Rows of labelled controls whose values follow the model on every rebuild.
-    QWidget *row(const QString &label, QWidget *control);
-    QWidget *dropdown(const QString &label, kit::Options options, std::function<int()> shown,
-                      std::function<void(int)> picked);
-    QWidget *channel(AddrUnsigned8Data &cell);
+    QWidget *row(const QString &label, QWidget *control) override;
     QWidget *number(const QString &label, std::int64_t min, std::int64_t max, std::function<std::int64_t()> value,
                     std::function<void(std::int64_t)> changed, std::function<QString()> key = {},
                     std::function<QString(std::int64_t)> hint = {});
@@ -83,8 +80,4 @@ private:
     QString m_detailKey;
     Tavex25DevicePanel *m_panel = nullptr;
     // What pushes the model into the widgets of the panels and of the shown detail body.
-    std::vector<std::function<void()>> m_fixedRefreshers;
-    std::vector<std::function<void()>> m_detailRefreshers;
-    std::vector<std::function<void()>> *m_refreshers = &m_fixedRefreshers;
-    kit::BoundControls m_controls;
 };

@@ -80,8 +80,7 @@ kit::EditorPlan Tavex25IIDesktopPage::editorPlan()
 Tavex25IIDesktopPage::Tavex25IIDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
     : PresetKeyboardPage(std::move(device), std::move(entry), kWindowSize,
                          {QStringLiteral("tavex25ii-preset"), QStringLiteral("qzcII"), QStringLiteral("assets/bin/TVX2F.bin")},
-                         parent),
-      m_controls(this, [this](const QString &label, QWidget *control) { return row(label, control); }, &m_fixedRefreshers)
+                         parent)
 {
     setObjectName(QStringLiteral("tavex25iiPage"));
     start();
@@ -401,18 +400,6 @@ QWidget *Tavex25IIDesktopPage::row(const QString &label, QWidget *control, int h
     return row;
 }
 
-QWidget *Tavex25IIDesktopPage::dropdown(const QString &label, kit::Options options, std::function<int()> shown,
-                                        std::function<void(int)> picked)
-{
-    return m_controls.dropdown(label, std::move(options), std::move(shown), std::move(picked));
-}
-
-QWidget *Tavex25IIDesktopPage::channel(AddrUnsigned8Data &cell)
-{
-    return dropdown(QStringLiteral("Channel"), channelOptions(), [&cell] { return clampShown(cell.data, 0, 15); },
-                    [this, &cell](int v) { setUsr(cell, v); });
-}
-
 QWidget *Tavex25IIDesktopPage::number(const QString &label, std::int64_t min, std::int64_t max,
                                       std::function<std::int64_t()> value, std::function<void(std::int64_t)> changed,
                                       std::function<QString()> key, std::function<QString(std::int64_t)> hint)
@@ -576,9 +563,7 @@ QString Tavex25IIDesktopPage::detailKey()
 
 QWidget *Tavex25IIDesktopPage::buildDetailBody()
 {
-    m_detailRefreshers.clear();
-    m_refreshers = &m_detailRefreshers;
-    m_controls.setRefreshers(m_refreshers);
+    buildingDetail(true);
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("detailBody"));
     auto *rows = new QVBoxLayout(body);
@@ -605,8 +590,7 @@ QWidget *Tavex25IIDesktopPage::buildDetailBody()
         break;
     }
     rows->addStretch(1);
-    m_refreshers = &m_fixedRefreshers;
-    m_controls.setRefreshers(m_refreshers);
+    buildingDetail(false);
     return body;
 }
 
@@ -625,10 +609,7 @@ void Tavex25IIDesktopPage::_refresh()
         m_detailHolder->addWidget(m_detail);
         m_detail->show();
     }
-    for (const auto &refresh : m_fixedRefreshers)
-        refresh();
-    for (const auto &refresh : m_detailRefreshers)
-        refresh();
+    refreshControls();
     Tavex25IIDevicePanel::State state;
     state.section = m_section;
     state.bank = m_bank;

@@ -71,10 +71,8 @@ private:
 
     // Labelled controls whose values follow the model on every rebuild.
     // A row `height` high (0: as high as the control).
-    QWidget *row(const QString &label, QWidget *control, int height = 30);
-    QWidget *dropdown(const QString &label, kit::Options options, std::function<int()> shown,
-                      std::function<void(int)> picked);
-    QWidget *channel(AddrUnsigned8Data &cell);
+    QWidget *row(const QString &label, QWidget *control, int height);
+    QWidget *row(const QString &label, QWidget *control) override { return row(label, control, 30); }
     QWidget *number(const QString &label, std::int64_t min, std::int64_t max, std::function<std::int64_t()> value,
                     std::function<void(std::int64_t)> changed, std::function<QString()> key = {},
                     std::function<QString(std::int64_t)> hint = {});
@@ -96,8 +94,4 @@ private:
     QWidget *m_detail = nullptr;
     QString m_detailKey;
     Tavex25IIDevicePanel *m_panel = nullptr;
-    std::vector<std::function<void()>> m_fixedRefreshers;
-    std::vector<std::function<void()>> m_detailRefreshers;
-    std::vector<std::function<void()>> *m_refreshers = &m_fixedRefreshers;
-    kit::BoundControls m_controls;
 };
