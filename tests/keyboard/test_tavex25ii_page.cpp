@@ -10,6 +10,7 @@
 #include "lib/desktop/pages/tavex25ii/tavex25ii_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
+#include "tests/keyboard/keyboard_page_helpers.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/test_asset_root.h"
@@ -69,16 +70,6 @@ struct Rig : PageRig {
     Page *open(bool wait = true) { return PageRig::open<Page>(QStringLiteral("TAVEX25II"), QStringLiteral("tavex25ii.svg"), wait); }
 };
 
-template <typename T>
-T *findIn(QWidget *root, const QString &name)
-{
-    for (T *w : root->findChildren<T *>()) {
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    }
-    return nullptr;
-}
-
 QWidget *detailBody(Page *page)
 {
     return findIn<QWidget>(page, QStringLiteral("detailBody"));
@@ -100,15 +91,6 @@ QString detailTitle(Page *page)
     return findIn<QLabel>(page, QStringLiteral("detailTitle"))->text();
 }
 
-void typeInto(kit::NumberField *field, const QString &text)
-{
-    QVERIFY(field);
-    field->box()->setFocus();
-    field->box()->selectAll();
-    QTest::keyClicks(field->box(), text);
-    QTest::keyClick(field->box(), Qt::Key_Return);
-}
-
 // The spot of a kind and index on the panel.
 kit::HotSpot *spot(Page *page, Tavex25IISpotKind kind, int index)
 {
@@ -116,15 +98,6 @@ kit::HotSpot *spot(Page *page, Tavex25IISpotKind kind, int index)
         if (kTavex25IIPanelSpots[i].kind == kind && kTavex25IIPanelSpots[i].index == index)
             return page->devicePanel()->spots()[i];
     return nullptr;
-}
-
-void maybeRender(QWidget *w, const QString &name)
-{
-    const QByteArray dir = qgetenv("VELORAN_RENDER_DIR");
-    if (dir.isEmpty())
-        return;
-    settle(30);
-    w->window()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
 }
 
 } // namespace

@@ -59,14 +59,7 @@ struct Tavex25IIUsrData {
             Tavex25IIKnobData::walk(knob, v);
         for (auto &pad : self.pads)
             Tavex25IIPadData::walk(pad, v);
-        v(self.pitch.channel, 255);
-        v(self.mod.channel, 255);
-        for (auto &value : self.mod.values)
-            v(value, 255);
-        v(self.pedal.type, 255);
-        v(self.pedal.channel, 255);
-        for (auto &value : self.pedal.values)
-            v(value, 255);
+        walkTavex25Controllers(self, v);
     }
 };
 
