@@ -68,17 +68,17 @@ SysExHexField::SysExHexField(QWidget *parent)
     connect(m_apply, &QPushButton::clicked, this, &SysExHexField::_apply);
 }
 
-void SysExHexField::restart(const Bytes *buffer)
+void SysExHexField::restart(const FootSysexBuffer *buffer)
 {
     m_buffer = buffer;
-    _c->setPlainText(buffer ? ktBytesToHex(*buffer) : QString());
+    _c->setPlainText(buffer ? ktBytesToHex(buffer->buffer()) : QString());
 }
 
 void SysExHexField::_apply()
 {
     emit applied(_c->toPlainText());
     if (m_buffer) {
-        _c->setPlainText(ktBytesToHex(*m_buffer));
+        _c->setPlainText(ktBytesToHex(m_buffer->buffer()));
         // Typing goes on after what was applied, not before it.
         _c->moveCursor(QTextCursor::End);
     }
@@ -463,7 +463,7 @@ void BankEditor::_setSysEx(const QString &text)
 {
     if (!m_record)
         return;
-    m_record->sysEx(m_bank) = ktHexToBytes(text);
+    m_record->sysEx(m_bank).setBuffer(ktHexToBytes(text));
     _changed();
 }
 

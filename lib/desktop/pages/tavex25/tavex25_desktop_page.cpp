@@ -1,15 +1,17 @@
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 
+#include "lib/desktop/platform_services.h"
+
 #include "lib/core/midi/midi_names.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/editor_registry.h"
-#include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/tavex25/tavex25_device_panel.h"
+#include "lib/desktop/platform_services.h"
 #include "lib/desktop/widgets/pad_calibration.h"
 #include "lib/generated/l10n.h"
 
@@ -187,7 +189,10 @@ QCoro::Task<void> Tavex25DesktopPage::_pickPadColor(int pad)
     const auto &color = _preset().pads[std::size_t(pad)].color;
     const QColor start(int(color[0].data & 0xFF), int(color[1].data & 0xFF), int(color[2].data & 0xFF));
     const QString title = QStringLiteral("Pad %1 color").arg(pad + 1);
-    const std::optional<QColor> picked = co_await kit::pickColor(this, title, start);
+    PlatformServices *services = PlatformServices::of(this);
+    if (!services)
+        co_return;
+    const std::optional<QColor> picked = co_await services->colors().pick(this, title, start);
     if (!picked || !stillOpen(self))
         co_return;
     // The shown preset may have changed while the dialog was open: take the pad's cells now.
