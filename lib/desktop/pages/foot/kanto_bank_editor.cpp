@@ -3,6 +3,7 @@
 #include "lib/core/devices/kanto/kanto_data.h"
 #include "lib/desktop/pages/kit/confirm_dialog.h"
 #include "lib/desktop/pages/kit/flow_layout.h"
+#include "lib/desktop/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -175,7 +176,7 @@ std::unique_ptr<BankEditor::Row> BankEditor::buildRow(int index, QWidget *parent
 {
     auto row = std::make_unique<Row>();
     auto *box = new QFrame(parent);
-    box->setObjectName(QStringLiteral("card"));
+    box->setObjectName(QString::fromLatin1(theme::kBox));
     row->box = box;
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(8, 6, 6, 6);

@@ -14,6 +14,7 @@
 #include "lib/desktop/platform_services.h"
 #include "lib/desktop/widgets/pad_calibration.h"
 #include "lib/generated/l10n.h"
+#include "lib/desktop/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -612,9 +613,8 @@ QWidget *Tavex25DesktopPage::padEditor(int k)
         connect(swatch, &QPushButton::clicked, this, [this, k] { _pickPadColor(k); });
         m_refreshers->push_back([swatch, &pad] {
             const QColor color(int(pad.color[0].data & 0xFF), int(pad.color[1].data & 0xFF), int(pad.color[2].data & 0xFF));
-            swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid "
-                                                 "rgba(255,255,255,40); }")
-                                      .arg(color.name()));
+            swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid %2; }")
+                                      .arg(color.name(), theme::css(theme::withAlpha(theme::handle(), 40))));
         });
         c->addWidget(row(QStringLiteral("Color"), swatch));
     });
