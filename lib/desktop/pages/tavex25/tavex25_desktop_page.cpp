@@ -1,17 +1,20 @@
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 
+#include "lib/desktop/platform_services.h"
+
 #include "lib/core/midi/midi_names.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/editor_registry.h"
-#include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/tavex25/tavex25_device_panel.h"
+#include "lib/desktop/platform_services.h"
 #include "lib/desktop/widgets/pad_calibration.h"
 #include "lib/generated/l10n.h"
+#include "lib/desktop/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -187,7 +190,10 @@ QCoro::Task<void> Tavex25DesktopPage::_pickPadColor(int pad)
     const auto &color = _preset().pads[std::size_t(pad)].color;
     const QColor start(int(color[0].data & 0xFF), int(color[1].data & 0xFF), int(color[2].data & 0xFF));
     const QString title = QStringLiteral("Pad %1 color").arg(pad + 1);
-    const std::optional<QColor> picked = co_await kit::pickColor(this, title, start);
+    PlatformServices *services = PlatformServices::of(this);
+    if (!services)
+        co_return;
+    const std::optional<QColor> picked = co_await services->colors().pick(this, title, start);
     if (!picked || !stillOpen(self))
         co_return;
     // The shown preset may have changed while the dialog was open: take the pad's cells now.
@@ -607,9 +613,8 @@ QWidget *Tavex25DesktopPage::padEditor(int k)
         connect(swatch, &QPushButton::clicked, this, [this, k] { _pickPadColor(k); });
         m_refreshers->push_back([swatch, &pad] {
             const QColor color(int(pad.color[0].data & 0xFF), int(pad.color[1].data & 0xFF), int(pad.color[2].data & 0xFF));
-            swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid "
-                                                 "rgba(255,255,255,40); }")
-                                      .arg(color.name()));
+            swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid %2; }")
+                                      .arg(color.name(), theme::css(theme::withAlpha(theme::handle(), 40))));
         });
         c->addWidget(row(QStringLiteral("Color"), swatch));
     });
