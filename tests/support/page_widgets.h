@@ -1,0 +1,42 @@
+#pragma once
+
+#include "lib/desktop/pages/kit/number_field.h"
+#include "tests/support/test_env.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+// Reaching a page's controls as a user would, and pictures of what it shows.
+
+// The visible widget of that type and object name under root.
+template <typename T>
+T *findIn(QWidget *root, const QString &name)
+{
+    for (T *w : root->findChildren<T *>()) {
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// Types into a number field and commits with Enter.
+inline void typeInto(kit::NumberField *field, const QString &text)
+{
+    QVERIFY(field);
+    field->box()->setFocus();
+    field->box()->selectAll();
+    QTest::keyClicks(field->box(), text);
+    QTest::keyClick(field->box(), Qt::Key_Return);
+}
+
+// Saves the window as name.png when VELORAN_RENDER_DIR names a folder.
+inline void maybeRender(QWidget *w, const QString &name)
+{
+    const QByteArray dir = qgetenv("VELORAN_RENDER_DIR");
+    if (dir.isEmpty())
+        return;
+    settle(30);
+    w->window()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+}
