@@ -449,6 +449,10 @@ private slots:
         QCOMPARE(rowLabels(sus), rows);
         QCOMPARE(findIn<kit::Dropdown>(sus, QStringLiteral("Mode"))->shownValue(), std::min(mode, 4));
         QCOMPARE(findIn<kit::SysExField>(page, QStringLiteral("susSysexField")) != nullptr, mode == 4);
+        if (mode == 4) {
+            maybeRender(page, QStringLiteral("tavex25mini-glob-sus-custom"));
+            verifyNothingClipped(page);
+        }
         if (mode != 4) {
             const QString shown = findIn<kit::NumberField>(sus, rows[2])->hintLabel()->text();
             QCOMPARE(shown.isEmpty(), !hint);

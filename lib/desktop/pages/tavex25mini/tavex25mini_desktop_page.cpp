@@ -563,7 +563,6 @@ QWidget *Tavex25MiniDesktopPage::buildBody()
         break;
     }
     m_rows.setTarget(&m_fixedRefreshers);
-    body->setObjectName(QStringLiteral("tabBody"));
     return body;
 }
 
