@@ -8,6 +8,7 @@
 #include "lib/desktop/pages/kit/factory_reset.h"
 #include "lib/desktop/pages/kit/form_rows.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
+#include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/tavex25/tavex25_device_panel.h"
@@ -142,12 +143,7 @@ void Tavex25DesktopPage::setGlob(AddrUnsigned8Data &cell, std::int64_t value)
 
 void Tavex25DesktopPage::_writeSys(Tavex25SysData &slot, const Bytes &bytes)
 {
-    const std::size_t count = std::min(bytes.size(), slot.bytes.size());
-    slot.length.data = std::int64_t(count);
-    for (std::size_t i = 0; i < slot.bytes.size(); ++i)
-        slot.bytes[i] = i < count ? bytes[i] : 0;
-    Bytes out{std::uint8_t(count)};
-    out.insert(out.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(count));
+    Bytes out = slot.store(bytes);
     rebuild();
     _write(Tavex25UsrListData::kRegion, std::uint32_t(slot.length.addr), std::move(out));
 }
@@ -246,15 +242,7 @@ QPushButton *Tavex25DesktopPage::action(const QString &text)
 
 QWidget *Tavex25DesktopPage::_buildContent()
 {
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("tavex25Body"));
-    auto *outer = new QVBoxLayout(holder);
-    outer->setContentsMargins(12, 12, 12, 12);
-    // The canvas at 1:1, centred.
-    auto *canvas = new QWidget(holder);
-    canvas->setObjectName(QStringLiteral("tavex25Canvas"));
-    canvas->setFixedSize(kCanvasSize);
-    outer->addWidget(canvas, 0, Qt::AlignCenter);
+    const auto [holder, canvas] = kit::centredCanvas(kCanvasSize, QStringLiteral("tavex25"));
 
     auto *layout = new QVBoxLayout(canvas);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include "lib/desktop/pages/kit/factory_reset.h"
 #include "lib/desktop/pages/kit/kit_tabs.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
+#include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/tavex25mini/tavex25mini_device_panel.h"
 #include "lib/generated/l10n.h"
@@ -142,12 +143,7 @@ void Tavex25MiniDesktopPage::set(std::uint8_t region, AddrBaseData &cell, std::i
 
 void Tavex25MiniDesktopPage::_writeSys(Tavex25MiniSysData &slot, const Bytes &bytes)
 {
-    const std::size_t count = std::min(bytes.size(), slot.bytes.size());
-    slot.length.data = std::int64_t(count);
-    for (std::size_t i = 0; i < slot.bytes.size(); ++i)
-        slot.bytes[i] = i < count ? bytes[i] : 0;
-    Bytes out{std::uint8_t(count)};
-    out.insert(out.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(count));
+    Bytes out = slot.store(bytes);
     rebuild();
     _write(Tavex25MiniUsrData::kRegion, std::uint32_t(slot.length.addr), std::move(out));
 }
@@ -202,14 +198,7 @@ QPushButton *Tavex25MiniDesktopPage::action(const QString &text, const char *nam
 
 QWidget *Tavex25MiniDesktopPage::_buildContent()
 {
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("tavex25MiniBody"));
-    auto *outer = new QVBoxLayout(holder);
-    outer->setContentsMargins(12, 12, 12, 12);
-    auto *canvas = new QWidget(holder);
-    canvas->setObjectName(QStringLiteral("tavex25MiniCanvas"));
-    canvas->setFixedSize(kCanvasSize);
-    outer->addWidget(canvas, 0, Qt::AlignCenter);
+    const auto [holder, canvas] = kit::centredCanvas(kCanvasSize, QStringLiteral("tavex25Mini"));
 
     auto *layout = new QVBoxLayout(canvas);
     layout->setContentsMargins(0, 0, 0, 0);
