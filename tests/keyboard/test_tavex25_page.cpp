@@ -92,15 +92,7 @@ class TestTavex25Page : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        localizeApplication();
-        // Pictures for the look: the theme and the drawings from the source tree.
-        if (!qEnvironmentVariableIsEmpty("VELORAN_RENDER_DIR")) {
-            theme::apply(*qApp);
-            AssetLoader::setRoot(QStringLiteral(VELORAN_SOURCE_DIR));
-        }
-    }
+    void initTestCase() { preparePageLook(QStringLiteral(VELORAN_SOURCE_DIR)); }
 
     void loadReadsTheGlobalBlockThenFourPresetChunks()
     {

@@ -129,14 +129,7 @@ class TestTavex25MiniPage : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        localizeApplication();
-        if (!qEnvironmentVariableIsEmpty("VELORAN_RENDER_DIR")) {
-            theme::apply(*qApp);
-            AssetLoader::setRoot(QStringLiteral(VELORAN_SOURCE_DIR));
-        }
-    }
+    void initTestCase() { preparePageLook(QStringLiteral(VELORAN_SOURCE_DIR)); }
 
     void modelDecodesBothBlocksAtTheirAddresses()
     {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "lib/core/platform/asset_loader.h"
 #include "lib/desktop/pages/kit/number_field.h"
+#include "lib/desktop/theme.h"
 #include "tests/support/test_env.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -39,4 +42,14 @@ inline void maybeRender(QWidget *w, const QString &name)
         return;
     settle(30);
     w->window()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+}
+
+// The application's texts; when pictures are asked for, also its theme and the drawings from the source tree.
+inline void preparePageLook(const QString &sourceDir)
+{
+    localizeApplication();
+    if (!qEnvironmentVariableIsEmpty("VELORAN_RENDER_DIR")) {
+        theme::apply(*qApp);
+        AssetLoader::setRoot(sourceDir);
+    }
 }
