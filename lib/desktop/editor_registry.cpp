@@ -7,6 +7,7 @@
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
+#include "lib/desktop/pages/tavex25mini/tavex25mini_desktop_page.h"
 // ---- end of editor page includes ----
 
 namespace {
@@ -40,7 +41,8 @@ std::vector<EditorRow> buildRows()
         // Tavex25II
         {QStringLiteral("Tavex25IIDesktopPage"), namesIn({QStringLiteral("TAVEX25II")}), {}},
         // Tavex25Mini
-        {QStringLiteral("Tavex25MiniDesktopPage"), namesIn({QStringLiteral("TAVEX25MINI")}), {}},
+        {QStringLiteral("Tavex25MiniDesktopPage"), &Tavex25MiniDesktopPage::handles,
+         &makeEditorPage<Tavex25MiniDesktopPage>},
         // Kanto
         {QStringLiteral("KantoDesktopPage"), &foot::KantoDesktopPage::handles,
          &makeEditorPage<foot::KantoDesktopPage>},

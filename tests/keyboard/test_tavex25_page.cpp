@@ -10,6 +10,7 @@
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
 #include "tests/support/page_rig.h"
+#include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/test_asset_root.h"
 
@@ -64,16 +65,6 @@ struct Rig : PageRig {
     Page *open(bool wait = true) { return PageRig::open<Page>(QStringLiteral("TAVEX25"), QStringLiteral("tavex25.svg"), wait); }
 };
 
-template <typename T>
-T *findIn(QWidget *root, const QString &name)
-{
-    for (T *w : root->findChildren<T *>()) {
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    }
-    return nullptr;
-}
-
 // The visible labels of the rows of one editor column.
 QStringList rowLabels(QWidget *editor)
 {
@@ -94,23 +85,6 @@ QWidget *editorTitled(Page *page, const QString &title)
     return nullptr;
 }
 
-void typeInto(kit::NumberField *field, const QString &text)
-{
-    field->box()->setFocus();
-    field->box()->selectAll();
-    QTest::keyClicks(field->box(), text);
-    QTest::keyClick(field->box(), Qt::Key_Return);
-}
-
-void maybeRender(QWidget *w, const QString &name)
-{
-    const QByteArray dir = qgetenv("VELORAN_RENDER_DIR");
-    if (dir.isEmpty())
-        return;
-    settle(30);
-    w->window()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
-}
-
 } // namespace
 
 class TestTavex25Page : public QObject
@@ -118,15 +92,7 @@ class TestTavex25Page : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        localizeApplication();
-        // Pictures for the look: the theme and the drawings from the source tree.
-        if (!qEnvironmentVariableIsEmpty("VELORAN_RENDER_DIR")) {
-            theme::apply(*qApp);
-            AssetLoader::setRoot(QStringLiteral(VELORAN_SOURCE_DIR));
-        }
-    }
+    void initTestCase() { preparePageLook(QStringLiteral(VELORAN_SOURCE_DIR)); }
 
     void loadReadsTheGlobalBlockThenFourPresetChunks()
     {

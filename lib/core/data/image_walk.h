@@ -3,6 +3,7 @@
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +25,20 @@ struct SysexSlot {
     Bytes bytes;
 
     explicit SysexSlot(std::size_t size = 0) : bytes(size, 0) {}
+
+    // Takes a message, cut to the slot's size: the length cell its count, the list the message and then zeros.
+    // Answers what the device gets at the length cell's address: the count, then the message (its old bytes
+    // past the message stay).
+    Bytes store(const Bytes &message)
+    {
+        const std::size_t count = std::min(message.size(), bytes.size());
+        length.data = std::int64_t(count);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = i < count ? message[i] : 0;
+        Bytes out{std::uint8_t(count)};
+        out.insert(out.end(), message.begin(), message.begin() + std::ptrdiff_t(count));
+        return out;
+    }
 
     template <typename Self, typename V>
     static void walk(Self &self, V &v)

@@ -7,7 +7,9 @@
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
+#include "lib/desktop/pages/kit/form_rows.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
+#include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/tavex25/tavex25_device_panel.h"
@@ -37,42 +39,12 @@ constexpr int kTopBand = 400;
 constexpr int kGap = 8;
 constexpr int kTabsHeight = 30;
 
-QString controllerHint(std::int64_t value)
-{
-    return value < 0 || value > 127 ? QString() : midinames::controllerName(int(value));
-}
+using kit::clampShown;
+using kit::controllerHint;
 
 QString noteHint(std::int64_t value)
 {
     return midinames::noteName(value);
-}
-
-// The body in a frameless area that scrolls up and down.
-QScrollArea *scrolling(QWidget *body)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("panelScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    return scroll;
-}
-
-int clampShown(std::int64_t value, int first, int last)
-{
-    return int(std::clamp<std::int64_t>(value, first, last));
-}
-
-// Position 0 "OFF" for 255, else value + 1 (clamped to the list).
-int shiftPosition(std::int64_t value, int entries)
-{
-    return value == 255 ? 0 : clampShown(value + 1, 1, entries - 1);
-}
-
-kit::Options shiftOptions(const QStringList &labels)
-{
-    return kit::listOptions(QStringList{QStringLiteral("OFF")} + labels);
 }
 
 QStringList numbers(int first, int last)
@@ -174,12 +146,7 @@ void Tavex25DesktopPage::setGlob(AddrUnsigned8Data &cell, std::int64_t value)
 
 void Tavex25DesktopPage::_writeSys(Tavex25SysData &slot, const Bytes &bytes)
 {
-    const std::size_t count = std::min(bytes.size(), slot.bytes.size());
-    slot.length.data = std::int64_t(count);
-    for (std::size_t i = 0; i < slot.bytes.size(); ++i)
-        slot.bytes[i] = i < count ? bytes[i] : 0;
-    Bytes out{std::uint8_t(count)};
-    out.insert(out.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(count));
+    Bytes out = slot.store(bytes);
     rebuild();
     _write(Tavex25UsrListData::kRegion, std::uint32_t(slot.length.addr), std::move(out));
 }
@@ -281,15 +248,7 @@ QPushButton *Tavex25DesktopPage::action(const QString &text)
 
 QWidget *Tavex25DesktopPage::_buildContent()
 {
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("tavex25Body"));
-    auto *outer = new QVBoxLayout(holder);
-    outer->setContentsMargins(12, 12, 12, 12);
-    // The canvas at 1:1, centred.
-    auto *canvas = new QWidget(holder);
-    canvas->setObjectName(QStringLiteral("tavex25Canvas"));
-    canvas->setFixedSize(kCanvasSize);
-    outer->addWidget(canvas, 0, Qt::AlignCenter);
+    const auto [holder, canvas] = kit::centredCanvas(kCanvasSize, QStringLiteral("tavex25"));
 
     auto *layout = new QVBoxLayout(canvas);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -423,12 +382,12 @@ QWidget *Tavex25DesktopPage::buildLeft()
         c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions({QStringLiteral("Major"), QStringLiteral("Minor")}),
                               [&shift] { return clampShown(shift.scaleType.data, 0, 1); },
                               [this, &shift](int v) { setGlob(shift.scaleType, v); }));
-        c->addWidget(dropdown(QStringLiteral("Scale"), shiftOptions(scales),
-                              [&shift] { return shiftPosition(shift.scale.data, 13); },
-                              [this, &shift](int p) { setGlob(shift.scale, p == 0 ? 255 : p - 1); }));
-        c->addWidget(dropdown(QStringLiteral("Chord"), shiftOptions(chords),
-                              [&shift] { return shiftPosition(shift.chord.data, 5); },
-                              [this, &shift](int p) { setGlob(shift.chord, p == 0 ? 255 : p - 1); }));
+        c->addWidget(dropdown(QStringLiteral("Scale"), kit::offOptions(scales),
+                              [&shift] { return kit::offPosition(shift.scale.data, 13); },
+                              [this, &shift](int p) { setGlob(shift.scale, kit::offValue(p)); }));
+        c->addWidget(dropdown(QStringLiteral("Chord"), kit::offOptions(chords),
+                              [&shift] { return kit::offPosition(shift.chord.data, 5); },
+                              [this, &shift](int p) { setGlob(shift.chord, kit::offValue(p)); }));
     });
     panel([&](QVBoxLayout *c) {
         const kit::Options curves = kit::numberOptions(1, 4);
@@ -468,29 +427,13 @@ QWidget *Tavex25DesktopPage::buildLeft()
 
 QWidget *Tavex25DesktopPage::row(const QString &label, QWidget *control)
 {
-    auto *row = new QWidget;
-    row->setFixedHeight(30);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *text = new QLabel(label, row);
-    text->setFixedWidth(85);
-    text->setToolTip(label);
-    layout->addWidget(text);
-    control->setParent(row);
-    layout->addWidget(control, 1);
-    return row;
+    return kit::FormRows(m_refreshers).row(label, control);
 }
 
 QWidget *Tavex25DesktopPage::dropdown(const QString &label, kit::Options options, std::function<int()> shown,
                                       std::function<void(int)> picked)
 {
-    auto *box = new kit::Dropdown(std::move(options), true);
-    box->setObjectName(label);
-    box->setAccessibleName(label);
-    connect(box, &kit::Dropdown::picked, this, picked);
-    m_refreshers->push_back([box, shown] { box->setShownValue(shown()); });
-    return row(label, box);
+    return kit::FormRows(m_refreshers).dropdown(label, std::move(options), std::move(shown), std::move(picked));
 }
 
 QWidget *Tavex25DesktopPage::channel(AddrUnsigned8Data &cell)
@@ -503,15 +446,8 @@ QWidget *Tavex25DesktopPage::number(const QString &label, std::int64_t min, std:
                                     std::function<std::int64_t()> value, std::function<void(std::int64_t)> changed,
                                     std::function<QString()> key, std::function<QString(std::int64_t)> hint)
 {
-    kit::NumberField::Options options;
-    auto *field = new kit::NumberField(label, options);
-    field->setObjectName(label);
-    connect(field, &kit::NumberField::changed, this, changed);
-    m_refreshers->push_back([field, min, max, value, key, hint] {
-        const std::int64_t v = value();
-        field->show(v, min, max, hint ? hint(v) : QString(), key ? key() : QString());
-    });
-    return row(label, field);
+    return kit::FormRows(m_refreshers)
+        .number(label, min, max, std::move(value), std::move(changed), std::move(key), std::move(hint));
 }
 
 QWidget *Tavex25DesktopPage::value(const QString &label, AddrUnsigned8Data &cell, std::function<QString(std::int64_t)> hint)
@@ -522,43 +458,13 @@ QWidget *Tavex25DesktopPage::value(const QString &label, AddrUnsigned8Data &cell
 
 QWidget *Tavex25DesktopPage::toggle(const QString &label, AddrUnsigned8Data &cell)
 {
-    auto *holder = new QWidget;
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *toggle = new kit::ToggleSwitch(holder);
-    toggle->setObjectName(label);
-    toggle->setAccessibleName(label);
-    layout->addWidget(toggle);
-    layout->addStretch(1);
-    connect(toggle, &QAbstractButton::clicked, this, [this, &cell](bool on) { setGlob(cell, on ? 1 : 0); });
-    m_refreshers->push_back([toggle, &cell] {
-        const QSignalBlocker blocker(toggle);
-        toggle->setChecked(cell.data != 0);
-    });
-    return row(label, holder);
+    return kit::FormRows(m_refreshers)
+        .toggle(label, [&cell] { return cell.data != 0; }, [this, &cell](bool on) { setGlob(cell, on ? 1 : 0); });
 }
 
 QWidget *Tavex25DesktopPage::editor(const QString &title, const std::function<void(QVBoxLayout *)> &fill)
 {
-    auto *editor = new QWidget;
-    auto *layout = new QVBoxLayout(editor);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    auto *heading = new QLabel(title, editor);
-    heading->setObjectName(QStringLiteral("editorTitle"));
-    QFont font = heading->font();
-    font.setPointSize(20);
-    heading->setFont(font);
-    heading->setAlignment(Qt::AlignCenter);
-    layout->addWidget(heading);
-    auto *body = new QWidget;
-    auto *rows = new QVBoxLayout(body);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(10);
-    fill(rows);
-    rows->addStretch(1);
-    layout->addWidget(scrolling(body), 1);
-    return editor;
+    return kit::FormRows::editor(title, fill);
 }
 
 QWidget *Tavex25DesktopPage::columns(const std::vector<QWidget *> &editors, int count)
@@ -764,7 +670,7 @@ QWidget *Tavex25DesktopPage::keybedBody()
     grid->setSpacing(0);
     for (int i = 0; i < Tavex25KeyData::kMcpKeys; ++i)
         grid->addWidget(mcpKey(i), i / 5, i % 5);
-    layout->addWidget(scrolling(keys), 1);
+    layout->addWidget(kit::FormRows::scrolling(keys), 1);
     return body;
 }
 
