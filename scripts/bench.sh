@@ -13,4 +13,5 @@ export QT_QPA_PLATFORM=offscreen
 "$dir/tests/bench_link" "$@"
 "$dir/tests/bench_kanto_plus_open"
 "$dir/tests/bench_tavex25"
-"$dir/tests/bench_startup" 21
+# Start-up is timed to a mapped window on a real (virtual) X display.
+xvfb-run -a -s "-screen 0 1920x1080x24" "$dir/tests/bench_startup" 21

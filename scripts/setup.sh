@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-svg-dev qt6-tools-dev libgl-dev qcoro-qt6-dev dbus
   librtmidi-dev libjack-jackd2-dev jackd2
-  libbenchmark-dev
+  libbenchmark-dev xvfb xauth
   clang libclang-rt-14-dev
   fonts-noto-cjk qt6-translations-l10n
 )

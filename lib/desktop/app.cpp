@@ -19,27 +19,12 @@
 
 namespace {
 
-// The clients of the host's plug-ins live as long as the view.
-class PlatformClients : public QObject
+// The display-sleep client lives as long as the view.
+class SleepGuard : public QObject
 {
 public:
-    explicit PlatformClients(engine::EngineView *view)
-        : QObject(view), sleep(view->messenger()), version(view->messenger()), window(view->messenger())
-    {
-        AppVersion::setInstance(&version);
-        WindowManager::setInstance(&window);
-    }
-    ~PlatformClients() override
-    {
-        if (AppVersion::instance() == &version)
-            AppVersion::setInstance(nullptr);
-        if (WindowManager::instance() == &window)
-            WindowManager::setInstance(nullptr);
-    }
-
+    explicit SleepGuard(engine::EngineView *view) : QObject(view), sleep(view->messenger()) {}
     SleepInhibitor sleep;
-    AppVersion version;
-    WindowManager window;
 };
 
 // Once the window is ready: fixed size, no maximize, the title, shown and focused.
@@ -53,40 +38,40 @@ QCoro::Task<void> windowReady(WindowManager *window, QString title)
 }
 
 // Applies the window options, then runs the ready callback. Not awaited by the start.
-QCoro::Task<void> waitUntilReadyToShow(QPointer<engine::EngineView> view, QString title)
+QCoro::Task<void> waitUntilReadyToShow(QPointer<PlatformServices> services, QString title)
 {
-    WindowManager *window = WindowManager::instance();
-    if (!window)
-        co_return;
+    WindowManager *window = &services->window();
     co_await window->setSize(DesktopHomePage::kWindowSize);
+    if (!services)
+        co_return;
     co_await window->center();
+    if (!services)
+        co_return;
     co_await window->setTitle(title);
-    if (!view || WindowManager::instance() != window)
+    if (!services)
         co_return;
     co_await windowReady(window, title);
 }
 
-QCoro::Task<void> runMain(QPointer<engine::EngineView> view, PlatformClients *clients)
+QCoro::Task<void> runMain(QPointer<engine::EngineView> view, QPointer<PlatformServices> services)
 {
     try {
-        // Display sleep stays off while the editor runs; nobody waits for the answer.
-        clients->sleep.enable();
-        const std::optional<QString> version = co_await clients->version.version();
-        if (!view)
+        const std::optional<QString> version = co_await services->version().version();
+        if (!view || !services)
             co_return;
         if (!version) {
             qCritical().noquote() << "Veloran cannot start: the application version is unknown";
             co_return;
         }
-        const bool windowReady = co_await clients->window.ensureInitialized();
-        if (!view)
+        const bool windowReady = co_await services->window().ensureInitialized();
+        if (!view || !services)
             co_return;
         if (!windowReady) {
             qCritical().noquote() << "Veloran cannot start: the window manager did not initialise";
             co_return;
         }
         const QString title = windowTitleFor(*version);
-        waitUntilReadyToShow(view, title);
+        waitUntilReadyToShow(services, title);
         DesktopApp::build(view);
     } catch (const std::exception &error) {
         qCritical().noquote() << "Veloran cannot start:" << error.what();
@@ -114,10 +99,11 @@ bool startApp(engine::EngineView *view)
 {
     if (!view || !QCoreApplication::instance())
         return false;
-    // The service lives as long as the view: one per process.
-    new MidiService(view->messenger(), view);
-    new PlatformServices(view);
-    auto *clients = new PlatformClients(view);
-    runMain(QPointer<engine::EngineView>(view), clients);
+    // The service and the bundle over it live as long as the view: one per process.
+    auto *midi = new MidiService(view->messenger(), view);
+    auto *services = new PlatformServices(view, *midi);
+    // Display sleep stays off while the editor runs; nobody waits for the answer.
+    (new SleepGuard(view))->sleep.enable();
+    runMain(QPointer<engine::EngineView>(view), QPointer<PlatformServices>(services));
     return true;
 }

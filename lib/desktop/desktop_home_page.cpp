@@ -8,6 +8,7 @@
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/navigation.h"
+#include "lib/desktop/platform_services.h"
 #include "lib/desktop/theme.h"
 #include "lib/desktop/widgets/app_bar.h"
 #include "lib/desktop/widgets/spinner.h"
@@ -186,7 +187,11 @@ void DesktopHomePage::showEvent(QShowEvent *event)
 QCoro::Task<void> DesktopHomePage::_checkEditorUpdate()
 {
     QPointer<DesktopHomePage> self(this);
-    const auto info = co_await AppUpdateChecker::check(QStringLiteral("latest_desktop_app_version"),
+    const auto version = [self]() -> AppVersion * {
+        PlatformServices *services = self ? PlatformServices::of(self) : nullptr;
+        return services ? &services->version() : nullptr;
+    };
+    const auto info = co_await AppUpdateChecker::check(version, QStringLiteral("latest_desktop_app_version"),
                                                       QStringLiteral("desktop_app_force_update"));
     if (info && self)
         showDesktopAppUpdateDialog(self, *info);
@@ -343,7 +348,8 @@ QCoro::Task<void> DesktopHomePage::_openEditor(Recognized pair)
     co_await pushPageAndWait(view, page);
     if (!self)
         co_return;
-    if (WindowManager *window = WindowManager::instance()) {
+    if (PlatformServices *services = PlatformServices::of(this)) {
+        WindowManager *window = &services->window();
         co_await window->setSize(kWindowSize);
         if (!self)
             co_return;

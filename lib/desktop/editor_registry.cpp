@@ -8,6 +8,7 @@
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 #include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
+#include "lib/desktop/pages/tavex25mini/tavex25mini_desktop_page.h"
 // ---- end of editor page includes ----
 
 namespace {
@@ -42,7 +43,8 @@ std::vector<EditorRow> buildRows()
         {QStringLiteral("Tavex25IIDesktopPage"), &Tavex25IIDesktopPage::handles,
          &makeEditorPage<Tavex25IIDesktopPage>},
         // Tavex25Mini
-        {QStringLiteral("Tavex25MiniDesktopPage"), namesIn({QStringLiteral("TAVEX25MINI")}), {}},
+        {QStringLiteral("Tavex25MiniDesktopPage"), &Tavex25MiniDesktopPage::handles,
+         &makeEditorPage<Tavex25MiniDesktopPage>},
         // Kanto
         {QStringLiteral("KantoDesktopPage"), &foot::KantoDesktopPage::handles,
          &makeEditorPage<foot::KantoDesktopPage>},

@@ -1,11 +1,21 @@
 #include "lib/desktop/platform_services.h"
 
 #include "engine/engine_view.h"
+#include "lib/core/platform/app_version.h"
 #include "lib/core/platform/file_chooser.h"
+#include "lib/core/platform/window_manager.h"
 #include "lib/desktop/navigation.h"
+#include "lib/desktop/pages/kit/color_picker.h"
 
-PlatformServices::PlatformServices(engine::EngineView *view)
-    : QObject(view), m_files(std::make_unique<FileChooser>(view->messenger()))
+QCoro::Task<std::optional<QColor>> ColorChooser::pick(QWidget *context, QString title, QColor start)
+{
+    return kit::pickColor(context, std::move(title), start);
+}
+
+PlatformServices::PlatformServices(engine::EngineView *view, MidiService &midi, std::unique_ptr<ColorChooser> colors)
+    : QObject(view), m_midi(midi), m_window(std::make_unique<WindowManager>(view->messenger())),
+      m_files(std::make_unique<FileChooser>(view->messenger())),
+      m_version(std::make_unique<AppVersion>(view->messenger())), m_colors(std::move(colors))
 {
     setObjectName(QStringLiteral("platformServices"));
 }
@@ -15,9 +25,5 @@ PlatformServices::~PlatformServices() = default;
 PlatformServices *PlatformServices::of(const QWidget *widget)
 {
     engine::EngineView *view = engineViewOf(widget);
-    if (!view)
-        return nullptr;
-    if (auto *services = view->findChild<PlatformServices *>(QString(), Qt::FindDirectChildrenOnly))
-        return services;
-    return new PlatformServices(view);
+    return view ? view->findChild<PlatformServices *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }

@@ -65,9 +65,9 @@ QWidget { color: %TEXT%; }
 QToolTip { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; padding: 4px; }
 #appBar { background: %BG%; border-bottom: 1px solid %OUTLINE%; }
 #pageTitle { font-size: 16px; font-weight: 600; }
-#card { background: rgba(51, 234, 184, 20); border: 1px solid %ACCENT%; border-radius: 12px; margin: 1px; }
-#card:hover { background: rgba(51, 234, 184, 36); }
-#card:focus { background: rgba(51, 234, 184, 36); border: 2px solid %TEXT%; margin: 0; }
+#card { background: %QUIETTINT%; border: 1px solid %ACCENT%; border-radius: 12px; margin: 1px; }
+#card:hover { background: %TINT%; }
+#card:focus { background: %TINT%; border: 2px solid %TEXT%; margin: 0; }
 #panel { background: %SURFACE%; border: 1px solid %OUTLINE%; border-radius: 12px; }
 #dimText { color: %DIM%; }
 #errorText { color: %ERROR%; }
@@ -141,6 +141,8 @@ QTabBar::tab:selected { color: %ACCENT%; border-bottom-color: %ACCENT%; }
     s.replace(QStringLiteral("%HIGH%"), css(surfaceHigh()));
     s.replace(QStringLiteral("%OUTLINE%"), css(outline()));
     s.replace(QStringLiteral("%ERROR%"), css(error()));
+    s.replace(QStringLiteral("%QUIETTINT%"), css(accentTintQuiet()));
+    s.replace(QStringLiteral("%TINT%"), css(accentTint()));
     s.replace(QStringLiteral("%ACCENTHOVER%"), css(accent().lighter(112)));
     s.replace(QStringLiteral("%ACCENT%"), a);
     s.replace(QStringLiteral("%ONACCENT%"), css(onAccent()));

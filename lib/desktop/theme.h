@@ -20,6 +20,14 @@ inline constexpr QRgb kText = 0xFFE2E6E4;
 inline constexpr QRgb kTextDim = 0xFF8F9996;    // hints, empty-list texts
 inline constexpr QRgb kError = 0xFFFF6B6B;      // "Write failed", read errors
 inline constexpr QRgb kScrim = 0xB0000000;      // behind a dialog
+inline constexpr QRgb kWarning = 0xFFFFB300;    // notices that need attention (old firmware)
+inline constexpr QRgb kMonitor = 0xFF000000;    // the MIDI monitor's box
+inline constexpr QRgb kHandle = 0xFFFFFFFF;     // a switched-on knob, the colour picker's markers
+inline constexpr QRgb kToast = 0xFF2C2C31;      // a floating message
+inline constexpr QRgb kToastText = 0xFFF1F1F3;
+inline constexpr QRgb kToastOutline = 0xFF3A3A40;
+inline constexpr int kTintAlpha = 36;           // the accent laid over a surface: selected, hovered
+inline constexpr int kQuietTintAlpha = 20;      // the same at rest
 
 inline QColor accent() { return QColor::fromRgba(kSeed); }
 inline QColor background() { return QColor::fromRgba(kBackground); }
@@ -33,6 +41,20 @@ inline QColor disabledText() { return textDim().darker(130); }
 // A quiet border that answers the pointer; the accent border is kept for keyboard focus.
 inline QColor hoverOutline() { return outline().lighter(150); }
 inline QColor onAccent() { return QColor::fromRgba(kOnAccent); }
+inline QColor warning() { return QColor::fromRgba(kWarning); }
+inline QColor monitor() { return QColor::fromRgba(kMonitor); }
+inline QColor handle() { return QColor::fromRgba(kHandle); }
+inline QColor toast() { return QColor::fromRgba(kToast); }
+inline QColor toastText() { return QColor::fromRgba(kToastText); }
+inline QColor toastOutline() { return QColor::fromRgba(kToastOutline); }
+// A colour with the given opacity (0..255).
+inline QColor withAlpha(QColor color, int alpha)
+{
+    color.setAlpha(alpha);
+    return color;
+}
+inline QColor accentTint() { return withAlpha(accent(), kTintAlpha); }
+inline QColor accentTintQuiet() { return withAlpha(accent(), kQuietTintAlpha); }
 
 // A colour's "#rrggbb" (or "rgba(...)" with alpha) form for style sheets.
 QString css(QColor color);
@@ -43,11 +65,13 @@ QString styleSheet();
 // Fusion style, the palette and the style sheet, for the whole application.
 void apply(QApplication &app);
 
-// Object names the style sheet gives a look to; pages set them on their widgets.
+// Object names the style sheet gives a look to; pages set them on their widgets. Each means one thing in the
+// application's sheet and in the editor pages' sheet alike.
 inline constexpr auto kAppBar = "appBar";         // the bar at the top of a page
 inline constexpr auto kPageTitle = "pageTitle";   // the title inside it
 inline constexpr auto kCard = "card";             // a device card of the list: accent tint and outline
-inline constexpr auto kPanel = "panel";           // a raised surface
+inline constexpr auto kPanel = "panel";           // a raised surface: an editor panel, a dialog
+inline constexpr auto kBox = "box";               // a framed group of fields on a panel
 inline constexpr auto kDimText = "dimText";
 inline constexpr auto kErrorText = "errorText";
 inline constexpr auto kHeading = "heading";       // accent, bold

@@ -24,7 +24,11 @@ std::optional<double> timeToWindow(const QString &path)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A real display when there is one (a mapped window, as a user gets it); offscreen otherwise.
+    if (!environment.contains(QStringLiteral("DISPLAY")) || environment.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("offscreen"))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    else
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("veloran.host.debug=true"));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);

@@ -17,12 +17,24 @@ private slots:
         QCOMPARE(imagewalk::sizeOf(model), KtLayout::kImageSize);
         model.setData(image);
         QVERIFY(model.exportData() == image);
+        // Records of 161 bytes from 13; buffers A of 128 bytes from 818, buffers B from 1330; keys of 4 from 1842.
         for (int s = 0; s < KtLayout::kSlots; ++s) {
-            const Bytes record(image.begin() + KtLayout::record(s), image.begin() + KtLayout::record(s) + 161);
+            const std::size_t at = 13 + 161 * std::size_t(s);
+            const Bytes record(image.begin() + std::ptrdiff_t(at), image.begin() + std::ptrdiff_t(at + 161));
             QVERIFY(model.records[std::size_t(s)].encodeForBle() == record);
-            QCOMPARE(model.records[std::size_t(s)].workMode.addr, std::int64_t(KtLayout::record(s)));
+            QCOMPARE(model.records[std::size_t(s)].workMode.addr, std::int64_t(at));
         }
-        QCOMPARE(model.records[3].sysExB[0], image[KtLayout::sysExB(3)]);
+        for (int s = 0; s < KtLayout::kSysExSlots; ++s) {
+            const auto &r = model.records[std::size_t(s)];
+            QCOMPARE(r.sysExA.length.addr, std::int64_t(818 + 128 * s));
+            QCOMPARE(r.sysExB.length.addr, std::int64_t(1330 + 128 * s));
+            const auto b = image.begin() + r.sysExB.length.addr;
+            QVERIFY(r.sysExB.buffer() == Bytes(b, b + 128));
+        }
+        for (int k = 0; k < KtLayout::kKeys; ++k) {
+            QCOMPARE(model.keyboardKeys[std::size_t(k)].index.addr, std::int64_t(1842 + 4 * k));
+            QCOMPARE(model.keyboardKeys[std::size_t(k)].kept[2], image[std::size_t(1845 + 4 * k)]);
+        }
         QCOMPARE(model.slotPairs[4].visual.addr, 11);
         QCOMPARE(model.interfaceType.addr, 12);
         QCOMPARE(model.mode.maxVal, 12);
@@ -70,7 +82,7 @@ private slots:
         }
         const Bytes adv = model.advCustom[2][1].encodeForBle();
         QCOMPARE(adv.size(), std::size_t(417));
-        QVERIFY(Bytes(adv.begin() + 161, adv.begin() + 289) == model.advCustom[2][1].sysExA);
+        QVERIFY(Bytes(adv.begin() + 161, adv.begin() + 289) == model.advCustom[2][1].sysExA.buffer());
         const Bytes mix = model.mixKeys[1][2].encodeForBle();
         QCOMPARE(mix.size(), std::size_t(422));
         QCOMPARE(std::int64_t(mix[5]), model.mixKeys[1][2].midi.workMode.data);

@@ -28,6 +28,8 @@ Q_DECLARE_METATYPE(Writes)
 namespace {
 
 const QString kPort = QStringLiteral("RUVOK Kanto PRIV");
+// Where switch B's record starts.
+constexpr std::uint32_t kRecord1 = 174;
 
 // A Kanto image: custom-control mode, channel 3, a few slot values, one advanced record with codes.
 Bytes kantoImage()
@@ -41,7 +43,7 @@ Bytes kantoImage()
     image[5] = 1;
     image[10] = 7; // pedal function, its visual byte 0
     image[12] = 1;
-    const std::uint32_t b = KtLayout::record(1);
+    const std::uint32_t b = kRecord1;
     image[b] = 1; // working mode 1: two banks
     for (int j = 0; j < 3; ++j) {
         const std::uint32_t code = b + 1 + 5 * std::uint32_t(j);
@@ -51,9 +53,18 @@ Bytes kantoImage()
         image[code + 3] = std::uint8_t(20 + j);
         image[code + 4] = std::uint8_t(100 + j);
     }
-    image[KtLayout::keyboardKey(1)] = 5;
-    image[KtLayout::keyboardKey(1) + 1] = 0xAA; // kept as it is
+    image[1846] = 5;    // key 2
+    image[1847] = 0xAA; // kept as it is
     return image;
+}
+
+// An empty record whose first code in each bank is a SysEx code.
+Bytes recordWithSysExTypes()
+{
+    Bytes record(161, 0);
+    record[3] = 4;
+    record[1 + 16 * 5 + 2] = 4;
+    return record;
 }
 
 Bytes recordBytes(KantoDesktopPage *page, int s)
@@ -149,6 +160,23 @@ private slots:
             p->_writeState(11);
             p->keyRow(2)->dropdown()->pick(33);
         }) << Writes{{0, {10}}, {1850, {33}}};
+        QTest::newRow("switch D record then both SysEx buffers") << Edit([](KantoDesktopPage *p) {
+            auto &record = p->model().records[3];
+            record.bankA[0].type.data = 4;
+            record.bankB[0].type.data = 4;
+            record.sysExA.setBuffer(ktHexToBytes(QStringLiteral("F0 01 F7")));
+            record.sysExB.setBuffer(ktHexToBytes(QStringLiteral("F0 02 F7")));
+            p->_writeCustomDataSlot(3);
+        }) << Writes{{496, recordWithSysExTypes()}, {1202, ktHexToBytes(QStringLiteral("F0 01 F7"))},
+                     {1714, ktHexToBytes(QStringLiteral("F0 02 F7"))}};
+        QTest::newRow("pedal record has no SysEx buffers") << Edit([](KantoDesktopPage *p) {
+            p->model().records[4].bankA[0].type.data = 4;
+            p->_writeCustomDataSlot(4);
+        }) << Writes{{657, [] {
+                          Bytes record(161, 0);
+                          record[3] = 4;
+                          return record;
+                      }()}};
         QTest::newRow("switch chip writes nothing") << Edit([](KantoDesktopPage *p) {
             p->_writeState(10);
             QTest::mouseClick(p->switchTabs()->tab(2), Qt::LeftButton);
@@ -289,7 +317,7 @@ private slots:
         QCOMPARE(bank[0].data1.data, 21);
         QCOMPARE(bank[1].data1.data, 22);
         QCOMPARE(bank[2].enabled.data, 0);
-        QCOMPARE(bank[0].enabled.addr, std::int64_t(KtLayout::record(1) + 1));
+        QCOMPARE(bank[0].enabled.addr, std::int64_t(kRecord1 + 1));
         QCOMPARE(rig.writes(), (Writes{{174, recordBytes(page, 1)}}));
         QCOMPARE(rig.memory(174, 161), recordBytes(page, 1));
 

@@ -189,7 +189,7 @@ private slots:
         });
         QTest::newRow("advanced SysEx text") << Edit([](Page *p) {
             p->_writeMode(3);
-            p->model().advCustom[0][0].sysExA = Bytes(128, 0);
+            p->model().advCustom[0][0].sysExA.setBuffer(Bytes(128, 0));
             p->advEditor()->row(1).type->pick(4);
             p->advEditor()->sysExField()->editor()->setPlainText(QStringLiteral("F0 7F"));
             p->advEditor()->sysExField()->_apply();

@@ -9,8 +9,8 @@
 #include "lib/desktop/pages/tavex25/tavex25_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
-#include "tests/keyboard/keyboard_page_helpers.h"
 #include "tests/support/page_rig.h"
+#include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/test_asset_root.h"
 
@@ -92,15 +92,7 @@ class TestTavex25Page : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        localizeApplication();
-        // Pictures for the look: the theme and the drawings from the source tree.
-        if (!qEnvironmentVariableIsEmpty("VELORAN_RENDER_DIR")) {
-            theme::apply(*qApp);
-            AssetLoader::setRoot(QStringLiteral(VELORAN_SOURCE_DIR));
-        }
-    }
+    void initTestCase() { preparePageLook(QStringLiteral(VELORAN_SOURCE_DIR)); }
 
     void loadReadsTheGlobalBlockThenFourPresetChunks()
     {

@@ -10,7 +10,7 @@
 #include "lib/desktop/pages/tavex25ii/tavex25ii_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
-#include "tests/keyboard/keyboard_page_helpers.h"
+#include "tests/support/page_widgets.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/test_asset_root.h"
@@ -109,11 +109,7 @@ class TestTavex25IIPage : public QObject
 private slots:
     void initTestCase()
     {
-        localizeApplication();
-        if (!qEnvironmentVariableIsEmpty("VELORAN_RENDER_DIR")) {
-            theme::apply(*qApp);
-            AssetLoader::setRoot(QStringLiteral(VELORAN_SOURCE_DIR));
-        }
+        preparePageLook(QStringLiteral(VELORAN_SOURCE_DIR));
     }
 
     void loadReadsTheGlobalBlockThenTwentyPresetChunks()

@@ -1,11 +1,11 @@
 #include "engine/method_channel.h"
 #include "engine/platform_channels.h"
 #include "lib/core/http/update_checker.h"
-#include "lib/core/platform/app_version.h"
 #include "lib/core/platform/asset_loader.h"
 #include "lib/core/platform/window_manager.h"
 #include "lib/desktop/desktop_home_page.h"
 #include "lib/desktop/not_migrated_page.h"
+#include "lib/desktop/platform_services.h"
 #include "lib/desktop/widgets/app_bar.h"
 #include "lib/desktop/widgets/overlay_dialog.h"
 #include "lib/generated/intl.h"
@@ -66,8 +66,7 @@ class TestHomePage : public QObject
 private:
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<FakePlatform> platform;
-    std::unique_ptr<WindowManager> window;
-    std::unique_ptr<AppVersion> version;
+    std::unique_ptr<PlatformServices> services;
     std::unique_ptr<ManifestServer> server;
 
     DesktopHomePage *open(DesktopHomePage::Timing timing)
@@ -95,10 +94,7 @@ private slots:
     {
         env = std::make_unique<TestEnv>();
         platform = std::make_unique<FakePlatform>(env->messenger(), QStringLiteral("1.4.2"));
-        window = std::make_unique<WindowManager>(env->messenger());
-        WindowManager::setInstance(window.get());
-        version = std::make_unique<AppVersion>(env->messenger());
-        AppVersion::setInstance(version.get());
+        services = std::make_unique<PlatformServices>(&env->view(), env->service());
         server = std::make_unique<ManifestServer>();
         server->reply(R"({"latest_desktop_app_version": "1.4.2"})");
         update_manifest::setUrl(server->url());
@@ -117,10 +113,7 @@ private slots:
         settle();
         update_manifest::setUrl({});
         server.reset();
-        WindowManager::setInstance(nullptr);
-        AppVersion::setInstance(nullptr);
-        version.reset();
-        window.reset();
+        services.reset();
         platform.reset();
         env.reset();
     }
@@ -332,7 +325,7 @@ private slots:
         QCOMPARE(text->geometry().center().y(), (bar->geometry().bottom() + page->height()) / 2);
 
         // The editor had its own size; the list takes 680 × 440 back, centred.
-        runTaskLike(window->setSize(QSize(1280, 900)));
+        runTaskLike(services->window().setSize(QSize(1280, 900)));
         const int centredBefore = platform->centred;
         QTest::mouseClick(page->findChild<QToolButton *>(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&closed] { return !closed.isEmpty(); }, 2000));

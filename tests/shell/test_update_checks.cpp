@@ -31,9 +31,9 @@ QByteArray firmwareManifest(const char *latest, const char *force = "false")
            ", \"force_update\": " + force + "}}}";
 }
 
-QCoro::Task<std::optional<AppUpdateInfo>> desktopCheck()
+QCoro::Task<std::optional<AppUpdateInfo>> desktopCheck(AppVersion *version)
 {
-    return AppUpdateChecker::check(QStringLiteral("latest_desktop_app_version"),
+    return AppUpdateChecker::check([version] { return version; }, QStringLiteral("latest_desktop_app_version"),
                                    QStringLiteral("desktop_app_force_update"));
 }
 
@@ -76,7 +76,6 @@ private slots:
         env = std::make_unique<TestEnv>();
         platform = std::make_unique<FakePlatform>(env->messenger(), QStringLiteral("1.4.2"));
         version = std::make_unique<AppVersion>(env->messenger());
-        AppVersion::setInstance(version.get());
         server = std::make_unique<ManifestServer>();
         update_manifest::setUrl(server->url());
         update_manifest::setLimits(HttpLimits{});
@@ -157,7 +156,7 @@ private slots:
         if (!logged.isEmpty())
             QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^AppUpdateChecker\\.check failed: .*") +
                                                                 QRegularExpression::escape(logged)));
-        const auto info = runTask(desktopCheck(), 10s);
+        const auto info = runTask(desktopCheck(version.get()), 10s);
         QCOMPARE(info.has_value(), found);
         if (found) {
             QCOMPARE(info->latestVersion, QStringLiteral("1.5.0"));
@@ -169,9 +168,9 @@ private slots:
     void everyCheckFetchesAnew()
     {
         server->reply(appManifest("\"1.5.0\""));
-        QVERIFY(runTask(desktopCheck(), 10s));
+        QVERIFY(runTask(desktopCheck(version.get()), 10s));
         server->reply(appManifest("\"1.4.2\""));
-        QVERIFY(!runTask(desktopCheck(), 10s));
+        QVERIFY(!runTask(desktopCheck(version.get()), 10s));
         QCOMPARE(server->requests(), 2);
     }
 
@@ -184,7 +183,7 @@ private slots:
                              QRegularExpression(QStringLiteral("^AppUpdateChecker\\.check failed: receive timed out")));
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!runTask(desktopCheck(), 10s));
+        QVERIFY(!runTask(desktopCheck(version.get()), 10s));
         QVERIFY(clock.elapsed() >= 250);
         QVERIFY(clock.elapsed() < 3000);
     }

@@ -3,10 +3,10 @@
 #include "engine/platform_channels.h"
 #include "lib/core/bytes.h"
 #include "lib/core/http/update_checker.h"
-#include "lib/core/platform/window_manager.h"
 #include "lib/core/usb/sysex_codec.h"
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/editor_page.h"
+#include "lib/desktop/platform_services.h"
 #include "tests/shell/fake_platform.h"
 #include "tests/support/run_task.h"
 #include "tests/support/test_env.h"
@@ -34,12 +34,12 @@ struct RigRegion {
 struct PageRig {
     TestEnv env;
     FakePlatform platform{env.messenger()};
-    WindowManager window{env.messenger()};
+    // Installed at the view, as the application installs its own at start-up.
+    PlatformServices services{&env.view(), env.service()};
     SimDevice *dev = nullptr;
 
     PageRig(const QString &port, const QString &identity, const std::vector<RigRegion> &regions)
     {
-        WindowManager::setInstance(&window);
         platform.onSetSize = [this](QSize size) { env.view().resize(size); };
         // The firmware check asks a manifest that is not there, at once (no network in tests).
         update_manifest::setUrl(QUrl(QStringLiteral("http://127.0.0.1:9/none.json")));
@@ -61,7 +61,6 @@ struct PageRig {
         for (int i = 0; i < 200 && pending(); ++i)
             settle(1);
         settle();
-        WindowManager::setInstance(nullptr);
     }
     PageRig(const PageRig &) = delete;
     PageRig &operator=(const PageRig &) = delete;

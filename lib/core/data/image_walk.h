@@ -26,16 +26,17 @@ struct SysexSlot {
 
     explicit SysexSlot(std::size_t size = 0) : bytes(size, 0) {}
 
-    // Keeps a message cut to the slot (the rest of the list zeroed) and gives the bytes that write it at the
-    // length cell: the count, then the message.
+    // Takes a message, cut to the slot's size: the length cell its count, the list the message and then zeros.
+    // Answers what the device gets at the length cell's address: the count, then the message (its old bytes
+    // past the message stay).
     Bytes store(const Bytes &message)
     {
         const std::size_t count = std::min(message.size(), bytes.size());
-        length.data = static_cast<std::int64_t>(count);
+        length.data = std::int64_t(count);
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = i < count ? message[i] : 0;
-        Bytes out{static_cast<std::uint8_t>(count)};
-        out.insert(out.end(), message.begin(), message.begin() + static_cast<std::ptrdiff_t>(count));
+        Bytes out{std::uint8_t(count)};
+        out.insert(out.end(), message.begin(), message.begin() + std::ptrdiff_t(count));
         return out;
     }
 

@@ -96,7 +96,7 @@ bool AppUpdateChecker::_isNewer(const QString &latest, const QString &current)
     return false;
 }
 
-QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateChecker::check(QString versionKey, QString forceUpdateKey)
+QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateChecker::check(std::function<AppVersion *()> client, QString versionKey, QString forceUpdateKey)
 {
     try {
         const JsonBody body = co_await fetchManifest();
@@ -105,7 +105,7 @@ QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateChecker::check(QString versio
         if (!version.isString())
             co_return std::nullopt;
         const bool force = isExactlyTrue(manifest.value(forceUpdateKey));
-        AppVersion *platform = AppVersion::instance();
+        AppVersion *platform = client ? client() : nullptr;
         if (!platform)
             throw std::runtime_error("no application version service");
         const std::optional<QString> current = co_await platform->version();

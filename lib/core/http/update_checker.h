@@ -8,6 +8,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <functional>
+
+class AppVersion;
 #include <optional>
 
 // Where the update manifest lives and how long a fetch may take. Tests point it elsewhere.
@@ -36,7 +39,10 @@ struct FirmwareUpdateInfo {
 class AppUpdateChecker
 {
 public:
-    static QCoro::Task<std::optional<AppUpdateInfo>> check(QString versionKey = QStringLiteral("latest_app_version"),
+    // Compares with the version the client reports; the client is asked for once the manifest has come (it may
+    // be gone by then: none fails the check).
+    static QCoro::Task<std::optional<AppUpdateInfo>> check(std::function<AppVersion *()> client,
+                                                           QString versionKey = QStringLiteral("latest_app_version"),
                                                            QString forceUpdateKey = QStringLiteral("app_force_update"));
     // Both texts must be three dot-separated integers; true when latest is the greater.
     static bool _isNewer(const QString &latest, const QString &current);

@@ -5,30 +5,12 @@
 
 #include <QDebug>
 
-namespace {
-AppVersion *g_instance = nullptr;
-}
-
 AppVersion::AppVersion(engine::Messenger *messenger)
     : m_channel(std::make_unique<engine::MethodChannel>(messenger, QString::fromLatin1(engine::channels::kVersion)))
 {
 }
 
-AppVersion::~AppVersion()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-AppVersion *AppVersion::instance()
-{
-    return g_instance;
-}
-
-void AppVersion::setInstance(AppVersion *version)
-{
-    g_instance = version;
-}
+AppVersion::~AppVersion() = default;
 
 QCoro::Task<std::optional<QString>> AppVersion::version()
 {

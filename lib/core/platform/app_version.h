@@ -19,10 +19,6 @@ public:
     explicit AppVersion(engine::Messenger *messenger);
     ~AppVersion();
 
-    // The process-wide instance made at start-up (none in tests that make none).
-    static AppVersion *instance();
-    static void setInstance(AppVersion *version);
-
     // None when the host answered no text.
     QCoro::Task<std::optional<QString>> version();
 

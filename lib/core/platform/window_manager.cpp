@@ -8,8 +8,6 @@
 
 namespace {
 
-WindowManager *g_instance = nullptr;
-
 QCborMap valueArgs(bool value)
 {
     QCborMap args;
@@ -24,21 +22,7 @@ WindowManager::WindowManager(engine::Messenger *messenger)
 {
 }
 
-WindowManager::~WindowManager()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-WindowManager *WindowManager::instance()
-{
-    return g_instance;
-}
-
-void WindowManager::setInstance(WindowManager *manager)
-{
-    g_instance = manager;
-}
+WindowManager::~WindowManager() = default;
 
 QCoro::Task<bool> WindowManager::call(QString method, QCborValue args)
 {

@@ -19,10 +19,6 @@ public:
     explicit WindowManager(engine::Messenger *messenger);
     ~WindowManager();
 
-    // The process-wide instance made at start-up (none in tests that make no application).
-    static WindowManager *instance();
-    static void setInstance(WindowManager *manager);
-
     // Readies the host's window for the calls below; false when there is no window to manage.
     QCoro::Task<bool> ensureInitialized();
     QCoro::Task<bool> setSize(QSize size);

@@ -1,5 +1,7 @@
 #include "lib/core/devices/foot/foot_code_record.h"
 
+#include <algorithm>
+
 void KtMidiCodeStruct::reset()
 {
     enabled.data = 0;
@@ -17,6 +19,19 @@ KtMidiCodeStruct &KtMidiCodeStruct::copyFrom(const KtMidiCodeStruct &other)
     data1.data = other.data1.data;
     data2.data = other.data2.data;
     return *this;
+}
+
+Bytes FootSysexBuffer::buffer() const
+{
+    return imagewalk::encode(*this);
+}
+
+void FootSysexBuffer::setBuffer(const Bytes &buffer)
+{
+    if (buffer.size() != kSysExBufferSize)
+        return;
+    length.data = buffer[0];
+    std::copy(buffer.begin() + 1, buffer.end(), bytes.begin());
 }
 
 Bytes FootCodeRecord::encodeCodes() const

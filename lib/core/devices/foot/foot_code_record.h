@@ -43,6 +43,16 @@ struct FootSlotPair {
 // A SysEx buffer: entry 0 the count n (0..127), entries 1..n the message bytes.
 inline constexpr std::size_t kSysExBufferSize = 128;
 
+// A SysEx buffer in the image: its count cell (which gives the buffer's address), then its message bytes.
+struct FootSysexBuffer : imagewalk::SysexSlot {
+    FootSysexBuffer() : SysexSlot(kSysExBufferSize - 1) {}
+
+    // Count first, as the device keeps it.
+    Bytes buffer() const;
+    // From a count-first buffer of the full size; the cells keep their addresses.
+    void setBuffer(const Bytes &buffer);
+};
+
 // The codes of one foot switch, pedal or mix key: a working mode, two banks of 16 codes and a SysEx buffer per
 // bank. The Kanto keeps the buffers apart from the record in its image; the KantoPlus keeps them inside.
 struct FootCodeRecord {
@@ -53,12 +63,13 @@ struct FootCodeRecord {
     AddrUnsigned8Data workMode;
     std::array<KtMidiCodeStruct, kCodes> bankA;
     std::array<KtMidiCodeStruct, kCodes> bankB;
-    Bytes sysExA = Bytes(kSysExBufferSize, 0);
-    Bytes sysExB = Bytes(kSysExBufferSize, 0);
+    FootSysexBuffer sysExA;
+    FootSysexBuffer sysExB;
 
     std::array<KtMidiCodeStruct, kCodes> &bank(int b) { return b == 0 ? bankA : bankB; }
     const std::array<KtMidiCodeStruct, kCodes> &bank(int b) const { return b == 0 ? bankA : bankB; }
-    Bytes &sysEx(int b) { return b == 0 ? sysExA : sysExB; }
+    FootSysexBuffer &sysEx(int b) { return b == 0 ? sysExA : sysExB; }
+    const FootSysexBuffer &sysEx(int b) const { return b == 0 ? sysExA : sysExB; }
 
     // Working mode and both banks, in image order.
     template <typename Self, typename V>
@@ -76,8 +87,8 @@ struct FootCodeRecord {
     static void walkWhole(Self &self, V &v, std::int64_t workModeMax)
     {
         walkCodes(self, v, workModeMax);
-        v(self.sysExA);
-        v(self.sysExB);
+        FootSysexBuffer::walk(self.sysExA, v);
+        FootSysexBuffer::walk(self.sysExB, v);
     }
 
     // The 161 bytes of the codes / the 417 bytes with both buffers; values as held.

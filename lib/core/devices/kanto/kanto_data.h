@@ -10,22 +10,23 @@
 #include <cstdint>
 
 // The Kanto's slot record as the device stores it: the working mode and both banks, 161 bytes. Its SysEx
-// buffers live elsewhere in the image (KtLayout).
+// buffers live elsewhere in the image (see the walk).
 struct KtCustomDataStruct : FootCodeRecord {
     Bytes encodeForBle() const { return encodeCodes(); }
 };
 
-// Where things lie in the Kanto's image (region 4 from address 0).
+// The Kanto's image (region 4 from address 0): its size and counts. Addresses come from the walk.
 struct KtLayout {
     static constexpr std::size_t kImageSize = 1858;
     static constexpr int kSlots = 5;         // A, B, C, D and the pedal
     static constexpr int kSysExSlots = 4;    // the pedal has no SysEx buffers
     static constexpr int kKeys = 4;
+};
 
-    static constexpr std::uint32_t record(int s) { return 13 + std::uint32_t(FootCodeRecord::kCodesSize) * std::uint32_t(s); }
-    static constexpr std::uint32_t sysExA(int s) { return 818 + std::uint32_t(kSysExBufferSize) * std::uint32_t(s); }
-    static constexpr std::uint32_t sysExB(int s) { return 1330 + std::uint32_t(kSysExBufferSize) * std::uint32_t(s); }
-    static constexpr std::uint32_t keyboardKey(int k) { return 1842 + 4 * std::uint32_t(k); }
+// A custom-keyboard key: its key index, then three bytes the editor keeps as they are.
+struct KtKeyboardKey {
+    AddrUnsigned8Data index;
+    Bytes kept = Bytes(3, 0);
 };
 
 // The Kanto's parameter image.
@@ -35,8 +36,7 @@ struct KtModel {
     AddrUnsigned8Data interfaceType{0, 0, 0, 1};
     std::array<FootSlotPair, KtLayout::kSlots> slotPairs;  // `slots` is a Qt keyword
     std::array<KtCustomDataStruct, KtLayout::kSlots> records;
-    // Bytes 1842..1857: the key index of key k at 4k, then three bytes the editor keeps as they are.
-    Bytes customKeyboard = Bytes(16, 0);
+    std::array<KtKeyboardKey, KtLayout::kKeys> keyboardKeys;
 
     KtModel() = default;
     KtModel(const KtModel &) = delete;
@@ -56,10 +56,13 @@ struct KtModel {
         for (auto &record : self.records)
             FootCodeRecord::walkCodes(record, v, 4);
         for (int s = 0; s < KtLayout::kSysExSlots; ++s)
-            v(self.records[std::size_t(s)].sysExA);
+            FootSysexBuffer::walk(self.records[std::size_t(s)].sysExA, v);
         for (int s = 0; s < KtLayout::kSysExSlots; ++s)
-            v(self.records[std::size_t(s)].sysExB);
-        v(self.customKeyboard);
+            FootSysexBuffer::walk(self.records[std::size_t(s)].sysExB, v);
+        for (auto &key : self.keyboardKeys) {
+            v(key.index, 255);
+            v(key.kept);
+        }
     }
 
     // Decodes an image of exactly 1858 bytes; any other length is ignored.

@@ -3,6 +3,7 @@
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
 #include "lib/core/data/image_walk.h"
+#include "lib/core/data/keyboard_arp.h"
 
 #include <array>
 #include <cstdint>
@@ -16,16 +17,7 @@ struct Tavex25Shift {
     AddrUnsigned8Data chord; // 255 off
 };
 
-struct Tavex25Arp {
-    AddrUnsigned8Data mode;
-    AddrUnsigned8Data octave;
-    AddrUnsigned8Data gate;
-    AddrUnsigned8Data swing;
-    AddrUnsigned8Data latch;
-    AddrUnsigned8Data time;
-    AddrUnsigned8Data sync;
-    AddrUnsigned16Data tempo;
-};
+using Tavex25Arp = KeyboardArp;
 
 struct Tavex25GlobData {
     static constexpr std::uint8_t kRegion = 4;
@@ -50,15 +42,7 @@ struct Tavex25GlobData {
         v(self.shift.scaleType, 255);
         v(self.shift.scale, 255);
         v(self.shift.chord, 255);
-        v(self.arp.mode, 255);
-        v(self.arp.octave, 255);
-        v(self.arp.gate, 255);
-        v(self.arp.swing, 255);
-        v(self.arp.latch, 255);
-        v(self.arp.time, 255);
-        v(self.arp.sync, 255);
-        v(imagewalk::Skip{1});
-        v(self.arp.tempo);
+        KeyboardArp::walk(self.arp, v);
         v(self.port, 255);
     }
 

@@ -3,6 +3,7 @@
 #include "lib/core/devices/kanto/kanto_data.h"
 #include "lib/desktop/pages/kit/confirm_dialog.h"
 #include "lib/desktop/pages/kit/flow_layout.h"
+#include "lib/desktop/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -68,17 +69,17 @@ SysExHexField::SysExHexField(QWidget *parent)
     connect(m_apply, &QPushButton::clicked, this, &SysExHexField::_apply);
 }
 
-void SysExHexField::restart(const Bytes *buffer)
+void SysExHexField::restart(const FootSysexBuffer *buffer)
 {
     m_buffer = buffer;
-    _c->setPlainText(buffer ? ktBytesToHex(*buffer) : QString());
+    _c->setPlainText(buffer ? ktBytesToHex(buffer->buffer()) : QString());
 }
 
 void SysExHexField::_apply()
 {
     emit applied(_c->toPlainText());
     if (m_buffer) {
-        _c->setPlainText(ktBytesToHex(*m_buffer));
+        _c->setPlainText(ktBytesToHex(m_buffer->buffer()));
         // Typing goes on after what was applied, not before it.
         _c->moveCursor(QTextCursor::End);
     }
@@ -175,7 +176,7 @@ std::unique_ptr<BankEditor::Row> BankEditor::buildRow(int index, QWidget *parent
 {
     auto row = std::make_unique<Row>();
     auto *box = new QFrame(parent);
-    box->setObjectName(QStringLiteral("card"));
+    box->setObjectName(QString::fromLatin1(theme::kBox));
     row->box = box;
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(8, 6, 6, 6);
@@ -463,7 +464,7 @@ void BankEditor::_setSysEx(const QString &text)
 {
     if (!m_record)
         return;
-    m_record->sysEx(m_bank) = ktHexToBytes(text);
+    m_record->sysEx(m_bank).setBuffer(ktHexToBytes(text));
     _changed();
 }
 

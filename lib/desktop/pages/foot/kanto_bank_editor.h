@@ -27,7 +27,7 @@ class SysExHexField : public QWidget
 public:
     explicit SysExHexField(QWidget *parent = nullptr);
     // A new field state over the buffer (owned by the model): the text of its bytes.
-    void restart(const Bytes *buffer);
+    void restart(const FootSysexBuffer *buffer);
     QPlainTextEdit *editor() const { return _c; }
     QPushButton *applyButton() const { return m_apply; }
     // Hands the text to the apply callback, then shows the buffer's text in normal form.
@@ -40,7 +40,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    const Bytes *m_buffer = nullptr;
+    const FootSysexBuffer *m_buffer = nullptr;
     QPlainTextEdit *_c;
     QPushButton *m_apply;
 };

@@ -2,6 +2,7 @@
 
 #include "lib/core/midi/midi_names.h"
 #include "lib/core/platform/asset_loader.h"
+#include "lib/desktop/theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -31,7 +32,7 @@ const kit::Options &functionOptions(bool pedal)
 FootSlotCard::FootSlotCard(const QString &title, bool pedal, bool visual, QWidget *parent)
     : QFrame(parent), m_pedal(pedal), m_functions(new kit::Dropdown(functionOptions(pedal), false))
 {
-    setObjectName(QStringLiteral("card"));
+    setObjectName(QString::fromLatin1(theme::kBox));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(6);

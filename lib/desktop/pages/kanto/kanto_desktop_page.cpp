@@ -139,10 +139,10 @@ void KantoDesktopPage::_writeCustomKeyboard(int key, int index)
 {
     if (key < 0 || key >= KtLayout::kKeys)
         return;
-    const auto value = std::uint8_t(std::clamp(index, 0, 33));
-    m_model.customKeyboard[std::size_t(4 * key)] = value;
+    AddrUnsigned8Data &cell = m_model.keyboardKeys[std::size_t(key)].index;
+    cell.data = std::clamp(index, 0, 33);
     rebuild();
-    _write(4, KtLayout::keyboardKey(key), {value});
+    _writeCell(4, cell);
 }
 
 QCoro::Task<void> KantoDesktopPage::_writeCustomDataSlot(int slot)
@@ -157,13 +157,13 @@ QCoro::Task<void> KantoDesktopPage::_writeCustomDataSlot(int slot)
         co_return;
     const KtCustomDataStruct &again = m_model.records[std::size_t(slot)];
     if (again.bankA[0].type.data == 4) {
-        co_await _write(4, KtLayout::sysExA(slot), again.sysExA);
+        co_await _write(4, std::uint32_t(again.sysExA.length.addr), again.sysExA.buffer());
         if (!stillOpen(self))
             co_return;
     }
     const KtCustomDataStruct &last = m_model.records[std::size_t(slot)];
     if (last.bankB[0].type.data == 4)
-        co_await _write(4, KtLayout::sysExB(slot), last.sysExB);
+        co_await _write(4, std::uint32_t(last.sysExB.length.addr), last.sysExB.buffer());
 }
 
 QCoro::Task<void> KantoDesktopPage::_openExternalPedalEditor()
@@ -270,7 +270,7 @@ void KantoDesktopPage::_refresh()
         break;
     case kCustomKeyboard:
         for (int k = 0; k < KtLayout::kKeys; ++k)
-            m_keys[std::size_t(k)]->dropdown()->setShownValue(std::min<int>(m.customKeyboard[std::size_t(4 * k)], 33));
+            m_keys[std::size_t(k)]->dropdown()->setShownValue(int(std::min<std::int64_t>(m.keyboardKeys[std::size_t(k)].index.data, 33)));
         break;
     case kNoSettings:
         break;

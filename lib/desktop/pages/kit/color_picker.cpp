@@ -2,6 +2,7 @@
 
 #include "lib/desktop/pages/kit/confirm_dialog.h"
 #include "lib/desktop/widgets/overlay_dialog.h"
+#include "lib/desktop/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +42,7 @@ protected:
         const QColor c = m_picker->m_color;
         const QPointF at(c.hsvSaturation() * (width() - 1) / 255.0, (255 - c.value()) * (height() - 1) / 255.0);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Qt::white, 2));
+        p.setPen(QPen(theme::handle(), 2));
         p.drawEllipse(at, 6, 6);
     }
     void mousePressEvent(QMouseEvent *event) override { pick(event->position()); }
@@ -76,7 +77,7 @@ protected:
             hues.setColorAt(h / 6.0, QColor::fromHsv(std::min(h * 60, 359), 255, 255));
         p.fillRect(rect(), hues);
         const int y = m_picker->m_hue * (height() - 1) / 359;
-        p.setPen(QPen(Qt::white, 2));
+        p.setPen(QPen(theme::handle(), 2));
         p.drawRect(QRect(1, y - 2, width() - 2, 4));
     }
     void mousePressEvent(QMouseEvent *event) override { pick(event->position()); }

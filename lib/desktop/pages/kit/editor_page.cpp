@@ -8,6 +8,7 @@
 #include "lib/desktop/pages/kit/confirm_dialog.h"
 #include "lib/desktop/pages/kit/toast.h"
 #include "lib/desktop/navigation.h"
+#include "lib/desktop/platform_services.h"
 #include "lib/desktop/widgets/app_bar.h"
 #include "lib/desktop/widgets/firmware_update_dialog.h"
 #include "lib/desktop/widgets/overlay_dialog.h"
@@ -86,9 +87,18 @@ EditorPage::~EditorPage()
 
 void EditorPage::start()
 {
-    if (WindowManager *window = WindowManager::instance())
-        window->setSizeCentered(m_plan.windowSize);
     _load();
+}
+
+void EditorPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_sized)
+        return;
+    if (PlatformServices *services = PlatformServices::of(this)) {
+        m_sized = true;
+        services->window().setSizeCentered(m_plan.windowSize);
+    }
 }
 
 UsbConnect &EditorPage::_conn()

@@ -193,8 +193,10 @@ signals:
     void closeRequested();
 
 protected:
-    // Called at the end of the page's constructor: sizes the window and starts the load.
+    // Called at the end of the page's constructor: starts the load. The window takes the plan's size when
+    // the page is first shown in its view.
     void start();
+    void showEvent(QShowEvent *event) override;
 
     // After the identity query and the firmware check.
     virtual void _afterIdentity() {}
@@ -239,6 +241,7 @@ private:
     std::unique_ptr<MidiTransport> m_transport;
     std::unique_ptr<UsbConnect> m_conn;
     bool m_loading = true;
+    bool m_sized = false;
     std::optional<QString> m_error;
     std::optional<std::int64_t> m_firmware;
     QTimer m_pollTimer;

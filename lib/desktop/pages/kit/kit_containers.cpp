@@ -1,4 +1,5 @@
 #include "lib/desktop/pages/kit/kit_containers.h"
+#include "lib/desktop/theme.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -12,7 +13,7 @@ namespace kit {
 
 Panel::Panel(const QString &title, QWidget *parent) : QFrame(parent), m_layout(new QVBoxLayout(this))
 {
-    setObjectName(QStringLiteral("panel"));
+    setObjectName(QString::fromLatin1(theme::kPanel));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     auto *heading = new QLabel(title, this);

@@ -8,15 +8,15 @@ QString pageStyleSheet()
 QWidget#editorPage, QStackedWidget#pageBody { background: %BG%; }
 QLabel#appBarVersion { color: %DIM%; }
 QLabel#loadError { color: %ERROR%; }
-QFrame#panel { background: %SURFACE%; border: 1px solid %OUTLINE%; border-radius: 12px; }
 QLabel#panelTitle { color: %ACCENT%; border: none; border-bottom: 1px solid %OUTLINE%; background: transparent; }
 QWidget#panelBody, QScrollArea#panelScroll, QScrollArea#panelScroll > QWidget > QWidget { background: transparent; }
 QScrollArea#tileScroll, QScrollArea#tileScroll > QWidget > QWidget,
 QScrollArea#descriptionScroll, QScrollArea#descriptionScroll > QWidget > QWidget { background: transparent; }
 QLabel#description { color: %DIM%; }
 QFrame#divider { background: %OUTLINE%; border: none; }
-QFrame#boxedRow, QFrame#card { background: %HIGH%; border: 1px solid %OUTLINE%; border-radius: 8px; }
-QFrame#boxedRow QLabel, QFrame#card QLabel { border: none; background: transparent; }
+QFrame#boxedRow, QFrame#box { background: %HIGH%; border: 1px solid %OUTLINE%; border-radius: 8px; }
+QFrame#box { margin: 1px; }
+QFrame#boxedRow QLabel, QFrame#box QLabel { border: none; background: transparent; }
 QLabel#caption { color: %DIM%; font-size: 11px; }
 QComboBox { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 5px 8px; min-height: 20px;
   combobox-popup: 0; }
@@ -42,18 +42,18 @@ QPushButton#button:focus { border-color: %ACCENT%; outline: none; }
 QPushButton#button[look="accent"]:focus { border-color: %TEXT%; }
 QPushButton#button:disabled, QPushButton#button[look="danger"]:disabled, QPushButton[look="danger"]:disabled,
 QPushButton#button[look="accent"]:disabled { color: %DISABLED%; border-color: %HIGH%; }
-QFrame#card QLabel#badge, QLabel#badge { background: %OUTLINE%; border-radius: 6px; color: %TEXT%; }
+QFrame#box QLabel#badge, QLabel#badge { background: %OUTLINE%; border-radius: 6px; color: %TEXT%; }
 QPlainTextEdit, QLineEdit { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 2px 4px; }
 QPlainTextEdit:focus, QLineEdit:focus { border-color: %ACCENT%; }
-QFrame#banner { background: rgba(255, 179, 0, 30); border: 1px solid rgba(255, 179, 0, 110); border-radius: 6px; }
-QFrame#banner QLabel { color: #ffb300; border: none; background: transparent; }
+QFrame#banner { background: %WARNINGTINT%; border: 1px solid %WARNINGEDGE%; border-radius: 6px; }
+QFrame#banner QLabel { color: %WARNING%; border: none; background: transparent; }
 QFrame#sheetHeader { border: none; border-bottom: 1px solid %OUTLINE%; }
 QFrame#darkBox, QScrollArea#darkBox { background: %SURFACE%; border: 1px solid %OUTLINE%; border-radius: 8px; }
 QScrollArea#darkBox > QWidget > QWidget { background: transparent; }
 QLabel#editorTitle, QLabel#monitorTitle { color: %TEXT%; }
-QStackedWidget#monitorBox { background: black; border-radius: 6px; }
-QListView#monitorList { background: black; border: none; border-radius: 6px; }
-QLabel#monitorWaiting { color: %DIM%; background: black; border-radius: 6px; }
+QStackedWidget#monitorBox { background: %MONITOR%; border-radius: 6px; }
+QListView#monitorList { background: %MONITOR%; border: none; border-radius: 6px; }
+QLabel#monitorWaiting { color: %DIM%; background: %MONITOR%; border-radius: 6px; }
 QFrame#numberBox { background: %HIGH%; border: 1px solid %OUTLINE%; border-radius: 6px; }
 QLineEdit#numberText { background: transparent; border: none; padding: 0; }
 QLabel#numberHint, QLabel#fieldNote { color: %DIM%; }
@@ -73,7 +73,11 @@ QToolButton#sysexApply { color: %ACCENT%; background: transparent; border: none;
     s.replace(QStringLiteral("%HOVER%"), theme::css(theme::hoverOutline()));
     s.replace(QStringLiteral("%ONACCENT%"), theme::css(theme::onAccent()));
     s.replace(QStringLiteral("%ACCENT%"), theme::css(theme::accent()));
-    s.replace(QStringLiteral("%TINT%"), QStringLiteral("rgba(51, 234, 184, 38)"));
+    s.replace(QStringLiteral("%TINT%"), theme::css(theme::accentTint()));
+    s.replace(QStringLiteral("%WARNINGTINT%"), theme::css(theme::withAlpha(theme::warning(), 30)));
+    s.replace(QStringLiteral("%WARNINGEDGE%"), theme::css(theme::withAlpha(theme::warning(), 110)));
+    s.replace(QStringLiteral("%WARNING%"), theme::css(theme::warning()));
+    s.replace(QStringLiteral("%MONITOR%"), theme::css(theme::monitor()));
     return s;
 }
 

@@ -11,7 +11,6 @@ namespace kit {
 inline QColor accentColor() { return theme::accent(); }
 inline QColor dimColor() { return theme::textDim(); }
 inline QColor dangerColor() { return theme::error(); }
-inline QColor amberColor() { return QColor::fromRgba(0xFFFFB300); }
 
 // The editor pages' own looks (panels, drop-downs, tiles, tabs, rows), keyed by object name and properties,
 // on top of the application's style sheet.

@@ -33,7 +33,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const qreal d = track.height() + 4;
     const qreal x = isChecked() ? track.right() - d + 2 : track.left() - 2;
-    p.setBrush(isChecked() ? QColor(Qt::white) : dimColor());
+    p.setBrush(isChecked() ? theme::handle() : dimColor());
     p.drawEllipse(QRectF(x + 2, track.center().y() - d / 2 + 2, d - 4, d - 4));
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);

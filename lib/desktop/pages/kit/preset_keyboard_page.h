@@ -3,16 +3,16 @@
 #include "lib/core/data/image_walk.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
-#include "lib/desktop/pages/kit/bound_controls.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
+#include "lib/desktop/pages/kit/form_rows.h"
+#include "lib/desktop/pages/kit/keyboard_options.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/preset_files.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace kit {
 
@@ -80,22 +80,17 @@ protected:
     PresetKeyboardPage(MidiDeviceInfo device, DesktopFilterDevice entry, QSize windowSize, Names names,
                        QWidget *parent)
         : EditorPage(std::move(device), std::move(entry), plan(windowSize), parent),
-          m_controls(this, [this](const QString &label, QWidget *control) { return row(label, control); },
-                     &m_fixedRefreshers),
+          m_rows(&m_fixedRefreshers),
           m_names(std::move(names))
     {
     }
-
-    // The page's labelled row: its label and the control.
-    virtual QWidget *row(const QString &label, QWidget *control) = 0;
 
     // Controls made from now on refresh with the shown detail (true) or with the fixed panels (false).
     void buildingDetail(bool detail)
     {
         if (detail)
             m_detailRefreshers.clear();
-        m_refreshers = detail ? &m_detailRefreshers : &m_fixedRefreshers;
-        m_controls.setRefreshers(m_refreshers);
+        m_rows.setTarget(detail ? &m_detailRefreshers : &m_fixedRefreshers);
     }
 
     // Pushes the model into every control.
@@ -109,14 +104,14 @@ protected:
 
     QWidget *dropdown(const QString &label, Options options, std::function<int()> shown, std::function<void(int)> picked)
     {
-        return m_controls.dropdown(label, std::move(options), std::move(shown), std::move(picked));
+        return m_rows.dropdown(label, std::move(options), std::move(shown), std::move(picked));
     }
 
     // A channel drop-down on a preset cell.
     QWidget *channel(AddrUnsigned8Data &cell)
     {
         return dropdown(QStringLiteral("Channel"), keyboard::channelOptions(),
-                        [&cell] { return keyboard::clampShown(cell.data, 0, 15); },
+                        [&cell] { return clampShown(cell.data, 0, 15); },
                         [this, &cell](int v) { setUsr(cell, v); });
     }
 
@@ -144,18 +139,6 @@ protected:
         b->setFixedHeight(30);
         this->registerAction(b);
         return b;
-    }
-
-    // The page's fixed canvas, centred in a body with the given margin; the body owns it.
-    static QWidget *centredCanvas(QWidget *body, const QString &name, QSize size, int margin)
-    {
-        auto *outer = new QVBoxLayout(body);
-        outer->setContentsMargins(margin, margin, margin, margin);
-        auto *canvas = new QWidget(body);
-        canvas->setObjectName(name);
-        canvas->setFixedSize(size);
-        outer->addWidget(canvas, 0, Qt::AlignCenter);
-        return canvas;
     }
 
     // Stores a value in a cell, shows it and writes it.
@@ -205,11 +188,10 @@ protected:
     // Raised by every decode of the records: fields that show their bytes start afresh.
     int m_reloads = 0;
     MidiMonitor *m_monitor = nullptr;
-    std::vector<std::function<void()>> m_fixedRefreshers;
-    std::vector<std::function<void()>> m_detailRefreshers;
-    // Where controls made now register how they show the model.
-    std::vector<std::function<void()>> *m_refreshers = &m_fixedRefreshers;
-    BoundControls m_controls;
+    Refreshers m_fixedRefreshers;
+    Refreshers m_detailRefreshers;
+    // The labelled controls; they register in the list of what is being built.
+    FormRows m_rows;
 
 private:
     PresetFiles presetFiles()

@@ -9,12 +9,10 @@ namespace kit {
 
 namespace {
 
-constexpr QRgb kFill = 0xFF2C2C31;
-
 // The danger colour laid at a quarter over the fill, opaque: the toast lies over the page's controls.
 QColor failureFill()
 {
-    const QColor fill = QColor::fromRgb(kFill);
+    const QColor fill = theme::toast();
     const QColor danger = dangerColor();
     const auto mix = [](int base, int over) { return (3 * base + over) / 4; };
     return QColor(mix(fill.red(), danger.red()), mix(fill.green(), danger.green()), mix(fill.blue(), danger.blue()));
@@ -28,10 +26,11 @@ Toast::Toast(QWidget *parent) : QLabel(parent)
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setStyleSheet(QStringLiteral("QLabel#toast { background: %1; color: #f1f1f3; border: 1px solid #3a3a40;"
+    setStyleSheet(QStringLiteral("QLabel#toast { background: %1; color: %2; border: 1px solid %3;"
                                  " border-radius: 8px; padding: 10px 18px; }"
-                                 " QLabel#toast[failure=\"true\"] { background: %2; border-color: %3; }")
-                      .arg(theme::css(QColor::fromRgb(kFill)), theme::css(failureFill()), theme::css(dangerColor())));
+                                 " QLabel#toast[failure=\"true\"] { background: %4; border-color: %5; }")
+                      .arg(theme::css(theme::toast()), theme::css(theme::toastText()), theme::css(theme::toastOutline()),
+                           theme::css(failureFill()), theme::css(dangerColor())));
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
     parent->installEventFilter(this);

@@ -1,17 +1,22 @@
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 
+#include "lib/desktop/platform_services.h"
+
+#include "lib/core/midi/midi_names.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/editor_registry.h"
-#include "lib/desktop/pages/kit/bound_controls.h"
-#include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
+#include "lib/desktop/pages/kit/form_rows.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
+#include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/tavex25/tavex25_device_panel.h"
+#include "lib/desktop/platform_services.h"
 #include "lib/desktop/widgets/pad_calibration.h"
 #include "lib/generated/l10n.h"
+#include "lib/desktop/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,8 +29,6 @@
 
 namespace {
 
-using namespace kit::keyboard;
-
 constexpr int kKeybedTab = 4;
 constexpr int kFirstKnobTab = 5;
 constexpr int kStripsTab = 9;
@@ -36,16 +39,12 @@ constexpr int kTopBand = 400;
 constexpr int kGap = 8;
 constexpr int kTabsHeight = 30;
 
-// The body in a frameless area that scrolls up and down.
-QScrollArea *scrolling(QWidget *body)
+using kit::clampShown;
+using kit::controllerHint;
+
+QString noteHint(std::int64_t value)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("panelScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    return scroll;
+    return midinames::noteName(value);
 }
 
 QStringList numbers(int first, int last)
@@ -70,13 +69,18 @@ const QStringList &Tavex25DesktopPage::detailTabs()
 
 kit::EditorPlan Tavex25DesktopPage::editorPlan()
 {
-    return plan(kWindowSize);
+    kit::EditorPlan plan;
+    plan.windowSize = kWindowSize;
+    const kit::BlockRead global{Tavex25GlobData::kRegion, 0, std::int64_t(imagewalk::sizeOf(Tavex25GlobData{}))};
+    plan.loadReads = {global, {Tavex25UsrListData::kRegion, 0, std::int64_t(Tavex25UsrListData::kSize)}};
+    plan.pollBlocks = {kit::PollBlock{global, true, 0}};
+    plan.counting = kit::EditorPlan::Counting::Region4Writes;
+    plan.pollWaitsForWrites = true;
+    return plan;
 }
 
 Tavex25DesktopPage::Tavex25DesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : PresetKeyboardPage(std::move(device), std::move(entry), kWindowSize,
-                         {QStringLiteral("tavex25-preset"), QStringLiteral("qzc"), QStringLiteral("assets/bin/TVXF.bin")},
-                         parent)
+    : kit::EditorPage(std::move(device), std::move(entry), editorPlan(), parent)
 {
     setObjectName(QStringLiteral("tavex25Page"));
     start();
@@ -90,7 +94,124 @@ bool Tavex25DesktopPage::handles(const DesktopFilterDevice &entry)
     return displayNameIn(entry, {QStringLiteral("TAVEX25"), QStringLiteral("TAVEX25V2")});
 }
 
+// ---- load and poll
+
+void Tavex25DesktopPage::_decode(const std::vector<Bytes> &blocks)
+{
+    m_glob.setData(blocks[0]);
+    m_usr.setData(blocks[1]);
+    ++m_reloads;
+}
+
+void Tavex25DesktopPage::_applyPolled(std::size_t, const Bytes &bytes)
+{
+    m_glob.setData(bytes);
+}
+
+void Tavex25DesktopPage::_afterLoad()
+{
+    keepSubscription(connect(transport(), &MidiTransport::rawMidi, this, [this](const Bytes &bytes) {
+        if (isOpen() && m_monitor)
+            m_monitor->onMidi(bytes);
+    }));
+}
+
+QCoro::Task<bool> Tavex25DesktopPage::_refreshUsr()
+{
+    QPointer<Tavex25DesktopPage> self(this);
+    const auto bytes = co_await _conn().flashRead(Tavex25UsrListData::kRegion, 0, std::int64_t(Tavex25UsrListData::kSize));
+    if (!stillOpen(self) || !bytes || bytes->size() < Tavex25UsrListData::kSize)
+        co_return false;
+    m_usr.setData(*bytes);
+    ++m_reloads;
+    rebuild();
+    co_return true;
+}
+
+// ---- writes
+
+void Tavex25DesktopPage::setUsr(AddrBaseData &cell, std::int64_t value)
+{
+    cell.data = value;
+    rebuild();
+    _write(Tavex25UsrListData::kRegion, std::uint32_t(cell.addr), {std::uint8_t(value & 0xFF)});
+}
+
+void Tavex25DesktopPage::setGlob(AddrUnsigned8Data &cell, std::int64_t value)
+{
+    cell.data = value;
+    rebuild();
+    _wGlob8(cell);
+}
+
+void Tavex25DesktopPage::_writeSys(Tavex25SysData &slot, const Bytes &bytes)
+{
+    Bytes out = slot.store(bytes);
+    rebuild();
+    _write(Tavex25UsrListData::kRegion, std::uint32_t(slot.length.addr), std::move(out));
+}
+
+QCoro::Task<void> Tavex25DesktopPage::_pickPadColor(int pad)
+{
+    QPointer<Tavex25DesktopPage> self(this);
+    const auto &color = _preset().pads[std::size_t(pad)].color;
+    const QColor start(int(color[0].data & 0xFF), int(color[1].data & 0xFF), int(color[2].data & 0xFF));
+    const QString title = QStringLiteral("Pad %1 color").arg(pad + 1);
+    PlatformServices *services = PlatformServices::of(this);
+    if (!services)
+        co_return;
+    const std::optional<QColor> picked = co_await services->colors().pick(this, title, start);
+    if (!picked || !stillOpen(self))
+        co_return;
+    // The shown preset may have changed while the dialog was open: take the pad's cells now.
+    auto &cells = _preset().pads[std::size_t(pad)].color;
+    const QRgb argb = picked->rgba();
+    cells[0].data = (argb >> 16) & 0xFF;
+    cells[1].data = (argb >> 8) & 0xFF;
+    cells[2].data = argb & 0xFF;
+    rebuild();
+    _write(Tavex25UsrListData::kRegion, std::uint32_t(cells[0].addr),
+           {std::uint8_t(cells[0].data), std::uint8_t(cells[1].data), std::uint8_t(cells[2].data)});
+}
+
 // ---- actions
+
+QCoro::Task<void> Tavex25DesktopPage::_saveUsr()
+{
+    co_await _save(Tavex25UsrListData::kRegion);
+}
+
+kit::PresetFiles Tavex25DesktopPage::presetFiles()
+{
+    kit::PresetFiles files;
+    files.region = Tavex25UsrListData::kRegion;
+    files.size = Tavex25UsrListData::kPresetSize;
+    files.baseName = QStringLiteral("tavex25-preset");
+    files.extension = QStringLiteral("qzc");
+    files.readBack = [this] { return _refreshUsr(); };
+    return files;
+}
+
+QCoro::Task<void> Tavex25DesktopPage::_export()
+{
+    co_await kit::exportPreset(this, presetFiles(), m_glob.presetIndex());
+}
+
+QCoro::Task<void> Tavex25DesktopPage::_import()
+{
+    co_await kit::importPreset(this, presetFiles(), m_glob.presetIndex());
+}
+
+QCoro::Task<void> Tavex25DesktopPage::_factoryReset()
+{
+    kit::FactoryReset reset;
+    reset.asset = QStringLiteral("assets/bin/TVXF.bin");
+    reset.parts = {{Tavex25UsrListData::kRegion, 0, 0, Tavex25UsrListData::kSize}};
+    reset.body = QStringLiteral("Overwrites all 8 presets with the factory defaults. Click Save afterwards to make "
+                                "it persistent.");
+    reset.readBack = [this] { return _refreshUsr(); };
+    co_await kit::runFactoryReset(this, std::move(reset));
+}
 
 void Tavex25DesktopPage::_calibrate()
 {
@@ -117,12 +238,17 @@ void Tavex25DesktopPage::_selectLeft(int tab)
 
 // ---- screen
 
+QPushButton *Tavex25DesktopPage::action(const QString &text)
+{
+    QPushButton *b = kit::button(text, QStringLiteral("outlined"));
+    b->setFixedHeight(30);
+    registerAction(b);
+    return b;
+}
+
 QWidget *Tavex25DesktopPage::_buildContent()
 {
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("tavex25Body"));
-    // The canvas at 1:1, centred.
-    QWidget *canvas = centredCanvas(holder, QStringLiteral("tavex25Canvas"), kCanvasSize, 12);
+    const auto [holder, canvas] = kit::centredCanvas(kCanvasSize, QStringLiteral("tavex25"));
 
     auto *layout = new QVBoxLayout(canvas);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -218,7 +344,10 @@ QWidget *Tavex25DesktopPage::buildLeft()
     Tavex25Arp &arp = m_glob.arp;
     panel([&](QVBoxLayout *c) {
         c->setObjectName(QStringLiteral("arpPanel"));
-        c->addWidget(dropdown(QStringLiteral("Mode"), kit::listOptions(arpModes()),
+        c->addWidget(dropdown(QStringLiteral("Mode"),
+                              kit::listOptions({QStringLiteral("Up"), QStringLiteral("Down"), QStringLiteral("Incl"),
+                                                QStringLiteral("Excl"), QStringLiteral("Random"),
+                                                QStringLiteral("Order"), QStringLiteral("Repeat")}),
                               [&arp] { return clampShown(arp.mode.data, 0, 6); },
                               [this, &arp](int v) { setGlob(arp.mode, v); }));
         c->addWidget(dropdown(QStringLiteral("Octave"), kit::listOptions(numbers(1, 4)),
@@ -229,7 +358,10 @@ QWidget *Tavex25DesktopPage::buildLeft()
         c->addWidget(number(QStringLiteral("Swing"), 50, 75, [&arp] { return arp.swing.data; },
                             [this, &arp](std::int64_t v) { setGlob(arp.swing, v); }));
         c->addWidget(toggle(QStringLiteral("Latch"), arp.latch));
-        c->addWidget(dropdown(QStringLiteral("Time"), kit::listOptions(arpTimes()),
+        c->addWidget(dropdown(QStringLiteral("Time"),
+                              kit::listOptions({QStringLiteral("1/4"), QStringLiteral("1/4T"), QStringLiteral("1/8"),
+                                                QStringLiteral("1/8T"), QStringLiteral("1/16"), QStringLiteral("1/16T"),
+                                                QStringLiteral("1/32"), QStringLiteral("1/32T")}),
                               [&arp] { return clampShown(arp.time.data, 0, 7); },
                               [this, &arp](int v) { setGlob(arp.time, v); }));
         c->addWidget(toggle(QStringLiteral("Sync"), arp.sync));
@@ -237,20 +369,25 @@ QWidget *Tavex25DesktopPage::buildLeft()
                             [this, &arp](std::int64_t v) {
                                 arp.tempo.data = v;
                                 rebuild();
-                                _writeCell(Tavex25GlobData::kRegion, arp.tempo);
+                                _wGlob16(arp.tempo);
                             }));
     });
     Tavex25Shift &shift = m_glob.shift;
+    const QStringList scales{QStringLiteral("C"),  QStringLiteral("C#"), QStringLiteral("D"),  QStringLiteral("D#"),
+                             QStringLiteral("E"),  QStringLiteral("F"),  QStringLiteral("F#"), QStringLiteral("G"),
+                             QStringLiteral("G#"), QStringLiteral("A"),  QStringLiteral("A#"), QStringLiteral("B")};
+    const QStringList chords{QStringLiteral("Triad"), QStringLiteral("7th"), QStringLiteral("9th"),
+                             QStringLiteral("Random")};
     panel([&](QVBoxLayout *c) {
         c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions({QStringLiteral("Major"), QStringLiteral("Minor")}),
                               [&shift] { return clampShown(shift.scaleType.data, 0, 1); },
                               [this, &shift](int v) { setGlob(shift.scaleType, v); }));
-        c->addWidget(dropdown(QStringLiteral("Scale"), offFirstOptions(scaleNames()),
-                              [&shift] { return offFirstPosition(shift.scale.data, 13); },
-                              [this, &shift](int p) { setGlob(shift.scale, offFirstValue(p)); }));
-        c->addWidget(dropdown(QStringLiteral("Chord"), offFirstOptions(chordNames()),
-                              [&shift] { return offFirstPosition(shift.chord.data, 5); },
-                              [this, &shift](int p) { setGlob(shift.chord, offFirstValue(p)); }));
+        c->addWidget(dropdown(QStringLiteral("Scale"), kit::offOptions(scales),
+                              [&shift] { return kit::offPosition(shift.scale.data, 13); },
+                              [this, &shift](int p) { setGlob(shift.scale, kit::offValue(p)); }));
+        c->addWidget(dropdown(QStringLiteral("Chord"), kit::offOptions(chords),
+                              [&shift] { return kit::offPosition(shift.chord.data, 5); },
+                              [this, &shift](int p) { setGlob(shift.chord, kit::offValue(p)); }));
     });
     panel([&](QVBoxLayout *c) {
         const kit::Options curves = kit::numberOptions(1, 4);
@@ -290,25 +427,27 @@ QWidget *Tavex25DesktopPage::buildLeft()
 
 QWidget *Tavex25DesktopPage::row(const QString &label, QWidget *control)
 {
-    auto *row = new QWidget;
-    row->setFixedHeight(30);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *text = new QLabel(label, row);
-    text->setFixedWidth(85);
-    text->setToolTip(label);
-    layout->addWidget(text);
-    control->setParent(row);
-    layout->addWidget(control, 1);
-    return row;
+    return kit::FormRows(m_refreshers).row(label, control);
+}
+
+QWidget *Tavex25DesktopPage::dropdown(const QString &label, kit::Options options, std::function<int()> shown,
+                                      std::function<void(int)> picked)
+{
+    return kit::FormRows(m_refreshers).dropdown(label, std::move(options), std::move(shown), std::move(picked));
+}
+
+QWidget *Tavex25DesktopPage::channel(AddrUnsigned8Data &cell)
+{
+    return dropdown(QStringLiteral("Channel"), kit::numberOptions(0, 15, 1, QStringLiteral("Channel ")),
+                    [&cell] { return clampShown(cell.data, 0, 15); }, [this, &cell](int v) { setUsr(cell, v); });
 }
 
 QWidget *Tavex25DesktopPage::number(const QString &label, std::int64_t min, std::int64_t max,
                                     std::function<std::int64_t()> value, std::function<void(std::int64_t)> changed,
                                     std::function<QString()> key, std::function<QString(std::int64_t)> hint)
 {
-    return m_controls.number(label, min, max, std::move(value), std::move(changed), std::move(key), std::move(hint));
+    return kit::FormRows(m_refreshers)
+        .number(label, min, max, std::move(value), std::move(changed), std::move(key), std::move(hint));
 }
 
 QWidget *Tavex25DesktopPage::value(const QString &label, AddrUnsigned8Data &cell, std::function<QString(std::int64_t)> hint)
@@ -319,31 +458,13 @@ QWidget *Tavex25DesktopPage::value(const QString &label, AddrUnsigned8Data &cell
 
 QWidget *Tavex25DesktopPage::toggle(const QString &label, AddrUnsigned8Data &cell)
 {
-    return m_controls.toggle(label, [&cell] { return cell.data != 0; },
-                             [this, &cell](bool on) { setGlob(cell, on ? 1 : 0); });
+    return kit::FormRows(m_refreshers)
+        .toggle(label, [&cell] { return cell.data != 0; }, [this, &cell](bool on) { setGlob(cell, on ? 1 : 0); });
 }
 
 QWidget *Tavex25DesktopPage::editor(const QString &title, const std::function<void(QVBoxLayout *)> &fill)
 {
-    auto *editor = new QWidget;
-    auto *layout = new QVBoxLayout(editor);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    auto *heading = new QLabel(title, editor);
-    heading->setObjectName(QStringLiteral("editorTitle"));
-    QFont font = heading->font();
-    font.setPointSize(20);
-    heading->setFont(font);
-    heading->setAlignment(Qt::AlignCenter);
-    layout->addWidget(heading);
-    auto *body = new QWidget;
-    auto *rows = new QVBoxLayout(body);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(10);
-    fill(rows);
-    rows->addStretch(1);
-    layout->addWidget(scrolling(body), 1);
-    return editor;
+    return kit::FormRows::editor(title, fill);
 }
 
 QWidget *Tavex25DesktopPage::columns(const std::vector<QWidget *> &editors, int count)
@@ -397,10 +518,9 @@ QWidget *Tavex25DesktopPage::padEditor(int k)
         swatch->setCursor(Qt::PointingHandCursor);
         connect(swatch, &QPushButton::clicked, this, [this, k] { _pickPadColor(k); });
         m_refreshers->push_back([swatch, &pad] {
-            const QColor color = padColor(pad.color);
-            swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid "
-                                                 "rgba(255,255,255,40); }")
-                                      .arg(color.name()));
+            const QColor color(int(pad.color[0].data & 0xFF), int(pad.color[1].data & 0xFF), int(pad.color[2].data & 0xFF));
+            swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid %2; }")
+                                      .arg(color.name(), theme::css(theme::withAlpha(theme::handle(), 40))));
         });
         c->addWidget(row(QStringLiteral("Color"), swatch));
     });
@@ -412,11 +532,13 @@ QWidget *Tavex25DesktopPage::knobEditor(int k)
     const std::int64_t type = knob.type.data;
     return editor(QStringLiteral("Knob %1").arg(k + 1), [&, type](QVBoxLayout *c) {
         c->addWidget(dropdown(QStringLiteral("Type"),
-                              kit::listOptions(knobTypes()),
+                              kit::listOptions({QStringLiteral("CC"), QStringLiteral("Aftertouch"), QStringLiteral("Pitch"),
+                                                QStringLiteral("CW")}),
                               [&knob] { return clampShown(knob.type.data, 0, 3); },
                               [this, &knob](int v) { setUsr(knob.type, v); }));
         c->addWidget(dropdown(QStringLiteral("Speed"),
-                              kit::listOptions(knobSpeeds()),
+                              kit::listOptions({QStringLiteral("Lowest"), QStringLiteral("Low"), QStringLiteral("Normal"),
+                                                QStringLiteral("Fast"), QStringLiteral("Fastest")}),
                               [&knob] { return clampShown(knob.speed.data, 0, 4); },
                               [this, &knob](int v) { setUsr(knob.speed, v); }));
         c->addWidget(channel(knob.channel));
@@ -548,7 +670,7 @@ QWidget *Tavex25DesktopPage::keybedBody()
     grid->setSpacing(0);
     for (int i = 0; i < Tavex25KeyData::kMcpKeys; ++i)
         grid->addWidget(mcpKey(i), i / 5, i % 5);
-    layout->addWidget(scrolling(keys), 1);
+    layout->addWidget(kit::FormRows::scrolling(keys), 1);
     return body;
 }
 
@@ -572,7 +694,8 @@ QString Tavex25DesktopPage::detailKey()
 
 QWidget *Tavex25DesktopPage::buildDetailBody()
 {
-    buildingDetail(true);
+    m_detailRefreshers.clear();
+    m_refreshers = &m_detailRefreshers;
     QWidget *body = nullptr;
     std::vector<QWidget *> editors;
     if (m_detailTab < 4) {
@@ -596,7 +719,7 @@ QWidget *Tavex25DesktopPage::buildDetailBody()
             c->addWidget(value(QStringLiteral("Max"), p.mod.values[2]));
         }));
         editors.push_back(editor(QStringLiteral("Pedal"), [&](QVBoxLayout *c) {
-            c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions(pedalTypes()),
+            c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions({QStringLiteral("Switch"), QStringLiteral("Expression")}),
                                   [&p] { return clampShown(p.pedal.type.data, 0, 1); },
                                   [this, &p](int v) { setUsr(p.pedal.type, v); }));
             c->addWidget(channel(p.pedal.channel));
@@ -610,7 +733,7 @@ QWidget *Tavex25DesktopPage::buildDetailBody()
             editors.push_back(buttonEditor(b));
         body = columns(editors);
     }
-    buildingDetail(false);
+    m_refreshers = &m_fixedRefreshers;
     body->setObjectName(QStringLiteral("detailBody"));
     return body;
 }
@@ -633,11 +756,15 @@ void Tavex25DesktopPage::_refresh()
         m_detail->show(); // at once, not when the layout gets to it
 
     }
-    refreshControls();
+    for (const auto &refresh : m_fixedRefreshers)
+        refresh();
+    for (const auto &refresh : m_detailRefreshers)
+        refresh();
     std::array<QColor, 16> colors;
     const Tavex25UsrData &p = _preset();
     for (std::size_t k = 0; k < colors.size(); ++k) {
-        colors[k] = padColor(p.pads[k].color);
+        const auto &c = p.pads[k].color;
+        colors[k] = QColor(int(c[0].data & 0xFF), int(c[1].data & 0xFF), int(c[2].data & 0xFF));
     }
     m_panel->show(m_detailTab, m_padGroup, m_knobGroup, colors);
 }

@@ -2,10 +2,11 @@
 
 #include "lib/core/devices/tavex25ii/tavex25ii_panel_spots.h"
 #include "lib/desktop/editor_registry.h"
-#include "lib/desktop/pages/kit/bound_controls.h"
+#include "lib/core/midi/midi_names.h"
 #include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
+#include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/tavex25ii/tavex25ii_device_panel.h"
 #include "lib/desktop/widgets/pad_calibration.h"
@@ -24,43 +25,19 @@
 namespace {
 
 using namespace kit::keyboard;
+using kit::clampShown;
+using kit::controllerHint;
+
+QString noteHint(std::int64_t value)
+{
+    return midinames::noteName(value);
+}
 
 constexpr int kBand = 460;
 constexpr int kPictureArea = 820;
 constexpr int kRowHeight = 70;
 constexpr int kDetailHeight = 224;
 constexpr int kLabelGap = 6;
-
-// A row's label on one line, cut with an ellipsis to leave the control at least 62 pixels of the row.
-class RowLabel : public QLabel
-{
-public:
-    RowLabel(const QString &text, QWidget *row) : QLabel(row), m_text(text)
-    {
-        setObjectName(QStringLiteral("rowLabel"));
-        setToolTip(text);
-        setAccessibleName(text);
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-        row->installEventFilter(this);
-        setText(text);
-    }
-    const QString &fullText() const { return m_text; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parent() && event->type() == QEvent::Resize) {
-            const int room = std::max(0, parentWidget()->width() - 62);
-            setMaximumWidth(room);
-            setText(fontMetrics().elidedText(m_text, Qt::ElideRight, room));
-        }
-        return QLabel::eventFilter(watched, event);
-    }
-
-private:
-    QString m_text;
-};
-
 
 const QStringList &padTypes()
 {
@@ -83,6 +60,9 @@ Tavex25IIDesktopPage::Tavex25IIDesktopPage(MidiDeviceInfo device, DesktopFilterD
                          parent)
 {
     setObjectName(QStringLiteral("tavex25iiPage"));
+    // Labels as wide as their text, the control keeping at least 62 pixels.
+    m_rows.setElidedLabels(62, kLabelGap);
+    m_rows.setHintOnlyWhenGiven(true);
     start();
 }
 
@@ -160,10 +140,9 @@ QString Tavex25IIDesktopPage::_detailTitle() const
 
 QWidget *Tavex25IIDesktopPage::_buildContent()
 {
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("tavex25iiBody"));
     // The canvas at 1:1, centred.
-    QWidget *canvas = centredCanvas(holder, QStringLiteral("tavex25iiCanvas"), kCanvasSize, 10);
+    const kit::PageCanvas page = kit::centredCanvas(kCanvasSize, QStringLiteral("tavex25ii"));
+    QWidget *canvas = page.canvas;
 
     auto *layout = new QVBoxLayout(canvas);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -191,7 +170,7 @@ QWidget *Tavex25IIDesktopPage::_buildContent()
     calibrateLayout->setContentsMargins(0, 0, 0, 0);
     calibrateLayout->addWidget(calibrate, 0, Qt::AlignCenter);
     twoPanels(buildArp(), 0, calibrateHolder, 30);
-    return holder;
+    return page.holder;
 }
 
 QWidget *Tavex25IIDesktopPage::buildBand()
@@ -286,7 +265,7 @@ QWidget *Tavex25IIDesktopPage::buildPresets()
     presets->setAccessibleName(QStringLiteral("Presets"));
     presets->setFixedWidth(105);
     connect(presets, &kit::Dropdown::picked, this, [this](int v) { setGlob(m_glob.preset, v); });
-    m_refreshers->push_back([this, presets] { presets->setShownValue(m_glob.presetIndex()); });
+    m_rows.target()->push_back([this, presets] { presets->setShownValue(m_glob.presetIndex()); });
     std::vector<QWidget *> controls{presets};
     const S &s = S::of(this);
     const std::pair<QString, std::function<void()>> buttons[] = {
@@ -350,12 +329,12 @@ QWidget *Tavex25IIDesktopPage::buildShift()
                  {dropdown(QStringLiteral("Type"), kit::listOptions({QStringLiteral("Major"), QStringLiteral("Minor")}),
                            [&shift] { return clampShown(shift.scaleType.data, 0, 1); },
                            [this, &shift](int v) { setGlob(shift.scaleType, v); }),
-                  dropdown(QStringLiteral("Scale"), offFirstOptions(scaleNames()),
-                           [&shift] { return offFirstPosition(shift.scale.data, 13); },
-                           [this, &shift](int p) { setGlob(shift.scale, offFirstValue(p)); }),
-                  dropdown(QStringLiteral("Chord"), offFirstOptions(chordNames()),
-                           [&shift] { return offFirstPosition(shift.chord.data, 5); },
-                           [this, &shift](int p) { setGlob(shift.chord, offFirstValue(p)); })});
+                  dropdown(QStringLiteral("Scale"), kit::offOptions(scaleNames()),
+                           [&shift] { return kit::offPosition(shift.scale.data, 13); },
+                           [this, &shift](int p) { setGlob(shift.scale, kit::offValue(p)); }),
+                  dropdown(QStringLiteral("Chord"), kit::offOptions(chordNames()),
+                           [&shift] { return kit::offPosition(shift.chord.data, 5); },
+                           [this, &shift](int p) { setGlob(shift.chord, kit::offValue(p)); })});
 }
 
 QWidget *Tavex25IIDesktopPage::buildArp()
@@ -384,30 +363,11 @@ QWidget *Tavex25IIDesktopPage::buildArp()
 
 // ---- labelled controls
 
-QWidget *Tavex25IIDesktopPage::row(const QString &label, QWidget *control, int height)
-{
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("labelledRow"));
-    if (height > 0)
-        row->setFixedHeight(height);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kLabelGap);
-    if (!label.isEmpty())
-        layout->addWidget(new RowLabel(label, row));
-    control->setParent(row);
-    layout->addWidget(control, 1);
-    return row;
-}
-
 QWidget *Tavex25IIDesktopPage::number(const QString &label, std::int64_t min, std::int64_t max,
                                       std::function<std::int64_t()> value, std::function<void(std::int64_t)> changed,
                                       std::function<QString()> key, std::function<QString(std::int64_t)> hint)
 {
-    kit::NumberField::Options options;
-    options.sideHint = bool(hint);
-    return m_controls.number(label, min, max, std::move(value), std::move(changed), std::move(key), std::move(hint),
-                             options);
+    return m_rows.number(label, min, max, std::move(value), std::move(changed), std::move(key), std::move(hint));
 }
 
 QWidget *Tavex25IIDesktopPage::value(const QString &label, AddrUnsigned8Data &cell, std::int64_t max,
@@ -419,7 +379,7 @@ QWidget *Tavex25IIDesktopPage::value(const QString &label, AddrUnsigned8Data &ce
 
 QWidget *Tavex25IIDesktopPage::globToggle(const QString &label, AddrUnsigned8Data &cell)
 {
-    return m_controls.toggle(label, [&cell] { return cell.data != 0; },
+    return m_rows.toggle(label, [&cell] { return cell.data != 0; },
                              [this, &cell](bool on) { setGlob(cell, on ? 1 : 0); });
 }
 
@@ -473,11 +433,11 @@ void Tavex25IIDesktopPage::padRows(QVBoxLayout *rows)
         auto *field = new kit::SysExField(options);
         field->setObjectName(QStringLiteral("sysexField"));
         connect(field, &kit::SysExField::submitted, this, [this, &pad](const Bytes &bytes) { _writeSys(pad.sys, bytes); });
-        m_refreshers->push_back([this, field, &pad, k] {
+        m_rows.target()->push_back([this, field, &pad, k] {
             field->show(pad.sys.bytes, pad.sys.length.data,
                         QStringLiteral("pad-%1-%2#%3").arg(m_glob.preset.data).arg(k).arg(m_reloads));
         });
-        rows->addWidget(row(QStringLiteral("SysEx (HEX)"), field, 0));
+        rows->addWidget(m_rows.row(QStringLiteral("SysEx (HEX)"), field, 0));
     }
     auto *swatch = new QPushButton;
     swatch->setObjectName(QStringLiteral("padColor"));
@@ -485,12 +445,12 @@ void Tavex25IIDesktopPage::padRows(QVBoxLayout *rows)
     swatch->setCursor(Qt::PointingHandCursor);
     swatch->setFixedHeight(26);
     connect(swatch, &QPushButton::clicked, this, [this, k] { _pickPadColor(k); });
-    m_refreshers->push_back([swatch, &pad] {
+    m_rows.target()->push_back([swatch, &pad] {
         swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid "
                                              "rgba(255,255,255,40); }")
                                   .arg(padColor(pad.color).name()));
     });
-    rows->addWidget(pair(row(QStringLiteral("Color"), swatch), value(QStringLiteral("Led"), pad.ledLevel, 255)));
+    rows->addWidget(pair(m_rows.row(QStringLiteral("Color"), swatch), value(QStringLiteral("Led"), pad.ledLevel, 255)));
 }
 
 void Tavex25IIDesktopPage::knobRows(QVBoxLayout *rows)
@@ -516,7 +476,7 @@ void Tavex25IIDesktopPage::knobRows(QVBoxLayout *rows)
 void Tavex25IIDesktopPage::keyRows(QVBoxLayout *rows)
 {
     AddrUnsigned8Data &cell = _preset().key.mcpKeys[std::size_t(m_key)];
-    rows->addWidget(m_controls.toggle(QStringLiteral("Enabled"), [&cell] { return imagewalk::FlagNote::flag(cell.data); },
+    rows->addWidget(m_rows.toggle(QStringLiteral("Enabled"), [&cell] { return imagewalk::FlagNote::flag(cell.data); },
                            [this, &cell](bool on) { setUsr(cell, imagewalk::FlagNote::withFlag(cell.data, on)); }));
     rows->addWidget(number(QStringLiteral("Note"), 0, 127, [&cell] { return std::int64_t(imagewalk::FlagNote::note(cell.data)); },
                            [this, &cell](std::int64_t note) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "lib/core/devices/tavex25ii/tavex25ii_data.h"
-#include "lib/desktop/pages/kit/bound_controls.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/preset_keyboard_page.h"
 
@@ -70,9 +69,6 @@ private:
     void modRows(QVBoxLayout *rows);
 
     // Labelled controls whose values follow the model on every rebuild.
-    // A row `height` high (0: as high as the control).
-    QWidget *row(const QString &label, QWidget *control, int height);
-    QWidget *row(const QString &label, QWidget *control) override { return row(label, control, 30); }
     QWidget *number(const QString &label, std::int64_t min, std::int64_t max, std::function<std::int64_t()> value,
                     std::function<void(std::int64_t)> changed, std::function<QString()> key = {},
                     std::function<QString(std::int64_t)> hint = {});

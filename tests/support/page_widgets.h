@@ -1,16 +1,19 @@
 #pragma once
 
+#include "lib/core/platform/asset_loader.h"
 #include "lib/desktop/pages/kit/number_field.h"
-#include "tests/support/page_rig.h"
+#include "lib/desktop/theme.h"
+#include "tests/support/test_env.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
-// What the keyboard page tests share: finding shown controls by name, typing into number fields and
-// saving a picture of the window when VELORAN_RENDER_DIR is set.
+// Reaching a page's controls as a user would, and pictures of what it shows.
 
+// The visible widget of that type and object name under root.
 template <typename T>
 T *findIn(QWidget *root, const QString &name)
 {
@@ -21,6 +24,7 @@ T *findIn(QWidget *root, const QString &name)
     return nullptr;
 }
 
+// Types into a number field and commits with Enter.
 inline void typeInto(kit::NumberField *field, const QString &text)
 {
     QVERIFY(field);
@@ -30,6 +34,7 @@ inline void typeInto(kit::NumberField *field, const QString &text)
     QTest::keyClick(field->box(), Qt::Key_Return);
 }
 
+// Saves the window as name.png when VELORAN_RENDER_DIR names a folder.
 inline void maybeRender(QWidget *w, const QString &name)
 {
     const QByteArray dir = qgetenv("VELORAN_RENDER_DIR");
@@ -37,4 +42,14 @@ inline void maybeRender(QWidget *w, const QString &name)
         return;
     settle(30);
     w->window()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+}
+
+// The application's texts; when pictures are asked for, also its theme and the drawings from the source tree.
+inline void preparePageLook(const QString &sourceDir)
+{
+    localizeApplication();
+    if (!qEnvironmentVariableIsEmpty("VELORAN_RENDER_DIR")) {
+        theme::apply(*qApp);
+        AssetLoader::setRoot(sourceDir);
+    }
 }

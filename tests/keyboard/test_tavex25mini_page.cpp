@@ -1,0 +1,641 @@
+#include "lib/core/devices/tavex25mini/tavex25mini_data.h"
+#include "lib/core/devices/tavex25mini/tavex25mini_panel_spots.h"
+#include "lib/desktop/editor_registry.h"
+#include "lib/desktop/pages/kit/kit_choosers.h"
+#include "lib/desktop/pages/kit/kit_switches.h"
+#include "lib/desktop/pages/kit/midi_monitor.h"
+#include "lib/desktop/pages/kit/number_field.h"
+#include "lib/desktop/pages/kit/picture_panel.h"
+#include "lib/desktop/pages/kit/sysex_field.h"
+#include "lib/desktop/pages/tavex25mini/tavex25mini_desktop_page.h"
+#include "lib/desktop/pages/tavex25mini/tavex25mini_device_panel.h"
+#include "lib/desktop/theme.h"
+#include "lib/generated/l10n.h"
+#include "tests/support/page_rig.h"
+#include "tests/support/page_widgets.h"
+#include "tests/support/test_asset_root.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+using Page = Tavex25MiniDesktopPage;
+
+namespace {
+
+const QString kPort = QStringLiteral("TAVEX25MINI");
+// (region, byte count) of each request.
+using Sizes = std::vector<std::pair<int, int>>;
+
+// Curve 2, Minor, scale D, chord off, arp Order 2 octaves, gate 50, swing 60, latch on, 1/8, sync off,
+// tempo 100, port Pedal.
+Bytes globImage()
+{
+    return {2, 1, 2, 255, 5, 1, 50, 60, 1, 2, 0, 0xEE, 100, 0, 0, 0xEE};
+}
+
+// A record with valid kinds: keybed channel 3, SUS CC Toggle, knob CC, pedal a switch.
+Bytes usrImage(unsigned seed = 1)
+{
+    Bytes u = patternImage(imagewalk::sizeOf(Tavex25MiniUsrData{}), seed);
+    u[0] = 2;
+    u[1] = 0xFE; // octave -2
+    u[2] = 5;
+    u[5] = 1;
+    u[10] = 3;
+    u[75] = 0;
+    u[76] = 2;
+    u[82] = 1;
+    u[84] = 1;
+    u[88] = 0;
+    return u;
+}
+
+struct Rig : PageRig {
+    explicit Rig(Bytes usr = usrImage(), Bytes glob = globImage())
+        : PageRig(kPort, QStringLiteral("TAVEX25MINI_3"), {{4, 0, glob}, {5, 0, usr}})
+    {
+    }
+    Page *open(bool wait = true)
+    {
+        return PageRig::open<Page>(QStringLiteral("TAVEX25MINI"), QStringLiteral("tavex25mini.svg"), wait);
+    }
+    // The reads the device saw, as (region, count).
+    std::vector<std::pair<int, int>> reads() const
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const auto &r : requests(SysexCodec::kRead))
+            out.emplace_back(r.region, int(r.count));
+        return out;
+    }
+    void pollOnce(Page *page)
+    {
+        page->_poll();
+        waitUntil([page] { return !page->isPolling(); });
+    }
+};
+
+// The row labels of one Glob column (or of the whole tab body), top to bottom.
+QStringList rowLabels(QWidget *root)
+{
+    std::vector<QLabel *> labels;
+    for (QLabel *l : root->findChildren<QLabel *>()) {
+        if (l->isVisible() && l->width() == 85)
+            labels.push_back(l);
+    }
+    std::sort(labels.begin(), labels.end(),
+              [](QLabel *a, QLabel *b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+    QStringList out;
+    for (QLabel *l : labels)
+        out << l->text();
+    return out;
+}
+
+QWidget *globColumn(Page *page, const QString &title)
+{
+    return findIn<QWidget>(page, title);
+}
+
+// Every visible widget of the page lies inside the window.
+void verifyNothingClipped(Page *page)
+{
+    const QRect window = page->window()->rect();
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->inherits("QScrollBar"))
+            continue;
+        // Rows inside a scrolling body may lie below its fold: they scroll into view.
+        bool scrolled = false;
+        for (QWidget *p = w->parentWidget(); p && p != page; p = p->parentWidget())
+            scrolled = scrolled || qobject_cast<QScrollArea *>(p) != nullptr;
+        if (scrolled)
+            continue;
+        const QRect r(w->mapTo(page->window(), QPoint()), w->size());
+        QVERIFY2(window.contains(r), qPrintable(w->objectName() + QStringLiteral(" ") + w->metaObject()->className()));
+    }
+}
+
+} // namespace
+
+class TestTavex25MiniPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { preparePageLook(QStringLiteral(VELORAN_SOURCE_DIR)); }
+
+    void modelDecodesBothBlocksAtTheirAddresses()
+    {
+        Tavex25MiniGlobData glob;
+        glob.setData(Bytes(15, 9));
+        QCOMPARE(glob.keyCurve.data, 0); // short: unchanged
+        Bytes g = globImage();
+        g[12] = 0x2C;
+        g[13] = 0x01;
+        glob.setData(g);
+        QCOMPARE(glob.arp.tempo.data, 300);
+        QCOMPARE(glob.arp.tempo.addr, 12);
+        QCOMPARE(glob.port.addr, 14);
+        QCOMPARE(glob.shift.chord.data, 255);
+
+        Tavex25MiniUsrData usr;
+        const Bytes u = usrImage();
+        usr.setData(Bytes(u.begin(), u.end() - 1));
+        QCOMPARE(usr.pedal.values[2].data, 0);
+        usr.setData(u);
+        QCOMPARE(usr.keybed.octave.data, -2);
+        QCOMPARE(usr.button.sys.length.addr, 10);
+        QCOMPARE(usr.knob.type.addr, 75);
+        QCOMPARE(usr.pedal.type.addr, 88);
+        QCOMPARE(usr.pedal.values[2].addr, 92);
+        QVERIFY(imagewalk::encode(usr) == u);
+        // The key block alone: the rest stays.
+        usr.setKeyData({9, 0xFD, 0xF4, 1});
+        QCOMPARE(usr.keybed.channel.data, 2);
+        usr.setKeyData({9, 0xFD, 0xF4, 1, 2});
+        QCOMPARE(usr.keybed.octave.data, -3);
+        QCOMPARE(usr.keybed.transpose.data, -12);
+        QCOMPARE(usr.button.mode.data, 1);
+    }
+
+    void loadReadsGlobalThenUserRecord()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QCOMPARE(rig.reads(), (std::vector<std::pair<int, int>>{{4, 16}, {5, 93}}));
+        QVERIFY(imagewalk::encode(page->usr()) == usrImage());
+        QCOMPARE(page->glob().arp.tempo.data, 100);
+        QCOMPARE(page->tab(), int(Page::KeybedTab));
+        QVERIFY(page->isPollRunning());
+        QCOMPARE(editorRowFor(DesktopFilterDevice{QStringLiteral("tavex25mini"), {}})->page,
+                 QStringLiteral("Tavex25MiniDesktopPage"));
+        QVERIFY(Page::handles(DesktopFilterDevice{QStringLiteral("Tavex25Mini"), {}}));
+        QVERIFY(!Page::handles(DesktopFilterDevice{QStringLiteral("TAVEX25"), {}}));
+        QCOMPARE(rowLabels(page),
+                 (QStringList{QStringLiteral("Channel"), QStringLiteral("Key Curve"), QStringLiteral("Octave"),
+                              QStringLiteral("Transpose"), QStringLiteral("Min Vel"), QStringLiteral("Max Vel")}));
+        QCOMPARE(findIn<kit::NumberField>(page, QStringLiteral("Octave"))->box()->text(), QStringLiteral("-2"));
+    }
+
+    void failedReadShowsThePageText_data()
+    {
+        QTest::addColumn<int>("region");
+        QTest::newRow("global") << 4;
+        QTest::newRow("user") << 5;
+    }
+    void failedReadShowsThePageText()
+    {
+        QFETCH(int, region);
+        Rig rig;
+        rig.dev->failRequest(SysexCodec::kRead, std::uint8_t(region));
+        Page *page = rig.open();
+        QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read device config"));
+        QVERIFY(!page->isPollRunning());
+        // Both reads were issued, the second after the first whatever it gave.
+        QCOMPARE(rig.reads().size(), std::size_t(2));
+    }
+
+    void pollReadsBothBlocksAgainstTheirOwnImages()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        // Nothing changed: two reads, no change.
+        rig.dev->clearRequests();
+        rig.pollOnce(page);
+        QCOMPARE(rig.reads(), (std::vector<std::pair<int, int>>{{4, 16}, {5, 5}}));
+
+        // The device's keybed and arpeggiator change: both follow; other user bytes do not.
+        rig.dev->load(5, 0, {7, 3});
+        rig.dev->load(5, 80, {99});
+        rig.dev->load(4, 4, {0});
+        rig.pollOnce(page);
+        QCOMPARE(page->usr().keybed.channel.data, 7);
+        QCOMPARE(page->usr().keybed.octave.data, 3);
+        QCOMPARE(page->glob().arp.mode.data, 0);
+        QCOMPARE(page->usr().knob.values[2].data, usrImage()[80]);
+        QCOMPARE(findIn<kit::Dropdown>(page, QStringLiteral("Channel"))->shownValue(), 7);
+
+        // A global read that gives nothing does not stop the key read.
+        rig.dev->load(5, 3, {11});
+        rig.dev->load(4, 4, {3});
+        rig.dev->failRequest(SysexCodec::kRead, 4);
+        rig.dev->clearRequests();
+        rig.pollOnce(page);
+        QCOMPARE(rig.reads(), (std::vector<std::pair<int, int>>{{4, 16}, {5, 5}}));
+        QCOMPARE(page->usr().keybed.minVel.data, 11);
+        QCOMPARE(page->glob().arp.mode.data, 0);
+    }
+
+    void pollDropsWhatRacedAWrite()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        rig.dev->faults.delayMs = 40;
+
+        // An edit while the global read is in flight: that block is dropped and the key block not read.
+        rig.dev->load(4, 4, {0});
+        rig.dev->load(5, 0, {9});
+        rig.dev->clearRequests();
+        page->_poll();
+        typeInto(findIn<kit::NumberField>(page, QStringLiteral("Min Vel")), QStringLiteral("12"));
+        QCOMPARE(page->pendingWrites(), 1);
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QCOMPARE(rig.reads(), (std::vector<std::pair<int, int>>{{4, 16}}));
+        QCOMPARE(page->glob().arp.mode.data, 5);
+        QCOMPARE(page->usr().keybed.channel.data, 2);
+        // No poll starts while that write is unanswered.
+        QCOMPARE(page->pendingWrites(), 1);
+        page->_poll();
+        QVERIFY(!page->isPolling());
+        rig.drain(page);
+
+        // An edit while the key read is in flight: the global block was applied, the key block is dropped.
+        rig.dev->load(4, 4, {6});
+        rig.dev->load(5, 0, {10});
+        rig.dev->clearRequests();
+        page->_poll();
+        rig.waitUntil([&] { return rig.reads().size() == 2; });
+        page->_selectTab(Page::ArpTab);
+        typeInto(findIn<kit::NumberField>(page, QStringLiteral("Gate")), QStringLiteral("70"));
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QCOMPARE(page->glob().arp.mode.data, 6);
+        QCOMPARE(page->usr().keybed.channel.data, 2);
+        rig.drain(page);
+
+        // The next quiet tick applies what the device then holds.
+        rig.dev->faults.delayMs = 0;
+        rig.pollOnce(page);
+        QCOMPARE(page->usr().keybed.channel.data, 10);
+        QCOMPARE(page->usr().keybed.minVel.data, 12);
+        QCOMPARE(page->glob().arp.gate.data, 70);
+    }
+
+    void editsWriteExactBytes_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<std::function<void(Page *)>>("edit");
+        QTest::addColumn<int>("region");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<Bytes>("bytes");
+        using Edit = std::function<void(Page *)>;
+        const auto drop = [](const char *name, int value, const char *column = nullptr) {
+            return Edit([=](Page *p) {
+                QWidget *root = column ? globColumn(p, QString::fromLatin1(column)) : p;
+                findIn<kit::Dropdown>(root, QString::fromLatin1(name))->pick(value);
+            });
+        };
+        const auto type = [](const char *name, const char *text, const char *column = nullptr) {
+            return Edit([=](Page *p) {
+                QWidget *root = column ? globColumn(p, QString::fromLatin1(column)) : p;
+                typeInto(findIn<kit::NumberField>(root, QString::fromLatin1(name)), QString::fromUtf8(text));
+            });
+        };
+        const auto click = [](const char *name) {
+            return Edit([=](Page *p) { QTest::mouseClick(findIn<QAbstractButton>(p, QString::fromLatin1(name)), Qt::LeftButton); });
+        };
+        QTest::newRow("keybed channel") << 0 << drop("Channel", 15) << 5 << 0 << Bytes{15};
+        QTest::newRow("key curve") << 0 << drop("Key Curve", 4) << 4 << 0 << Bytes{4};
+        QTest::newRow("octave -3") << 0 << type("Octave", "-9") << 5 << 1 << Bytes{253};
+        QTest::newRow("transpose -12") << 0 << type("Transpose", "-12") << 5 << 2 << Bytes{244};
+        QTest::newRow("max vel") << 0 << type("Max Vel", "200") << 5 << 4 << Bytes{127};
+        QTest::newRow("knob aftertouch") << 1 << drop("Type", 1) << 5 << 75 << Bytes{1};
+        QTest::newRow("knob speed") << 1 << drop("Speed", 4) << 5 << 76 << Bytes{4};
+        QTest::newRow("knob cc") << 1 << type("CC", "74") << 5 << 78 << Bytes{74};
+        QTest::newRow("knob max") << 1 << type("Max Vel", "100") << 5 << 80 << Bytes{100};
+        QTest::newRow("arp mode") << 2 << drop("Mode", 6) << 4 << 4 << Bytes{6};
+        QTest::newRow("arp octave 4") << 2 << drop("Octave", 3) << 4 << 5 << Bytes{3};
+        QTest::newRow("gate clamped") << 2 << type("Gate", "5") << 4 << 6 << Bytes{20};
+        QTest::newRow("latch off") << 2 << click("Latch") << 4 << 8 << Bytes{0};
+        QTest::newRow("sync on") << 2 << click("Sync") << 4 << 10 << Bytes{1};
+        QTest::newRow("tempo 120") << 2 << type("Tempo", "120") << 4 << 12 << Bytes{120, 0};
+        QTest::newRow("tempo 300") << 2 << type("Tempo", "300") << 4 << 12 << Bytes{44, 1};
+        QTest::newRow("scale off") << 3 << drop("Scale", 0) << 4 << 2 << Bytes{255};
+        QTest::newRow("scale C") << 3 << drop("Scale", 1) << 4 << 2 << Bytes{0};
+        QTest::newRow("chord 9th") << 3 << drop("Chord", 3) << 4 << 3 << Bytes{2};
+        QTest::newRow("minor to major") << 3 << drop("Type", 0) << 4 << 1 << Bytes{0};
+        QTest::newRow("mod speed") << 4 << drop("Speed", 3, "MODULATION") << 5 << 84 << Bytes{3};
+        QTest::newRow("mod cc") << 4 << type("CC", "1", "MODULATION") << 5 << 85 << Bytes{1};
+        QTest::newRow("pitch channel") << 4 << drop("Channel", 4, "PITCH BEND") << 5 << 81 << Bytes{4};
+        QTest::newRow("pitch speed") << 4 << drop("Speed", 0, "PITCH BEND") << 5 << 82 << Bytes{0};
+        QTest::newRow("port midi out") << 4 << drop("Port", 1, "Pedal") << 4 << 14 << Bytes{1};
+        QTest::newRow("pedal expression") << 4 << drop("Type", 1, "Pedal") << 5 << 88 << Bytes{1};
+        QTest::newRow("pedal down") << 4 << type("Down", "90", "Pedal") << 5 << 92 << Bytes{90};
+        QTest::newRow("sustain pedal mode") << 4 << click("sustainPedalButton") << 5 << 88 << Bytes{0, 0, 64, 0, 127};
+        QTest::newRow("sus program change") << 4 << drop("Mode", 3, "SUS") << 5 << 5 << Bytes{3};
+        QTest::newRow("sus value2") << 4 << type("Value2", "33", "SUS") << 5 << 9 << Bytes{33};
+        QTest::newRow("sus sysex") << 4 << Edit([](Page *p) {
+            findIn<kit::Dropdown>(globColumn(p, QStringLiteral("SUS")), QStringLiteral("Mode"))->pick(4);
+            auto *field = findIn<kit::SysExField>(p, QStringLiteral("susSysexField"));
+            field->editor()->setPlainText(QStringLiteral("F0 7E 01 F7"));
+            field->submit();
+        }) << 5 << 10 << Bytes{4, 0xF0, 0x7E, 0x01, 0xF7};
+    }
+    void editsWriteExactBytes()
+    {
+        QFETCH(int, tab);
+        QFETCH(std::function<void(Page *)>, edit);
+        QFETCH(int, region);
+        QFETCH(int, address);
+        QFETCH(Bytes, bytes);
+        Rig rig;
+        Page *page = rig.open();
+        page->_selectTab(tab);
+        rig.dev->clearRequests();
+        const int generation = page->writeGeneration();
+        edit(page);
+        rig.drain(page);
+        const auto writes = rig.writes();
+        QVERIFY(!writes.empty());
+        const auto &last = writes.back();
+        QCOMPARE(int(rig.requests(SysexCodec::kWrite).back().region), region);
+        QCOMPARE(int(last.first), address);
+        QVERIFY2(last.second == bytes, toByteArray(last.second).toHex(' ').constData());
+        QVERIFY(rig.memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
+        // Every write counts, in either region.
+        QCOMPARE(page->writeGeneration(), generation + int(writes.size()));
+    }
+
+    void sustainPedalModeShowsThePresetAndFollowsThePort()
+    {
+        Bytes glob = globImage();
+        glob[14] = 1; // Midi Out
+        Rig rig(usrImage(), glob);
+        Page *page = rig.open();
+        page->_selectTab(Page::GlobTab);
+        QWidget *pedal = globColumn(page, QStringLiteral("Pedal"));
+        auto *sustain = findIn<QPushButton>(page, QStringLiteral("sustainPedalButton"));
+        const auto rowsEnabled = [&] {
+            return findIn<kit::Dropdown>(pedal, QStringLiteral("Type"))->isEnabled() &&
+                   findIn<kit::Dropdown>(pedal, QStringLiteral("Channel"))->isEnabled() &&
+                   findIn<kit::NumberField>(pedal, QStringLiteral("CC"))->upButton()->isEnabled() &&
+                   findIn<kit::NumberField>(pedal, QStringLiteral("Down"))->upButton()->isEnabled();
+        };
+        const auto rowsDisabled = [&] {
+            return !findIn<kit::Dropdown>(pedal, QStringLiteral("Type"))->isEnabled() &&
+                   !findIn<kit::Dropdown>(pedal, QStringLiteral("Channel"))->isEnabled() &&
+                   !findIn<kit::NumberField>(pedal, QStringLiteral("CC"))->upButton()->isEnabled() &&
+                   !findIn<kit::NumberField>(pedal, QStringLiteral("Up"))->upButton()->isEnabled();
+        };
+        QVERIFY(rowsDisabled());
+        QVERIFY(!sustain->isEnabled());
+        QVERIFY(findIn<kit::Dropdown>(pedal, QStringLiteral("Port"))->isEnabled());
+        maybeRender(page, QStringLiteral("tavex25mini-glob-midi-out"));
+
+        findIn<kit::Dropdown>(pedal, QStringLiteral("Port"))->pick(0);
+        QVERIFY(rowsEnabled());
+        QVERIFY(sustain->isEnabled());
+        rig.dev->clearRequests();
+        QTest::mouseClick(sustain, Qt::LeftButton);
+        rig.drain(page);
+        QCOMPARE(rig.writes(5).size(), std::size_t(1));
+        QCOMPARE(findIn<kit::Dropdown>(pedal, QStringLiteral("Type"))->shownValue(), 0);
+        QCOMPARE(findIn<kit::Dropdown>(pedal, QStringLiteral("Channel"))->shownValue(), 0);
+        auto *cc = findIn<kit::NumberField>(pedal, QStringLiteral("CC"));
+        QCOMPARE(cc->box()->text(), QStringLiteral("64"));
+        QCOMPARE(cc->hintLabel()->text(), kit::controllerHint(64));
+        QCOMPARE(findIn<kit::NumberField>(pedal, QStringLiteral("Up"))->box()->text(), QStringLiteral("0"));
+        QCOMPARE(findIn<kit::NumberField>(pedal, QStringLiteral("Down"))->box()->text(), QStringLiteral("127"));
+        maybeRender(page, QStringLiteral("tavex25mini-glob"));
+        verifyNothingClipped(page);
+    }
+
+    void rowsFollowTheKindBytes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("hint");
+        const QString m = QStringLiteral("Mode"), ch = QStringLiteral("Channel");
+        QTest::newRow("cc single") << 0 << QStringList{m, ch, QStringLiteral("CC"), QStringLiteral("Value1")} << true;
+        QTest::newRow("cc push") << 2
+                                 << QStringList{m, ch, QStringLiteral("CC"), QStringLiteral("Value1"), QStringLiteral("Value2")}
+                                 << true;
+        QTest::newRow("program change")
+            << 3 << QStringList{m, ch, QStringLiteral("LSB"), QStringLiteral("MSB"), QStringLiteral("Program")} << false;
+        QTest::newRow("custom") << 4 << QStringList{m} << false;
+        QTest::newRow("outside the list")
+            << 9 << QStringList{m, ch, QStringLiteral("CC"), QStringLiteral("Value1"), QStringLiteral("Value2")} << false;
+    }
+    void rowsFollowTheKindBytes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, hint);
+        Bytes usr = usrImage();
+        usr[5] = std::uint8_t(mode);
+        usr[7] = 64;
+        usr[75] = 2; // knob CW
+        Bytes glob = globImage();
+        glob[0] = 0; // key curve below the list
+        glob[3] = 7; // chord past the list
+        Rig rig(usr, glob);
+        Page *page = rig.open();
+        QCOMPARE(findIn<kit::Dropdown>(page, QStringLiteral("Key Curve"))->shownValue(), 1);
+        page->_selectTab(Page::GlobTab);
+        QWidget *sus = globColumn(page, QStringLiteral("SUS"));
+        QCOMPARE(rowLabels(sus), rows);
+        QCOMPARE(findIn<kit::Dropdown>(sus, QStringLiteral("Mode"))->shownValue(), std::min(mode, 4));
+        QCOMPARE(findIn<kit::SysExField>(page, QStringLiteral("susSysexField")) != nullptr, mode == 4);
+        if (mode == 4) {
+            maybeRender(page, QStringLiteral("tavex25mini-glob-sus-custom"));
+            verifyNothingClipped(page);
+        }
+        if (mode != 4) {
+            const QString shown = findIn<kit::NumberField>(sus, rows[2])->hintLabel()->text();
+            QCOMPARE(shown.isEmpty(), !hint);
+        }
+        page->_selectTab(Page::KnobTab);
+        QCOMPARE(rowLabels(page), (QStringList{QStringLiteral("Type"), QStringLiteral("Speed"), QStringLiteral("Channel"),
+                                               QStringLiteral("Min Vel"), QStringLiteral("Max Vel")}));
+        page->_selectTab(Page::ShiftTab);
+        QCOMPARE(findIn<kit::Dropdown>(page, QStringLiteral("Chord"))->currentText(), QStringLiteral("Random"));
+        QCOMPARE(findIn<kit::Dropdown>(page, QStringLiteral("Scale"))->currentText(), QStringLiteral("D"));
+        // Showing clamped bytes writes nothing.
+        QVERIFY(rig.writes().empty());
+        QCOMPARE(page->glob().keyCurve.data, 0);
+    }
+
+    void hotSpotsChooseTheirTabs()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        const auto &spots = page->devicePanel()->spots();
+        QCOMPARE(spots.size(), kTavex25MiniPanelSpots.size());
+        for (std::size_t i = 0; i < spots.size(); ++i) {
+            const Tavex25MiniPanelSpot &spot = kTavex25MiniPanelSpots[i];
+            page->_selectTab(spot.tab == 0 ? 1 : 0);
+            QTest::mouseClick(spots[i], Qt::LeftButton);
+            QCOMPARE(page->tab(), spot.tab);
+            QCOMPARE(spots[i]->toolTip(), QString::fromLatin1(spot.label));
+            QCOMPARE(spots[i]->isMarked(), spot.marks);
+            // On its drawn place: scaled by the panel's width over the picture's.
+            const double scale = page->devicePanel()->width() / kTavex25MiniPictureSize.width();
+            QVERIFY(std::abs(spots[i]->x() - spot.rect.left() * scale) <= 1);
+        }
+        QCOMPARE(page->devicePanel()->width(), 680);
+        QCOMPARE(page->devicePanel()->height(), qRound(680 * 293 / 967.0));
+    }
+
+    void everyTabFitsTheWindow()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QCOMPARE(page->window()->size(), Page::kWindowSize);
+        const char *names[] = {"keybed", "knob", "arp", "scch", "glob"};
+        for (int tab = 0; tab < 5; ++tab) {
+            page->_selectTab(tab);
+            settle(5);
+            verifyNothingClipped(page);
+            maybeRender(page, QStringLiteral("tavex25mini-%1").arg(QString::fromLatin1(names[tab])));
+        }
+    }
+
+    void factoryReset_data()
+    {
+        QTest::addColumn<int>("imageSize"); // -1: no asset
+        QTest::addColumn<int>("refuse");    // the region whose write is refused, 0: none
+        QTest::addColumn<bool>("failReadBack");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<Sizes>("writes");
+        using W = Sizes;
+        QTest::newRow("missing") << -1 << 0 << false << "Missing asset: assets/bin/TVXMF.bin" << W{};
+        QTest::newRow("short") << 108 << 0 << false << "Factory data invalid (108 bytes)" << W{};
+        QTest::newRow("good") << 200 << 0 << false << "Factory restored. Click Save to make it persistent."
+                              << W{{4, 16}, {5, 93}};
+        QTest::newRow("global refused") << 109 << 4 << false << "Factory reset failed" << W{{4, 16}};
+        QTest::newRow("record refused") << 109 << 5 << false << "Factory reset failed" << W{{4, 16}, {5, 93}};
+        QTest::newRow("read-back fails") << 109 << 0 << true
+                                         << "Factory restored, but reading it back failed: the values shown may be stale."
+                                         << W{{4, 16}, {5, 93}};
+    }
+    void factoryReset()
+    {
+        QFETCH(int, imageSize);
+        QFETCH(int, refuse);
+        QFETCH(bool, failReadBack);
+        QFETCH(QString, message);
+        QFETCH(Sizes, writes);
+        TestAssetRoot assets;
+        Bytes usr = usrImage(5);
+        usr[5] = 4; // SUS custom
+        usr[10] = 2;
+        usr[11] = 0xF0;
+        usr[12] = 0xF7;
+        Bytes image = globImage();
+        image[4] = 3;
+        image.insert(image.end(), usr.begin(), usr.end());
+        if (imageSize >= 0) {
+            Bytes sized(std::size_t(imageSize), 0x22);
+            std::copy_n(image.begin(), std::min<std::size_t>(std::size_t(imageSize), image.size()), sized.begin());
+            assets.put(QStringLiteral("assets/bin/TVXMF.bin"), toByteArray(sized));
+        }
+        Bytes shown = usrImage();
+        shown[5] = 4;
+        Rig rig(shown);
+        Page *page = rig.open();
+        page->_selectTab(Page::GlobTab);
+        // Text typed and not applied is replaced by the restored message.
+        findIn<kit::SysExField>(page, QStringLiteral("susSysexField"))->editor()->setPlainText(QStringLiteral("F0 01"));
+        QStringList toasts;
+        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        if (refuse)
+            rig.dev->failRequest(SysexCodec::kWrite, std::uint8_t(refuse));
+        if (failReadBack)
+            rig.dev->failRequest(SysexCodec::kRead, 5);
+        rig.dev->clearRequests();
+        rig.dev->faults.delayMs = 5;
+        const int generation = page->writeGeneration();
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
+        settle(20);
+        QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        if (imageSize >= 109) {
+            rig.waitUntil([page] { return page->isBusy(); }, 1000);
+            QVERIFY(page->writeGeneration() > generation);
+            for (const char *name : {"saveButton", "factoryResetButton", "sustainPedalButton"})
+                QVERIFY(!findIn<QPushButton>(page, QString::fromLatin1(name))->isEnabled());
+            QVERIFY(!page->monitor()->clearButton()->isEnabled());
+            QVERIFY(findIn<kit::Dropdown>(page, QStringLiteral("Port"))->isEnabled());
+            page->_poll();
+            QVERIFY(!page->isPolling());
+        }
+        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        QCOMPARE(toasts.first(), message);
+        QVERIFY(!page->isBusy());
+        QVERIFY(findIn<QPushButton>(page, QStringLiteral("sustainPedalButton"))->isEnabled());
+        std::vector<std::pair<int, int>> seen;
+        for (const auto &r : rig.requests(SysexCodec::kWrite))
+            seen.emplace_back(r.region, int(r.data.size()));
+        QCOMPARE(seen, writes);
+        const bool restored = writes.size() == 2 && refuse == 0;
+        if (restored) {
+            QVERIFY(rig.memory(4, 0, 16) == Bytes(image.begin(), image.begin() + 16));
+            QVERIFY(rig.memory(5, 0, 93) == usr);
+        }
+        // The model shows the device: re-read after a good reset (the global block even when the record's read
+        // failed); untouched otherwise.
+        QCOMPARE(page->glob().arp.mode.data, restored ? 3 : 5);
+        QCOMPARE(imagewalk::encode(page->usr()) == usr, restored && !failReadBack);
+        QCOMPARE(page->resetCounter(), restored && !failReadBack ? 1 : 0);
+        const QString text = findIn<kit::SysExField>(page, QStringLiteral("susSysexField"))->editor()->toPlainText().trimmed();
+        if (restored && !failReadBack)
+            QCOMPARE(text, QStringLiteral("F0 F7"));
+        else
+            QCOMPARE(text, QStringLiteral("F0 01"));
+    }
+
+    void resetCancelledSendsNothing()
+    {
+        TestAssetRoot assets;
+        assets.put(QStringLiteral("assets/bin/TVXMF.bin"), QByteArray(109, 1));
+        Rig rig;
+        Page *page = rig.open();
+        rig.dev->clearRequests();
+        const int generation = page->writeGeneration();
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
+        settle(20);
+        QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        settle(50);
+        QVERIFY(rig.writes().empty());
+        QVERIFY(!page->isBusy());
+        QCOMPARE(page->writeGeneration(), generation);
+    }
+
+    void saveCommitsTheRecordAndWriteFailureIsShown()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QStringList toasts;
+        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("saveButton")), Qt::LeftButton);
+        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        QCOMPARE(toasts.last(), QStringLiteral("Saved to device"));
+        QCOMPARE(rig.dev->commits(5), 1);
+        QCOMPARE(rig.dev->commits(4), 0);
+
+        rig.dev->failRequest(SysexCodec::kWrite, 5);
+        typeInto(findIn<kit::NumberField>(page, QStringLiteral("Min Vel")), QStringLiteral("3"));
+        rig.drain(page);
+        QCOMPARE(toasts.last(), QStringLiteral("Write failed"));
+        QCOMPARE(page->usr().keybed.minVel.data, 3);
+        QCOMPARE(page->pendingWrites(), 0);
+    }
+
+    void monitorShowsWhatTheDeviceSends()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        rig.env.midi().emitFrom(rig.dev, {0x90, 60, 100});
+        rig.waitUntil([page] { return page->monitor()->log()->rowCount() == 1; });
+        QTest::mouseClick(page->monitor()->clearButton(), Qt::LeftButton);
+        QCOMPARE(page->monitor()->log()->rowCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestTavex25MiniPage)
+#include "test_tavex25mini_page.moc"
