@@ -7,6 +7,7 @@
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
+#include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
 #include "lib/desktop/pages/tavex25mini/tavex25mini_desktop_page.h"
 // ---- end of editor page includes ----
 
@@ -39,7 +40,8 @@ std::vector<EditorRow> buildRows()
         // Tavex25
         {QStringLiteral("Tavex25DesktopPage"), &Tavex25DesktopPage::handles, &makeEditorPage<Tavex25DesktopPage>},
         // Tavex25II
-        {QStringLiteral("Tavex25IIDesktopPage"), namesIn({QStringLiteral("TAVEX25II")}), {}},
+        {QStringLiteral("Tavex25IIDesktopPage"), &Tavex25IIDesktopPage::handles,
+         &makeEditorPage<Tavex25IIDesktopPage>},
         // Tavex25Mini
         {QStringLiteral("Tavex25MiniDesktopPage"), &Tavex25MiniDesktopPage::handles,
          &makeEditorPage<Tavex25MiniDesktopPage>},

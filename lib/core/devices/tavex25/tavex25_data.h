@@ -146,6 +146,20 @@ struct Tavex25PedalData {
     std::array<AddrUnsigned8Data, 3> values; // controller number, up, down
 };
 
+// The end of a preset record: pitch channel, modulation, pedal.
+template <typename Self, typename V>
+void walkTavex25Controllers(Self &self, V &v)
+{
+    v(self.pitch.channel, 255);
+    v(self.mod.channel, 255);
+    for (auto &value : self.mod.values)
+        v(value, 255);
+    v(self.pedal.type, 255);
+    v(self.pedal.channel, 255);
+    for (auto &value : self.pedal.values)
+        v(value, 255);
+}
+
 struct Tavex25UsrData {
     static constexpr int kButtons = 3;
     static constexpr int kKnobs = 16;
@@ -169,14 +183,7 @@ struct Tavex25UsrData {
             Tavex25KnobData::walk(knob, v);
         for (auto &pad : self.pads)
             Tavex25PadData::walk(pad, v);
-        v(self.pitch.channel, 255);
-        v(self.mod.channel, 255);
-        for (auto &value : self.mod.values)
-            v(value, 255);
-        v(self.pedal.type, 255);
-        v(self.pedal.channel, 255);
-        for (auto &value : self.pedal.values)
-            v(value, 255);
+        walkTavex25Controllers(self, v);
     }
 };
 

@@ -165,4 +165,13 @@ QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, QString title, QC
     co_return *picked;
 }
 
+Bytes storeColor(std::array<AddrUnsigned8Data, 3> &cells, const QColor &color)
+{
+    const QRgb argb = color.rgba();
+    cells[0].data = (argb >> 16) & 0xFF;
+    cells[1].data = (argb >> 8) & 0xFF;
+    cells[2].data = argb & 0xFF;
+    return {std::uint8_t(cells[0].data), std::uint8_t(cells[1].data), std::uint8_t(cells[2].data)};
+}
+
 } // namespace kit

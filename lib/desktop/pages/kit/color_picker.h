@@ -1,10 +1,14 @@
 #pragma once
 
+#include "lib/core/bytes.h"
+#include "lib/core/data/addr_base_data.h"
+
 #include <QColor>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
+#include <array>
 #include <optional>
 
 class QLabel;
@@ -42,5 +46,9 @@ private:
 // Opens a dialog with the picker and "Cancel" and "OK"; the picked colour on "OK" (the start colour when the
 // picker was not moved), none otherwise.
 QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, QString title, QColor start);
+
+// Stores a picked colour in red, green and blue cells (bits 16..23, 8..15, 0..7 of its ARGB value) and gives
+// the three bytes that write them at the red cell.
+Bytes storeColor(std::array<AddrUnsigned8Data, 3> &cells, const QColor &color);
 
 } // namespace kit

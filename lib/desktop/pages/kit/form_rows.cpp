@@ -5,6 +5,7 @@
 #include "lib/desktop/pages/kit/kit_switches.h"
 #include "lib/desktop/pages/kit/number_field.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,17 +42,60 @@ QString controllerHint(std::int64_t value)
     return value < 0 || value > 127 ? QString() : midinames::controllerName(int(value));
 }
 
-QWidget *FormRows::row(const QString &label, QWidget *control) const
+namespace {
+
+// A row's label on one line, cut with an ellipsis to leave the control `reserve` pixels of the row.
+class ElidedRowLabel : public QLabel
+{
+public:
+    ElidedRowLabel(const QString &text, int reserve, QWidget *row) : QLabel(text, row), m_text(text), m_reserve(reserve)
+    {
+        setObjectName(QStringLiteral("rowLabel"));
+        setToolTip(text);
+        setAccessibleName(text);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        row->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize) {
+            const int room = std::max(0, parentWidget()->width() - m_reserve);
+            setMaximumWidth(room);
+            setText(fontMetrics().elidedText(m_text, Qt::ElideRight, room));
+        }
+        return QLabel::eventFilter(watched, event);
+    }
+
+private:
+    QString m_text;
+    int m_reserve;
+};
+
+} // namespace
+
+QWidget *FormRows::row(const QString &label, QWidget *control, int height) const
 {
     auto *row = new QWidget;
-    row->setFixedHeight(m_rowHeight);
+    if (height < 0)
+        row->setFixedHeight(m_rowHeight);
+    else if (height > 0)
+        row->setFixedHeight(height);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *text = new QLabel(label, row);
-    text->setFixedWidth(m_labelWidth);
-    text->setToolTip(label);
-    layout->addWidget(text);
+    if (m_labelReserve >= 0) {
+        if (!label.isEmpty()) {
+            layout->addWidget(new ElidedRowLabel(label, m_labelReserve, row));
+            layout->addSpacing(m_labelGap);
+        }
+    } else {
+        auto *text = new QLabel(label, row);
+        text->setFixedWidth(m_labelWidth);
+        text->setToolTip(label);
+        layout->addWidget(text);
+    }
     control->setParent(row);
     layout->addWidget(control, 1);
     return row;
@@ -79,6 +123,8 @@ QWidget *FormRows::number(const QString &label, std::int64_t min, std::int64_t m
 {
     NumberField::Options options;
     options.honoursEnabled = bool(enabled);
+    if (m_hintOnlyWhenGiven)
+        options.sideHint = bool(hint);
     auto *field = new NumberField(label, options);
     field->setObjectName(label);
     QObject::connect(field, &NumberField::changed, field, std::move(changed));

@@ -40,11 +40,22 @@ public:
     {
     }
 
+    // Labels as wide as their text, cut with an ellipsis so the control keeps `reserve` pixels of the row, and
+    // `gap` pixels before the control (instead of the fixed label column).
+    void setElidedLabels(int reserve, int gap)
+    {
+        m_labelReserve = reserve;
+        m_labelGap = gap;
+    }
+    // Number fields keep room for a side hint only where a hint is given.
+    void setHintOnlyWhenGiven(bool only) { m_hintOnlyWhenGiven = only; }
+
     // Where the controls built from now on register (a body that is rebuilt keeps its own list).
     void setTarget(Refreshers *target) { m_target = target; }
     Refreshers *target() const { return m_target; }
 
-    QWidget *row(const QString &label, QWidget *control) const;
+    // A row of the form's height (`height` 0: as high as the control); an empty label has no label part.
+    QWidget *row(const QString &label, QWidget *control, int height = -1) const;
     // A drop-down named after its label; `picked` runs on every pick by the user.
     QWidget *dropdown(const QString &label, Options options, std::function<int()> shown,
                       std::function<void(int)> picked, Enabled enabled = {}) const;
@@ -64,6 +75,9 @@ private:
     Refreshers *m_target;
     int m_labelWidth;
     int m_rowHeight;
+    int m_labelReserve = -1; // below 0: the fixed label column
+    int m_labelGap = 0;
+    bool m_hintOnlyWhenGiven = false;
 };
 
 } // namespace kit

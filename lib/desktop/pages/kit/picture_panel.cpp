@@ -4,13 +4,16 @@
 #include "lib/desktop/pages/kit/kit_style.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace kit {
 
 HotSpot::HotSpot(const QString &label, QRectF rect, Shape shape, qreal radius, qreal scale, QWidget *parent)
-    : QAbstractButton(parent), m_rect(rect), m_shape(shape), m_radius(radius * scale)
+    : QAbstractButton(parent), m_rect(rect), m_shape(shape), m_radius(radius * scale), m_scale(scale)
 {
     setObjectName(QStringLiteral("hotSpot"));
     setCursor(Qt::PointingHandCursor);
@@ -45,6 +48,16 @@ void HotSpot::setFill(const QColor &fill)
     update();
 }
 
+void HotSpot::setCaption(const QString &caption, qreal height, qreal centreY)
+{
+    if (caption == m_caption && height == m_captionHeight && centreY == m_captionY)
+        return;
+    m_caption = caption;
+    m_captionHeight = height;
+    m_captionY = centreY;
+    update();
+}
+
 void HotSpot::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -64,6 +77,18 @@ void HotSpot::paintEvent(QPaintEvent *)
     p.fillPath(path, fill);
     p.setPen(QPen(m_marked ? accentColor() : QColor(Qt::transparent), border));
     p.drawPath(path);
+    if (m_caption.isEmpty())
+        return;
+    QFont font = p.font();
+    font.setPixelSize(std::max(1, qRound(m_captionHeight * m_scale)));
+    font.setBold(true);
+    p.setFont(font);
+    const qreal lineHeight = QFontMetricsF(font).height();
+    QRectF text(0, height() * m_captionY - lineHeight / 2, width(), lineHeight);
+    p.setPen(QColor(0, 0, 0, 170));
+    p.drawText(text.translated(1, 1), Qt::AlignCenter, m_caption);
+    p.setPen(Qt::white);
+    p.drawText(text, Qt::AlignCenter, m_caption);
 }
 
 PicturePanel::PicturePanel(const QString &asset, QSizeF pictureSize, int width, QWidget *parent)

@@ -28,6 +28,10 @@ public:
     // Drawn inside the shape (transparent: none).
     void setFill(const QColor &fill);
     QColor fill() const { return m_fill; }
+    // Text drawn in white with a dark shadow, `height` picture units high, centred at `centreY` of the
+    // spot's height (empty: none).
+    void setCaption(const QString &caption, qreal height = 16, qreal centreY = 0.5);
+    const QString &caption() const { return m_caption; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -38,6 +42,10 @@ private:
     qreal m_radius;
     bool m_marked = false;
     QColor m_fill = Qt::transparent;
+    qreal m_scale;
+    QString m_caption;
+    qreal m_captionHeight = 16;
+    qreal m_captionY = 0.5;
 };
 
 // A product picture drawn at its width, its height after its proportions, with hot spots given in picture

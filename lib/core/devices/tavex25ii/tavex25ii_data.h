@@ -1,0 +1,92 @@
+#pragma once
+
+#include "lib/core/devices/tavex25/tavex25_data.h"
+
+// The Tavex25II's memory: the Tavex25's 19-byte global block in region 4 and eight 2504-byte preset records
+// in region 5 (no buttons; 16 knobs and 32 pads in two banks each). The records shared with the Tavex25
+// have its layouts.
+
+using Tavex25IIGlobData = Tavex25GlobData;
+using Tavex25IIShift = Tavex25Shift;
+using Tavex25IIArp = Tavex25Arp;
+using Tavex25IIKeyData = Tavex25KeyData;
+using Tavex25IIKnobData = Tavex25KnobData;
+using Tavex25IIPitchData = Tavex25PitchData;
+using Tavex25IIModData = Tavex25ModData;
+using Tavex25IIPedalData = Tavex25PedalData;
+using Tavex25IISysData = imagewalk::SysexSlot;
+
+struct Tavex25IIPadData {
+    static constexpr int kSysexSize = 64;
+
+    AddrUnsigned8Data type;
+    AddrUnsigned8Data channel;
+    std::array<AddrUnsigned8Data, 3> values;
+    std::array<AddrUnsigned8Data, 3> color; // red, green, blue
+    AddrUnsigned8Data ledLevel;
+    Tavex25IISysData sys{kSysexSize};
+
+    template <typename Self, typename V>
+    static void walk(Self &self, V &v)
+    {
+        v(self.type, 255);
+        v(self.channel, 255);
+        for (auto &value : self.values)
+            v(value, 255);
+        for (auto &c : self.color)
+            v(c, 255);
+        v(self.ledLevel, 255);
+        Tavex25IISysData::walk(self.sys, v);
+    }
+};
+
+struct Tavex25IIUsrData {
+    static constexpr int kKnobs = 16;
+    static constexpr int kPads = 32;
+
+    Tavex25IIKeyData key;
+    std::array<Tavex25IIKnobData, kKnobs> knobs;
+    std::array<Tavex25IIPadData, kPads> pads;
+    Tavex25IIPitchData pitch;
+    Tavex25IIModData mod;
+    Tavex25IIPedalData pedal;
+
+    template <typename Self, typename V>
+    static void walk(Self &self, V &v)
+    {
+        Tavex25IIKeyData::walk(self.key, v);
+        for (auto &knob : self.knobs)
+            Tavex25IIKnobData::walk(knob, v);
+        for (auto &pad : self.pads)
+            Tavex25IIPadData::walk(pad, v);
+        walkTavex25Controllers(self, v);
+    }
+};
+
+struct Tavex25IIUsrListData {
+    static constexpr std::uint8_t kRegion = 5;
+    static constexpr int kPresets = 8;
+    static constexpr std::size_t kPresetSize = 2504;
+    static constexpr std::size_t kSize = kPresets * kPresetSize;
+
+    std::array<Tavex25IIUsrData, kPresets> presets;
+
+    template <typename Self, typename V>
+    static void walk(Self &self, V &v)
+    {
+        for (auto &preset : self.presets)
+            Tavex25IIUsrData::walk(preset, v);
+    }
+
+    // A list shorter than the eight records changes nothing.
+    void setData(const Bytes &bytes) { imagewalk::decode(*this, bytes); }
+    // Decodes preset p's record from a region image that starts at address 0; too short: nothing changes.
+    void _setPreset(int p, const Bytes &bytes)
+    {
+        const std::size_t base = std::size_t(p) * kPresetSize;
+        if (bytes.size() < base + kPresetSize)
+            return;
+        imagewalk::Decoder decoder{bytes, base};
+        Tavex25IIUsrData::walk(presets[std::size_t(p)], decoder);
+    }
+};

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "lib/core/data/image_walk.h"
+#include "lib/core/usb/midi_transport.h"
+#include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/pages/kit/color_picker.h"
+#include "lib/desktop/pages/kit/editor_page.h"
+#include "lib/desktop/pages/kit/factory_reset.h"
+#include "lib/desktop/pages/kit/form_rows.h"
+#include "lib/desktop/pages/kit/keyboard_options.h"
+#include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/pages/kit/midi_monitor.h"
+#include "lib/desktop/pages/kit/preset_files.h"
+
+#include <QPointer>
+
+namespace kit {
+
+// A keyboard page over a polled global block (Glob, with its region and shown preset) and a list of preset
+// records read whole (UsrList), whose cells it edits and writes one at a time; it owns the monitor's feed,
+// the pad colours, the SysEx strings, the one-preset files and the factory reset of the records.
+template <typename Glob, typename UsrList>
+class PresetKeyboardPage : public EditorPage
+{
+public:
+    // What differs between the pages: the files' names and the factory image.
+    struct Names {
+        QString fileBase;      // "tavex25-preset"
+        QString fileExtension; // "qzc"
+        QString factoryAsset;  // "assets/bin/TVXF.bin"
+    };
+
+    static EditorPlan plan(QSize windowSize)
+    {
+        EditorPlan plan;
+        plan.windowSize = windowSize;
+        const BlockRead global{Glob::kRegion, 0, std::int64_t(imagewalk::sizeOf(Glob{}))};
+        plan.loadReads = {global, {UsrList::kRegion, 0, std::int64_t(UsrList::kSize)}};
+        plan.pollBlocks = {PollBlock{global, true, 0}};
+        plan.counting = EditorPlan::Counting::Region4Writes;
+        plan.pollWaitsForWrites = true;
+        return plan;
+    }
+
+    const Glob &glob() const { return m_glob; }
+    const UsrList &usr() const { return m_usr; }
+    MidiMonitor *monitor() const { return m_monitor; }
+    // The shown preset record: the global preset byte clamped to the list.
+    auto &_preset() { return m_usr.presets[std::size_t(m_glob.presetIndex())]; }
+
+    QCoro::Task<void> _saveUsr() { co_await this->_save(UsrList::kRegion); }
+
+    QCoro::Task<bool> _refreshUsr()
+    {
+        QPointer<PresetKeyboardPage> self(this);
+        const auto bytes = co_await this->_conn().flashRead(UsrList::kRegion, 0, std::int64_t(UsrList::kSize));
+        if (!stillOpen(self) || !bytes || bytes->size() < UsrList::kSize)
+            co_return false;
+        m_usr.setData(*bytes);
+        ++m_reloads;
+        this->rebuild();
+        co_return true;
+    }
+
+    QCoro::Task<void> _factoryReset()
+    {
+        FactoryReset reset;
+        reset.asset = m_names.factoryAsset;
+        reset.parts = {{UsrList::kRegion, 0, 0, UsrList::kSize}};
+        reset.body = QStringLiteral("Overwrites all 8 presets with the factory defaults. Click Save afterwards to "
+                                    "make it persistent.");
+        reset.readBack = [this] { return _refreshUsr(); };
+        co_await runFactoryReset(this, std::move(reset));
+    }
+
+    QCoro::Task<void> _export() { co_await exportPreset(this, presetFiles(), m_glob.presetIndex()); }
+    QCoro::Task<void> _import() { co_await importPreset(this, presetFiles(), m_glob.presetIndex()); }
+
+protected:
+    PresetKeyboardPage(MidiDeviceInfo device, DesktopFilterDevice entry, QSize windowSize, Names names,
+                       QWidget *parent)
+        : EditorPage(std::move(device), std::move(entry), plan(windowSize), parent),
+          m_rows(&m_fixedRefreshers),
+          m_names(std::move(names))
+    {
+    }
+
+    // Controls made from now on refresh with the shown detail (true) or with the fixed panels (false).
+    void buildingDetail(bool detail)
+    {
+        if (detail)
+            m_detailRefreshers.clear();
+        m_rows.setTarget(detail ? &m_detailRefreshers : &m_fixedRefreshers);
+    }
+
+    // Pushes the model into every control.
+    void refreshControls()
+    {
+        for (const auto &refresh : m_fixedRefreshers)
+            refresh();
+        for (const auto &refresh : m_detailRefreshers)
+            refresh();
+    }
+
+    QWidget *dropdown(const QString &label, Options options, std::function<int()> shown, std::function<void(int)> picked)
+    {
+        return m_rows.dropdown(label, std::move(options), std::move(shown), std::move(picked));
+    }
+
+    // A channel drop-down on a preset cell.
+    QWidget *channel(AddrUnsigned8Data &cell)
+    {
+        return dropdown(QStringLiteral("Channel"), keyboard::channelOptions(),
+                        [&cell] { return clampShown(cell.data, 0, 15); },
+                        [this, &cell](int v) { setUsr(cell, v); });
+    }
+
+    void _decode(const std::vector<Bytes> &blocks) override
+    {
+        m_glob.setData(blocks[0]);
+        m_usr.setData(blocks[1]);
+        ++m_reloads;
+    }
+
+    void _applyPolled(std::size_t, const Bytes &bytes) override { m_glob.setData(bytes); }
+
+    void _afterLoad() override
+    {
+        this->keepSubscription(QObject::connect(this->transport(), &MidiTransport::rawMidi, this, [this](const Bytes &bytes) {
+            if (this->isOpen() && m_monitor)
+                m_monitor->onMidi(bytes);
+        }));
+    }
+
+    // An outlined action button, 30 high, disabled while the page is busy.
+    QPushButton *action(const QString &text)
+    {
+        QPushButton *b = button(text, QStringLiteral("outlined"));
+        b->setFixedHeight(30);
+        this->registerAction(b);
+        return b;
+    }
+
+    // Stores a value in a cell, shows it and writes it.
+    void setUsr(AddrBaseData &cell, std::int64_t value)
+    {
+        cell.data = value;
+        this->rebuild();
+        this->_write(UsrList::kRegion, std::uint32_t(cell.addr), {std::uint8_t(value & 0xFF)});
+    }
+
+    void setGlob(AddrUnsigned8Data &cell, std::int64_t value)
+    {
+        cell.data = value;
+        this->rebuild();
+        this->_writeCell(Glob::kRegion, cell);
+    }
+
+    void _writeSys(imagewalk::SysexSlot &slot, const Bytes &bytes)
+    {
+        Bytes out = slot.store(bytes);
+        this->rebuild();
+        this->_write(UsrList::kRegion, std::uint32_t(slot.length.addr), std::move(out));
+    }
+
+    static QColor padColor(const std::array<AddrUnsigned8Data, 3> &color)
+    {
+        return QColor(int(color[0].data & 0xFF), int(color[1].data & 0xFF), int(color[2].data & 0xFF));
+    }
+
+    QCoro::Task<void> _pickPadColor(int pad)
+    {
+        QPointer<PresetKeyboardPage> self(this);
+        const QString title = QStringLiteral("Pad %1 color").arg(pad + 1);
+        const std::optional<QColor> picked =
+            co_await pickColor(this, title, padColor(_preset().pads[std::size_t(pad)].color));
+        if (!picked || !stillOpen(self))
+            co_return;
+        // The shown preset may have changed while the dialog was open: take the pad's cells now.
+        auto &cells = _preset().pads[std::size_t(pad)].color;
+        Bytes out = storeColor(cells, *picked);
+        this->rebuild();
+        this->_write(UsrList::kRegion, std::uint32_t(cells[0].addr), std::move(out));
+    }
+
+    Glob m_glob;
+    UsrList m_usr;
+    // Raised by every decode of the records: fields that show their bytes start afresh.
+    int m_reloads = 0;
+    MidiMonitor *m_monitor = nullptr;
+    Refreshers m_fixedRefreshers;
+    Refreshers m_detailRefreshers;
+    // The labelled controls; they register in the list of what is being built.
+    FormRows m_rows;
+
+private:
+    PresetFiles presetFiles()
+    {
+        PresetFiles files;
+        files.region = UsrList::kRegion;
+        files.size = UsrList::kPresetSize;
+        files.baseName = m_names.fileBase;
+        files.extension = m_names.fileExtension;
+        files.readBack = [this] { return _refreshUsr(); };
+        return files;
+    }
+
+    Names m_names;
+};
+
+} // namespace kit
