@@ -117,7 +117,11 @@ struct Counter {
 template <typename T>
 Bytes encode(const T &item)
 {
+    // Sized once up front: the image never grows while it is written.
+    Counter counter;
+    T::walk(item, counter);
     Bytes out;
+    out.reserve(counter.size);
     Encoder encoder{out};
     T::walk(item, encoder);
     return out;
