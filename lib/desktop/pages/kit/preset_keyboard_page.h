@@ -13,6 +13,7 @@
 #include "lib/desktop/pages/kit/preset_files.h"
 #include "lib/desktop/platform_services.h"
 
+#include <QBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 
@@ -97,6 +98,22 @@ protected:
         if (detail)
             m_detailRefreshers.clear();
         m_rows.setTarget(detail ? &m_detailRefreshers : &m_fixedRefreshers);
+    }
+
+    // Puts a fresh detail body into the holder when its key changed (or none is shown yet).
+    void showDetail(const QString &key, const std::function<QWidget *()> &build)
+    {
+        if (key == m_detailKey && m_detail)
+            return;
+        m_detailKey = key;
+        if (m_detail) {
+            // Later: the body may be rebuilt from inside one of its own controls' signals.
+            m_detail->hide();
+            m_detail->deleteLater();
+        }
+        m_detail = build();
+        m_detailHolder->addWidget(m_detail);
+        m_detail->show(); // at once, not when the layout gets to it
     }
 
     // Pushes the model into every control.
@@ -242,6 +259,8 @@ protected:
     Refreshers m_detailRefreshers;
     // The labelled controls; they register in the list of what is being built.
     FormRows m_rows;
+    // Where the shown detail body goes; the page makes it with its content.
+    QBoxLayout *m_detailHolder = nullptr;
 
 private:
     PresetFiles presetFiles()
@@ -256,6 +275,8 @@ private:
     }
 
     Names m_names;
+    QWidget *m_detail = nullptr;
+    QString m_detailKey;
 };
 
 } // namespace kit

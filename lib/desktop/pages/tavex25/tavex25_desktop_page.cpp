@@ -528,19 +528,7 @@ void Tavex25DesktopPage::_refresh()
     m_leftTabs->setSelected(m_leftTab);
     m_leftStack->showPage(m_leftTab);
     m_detailTabs->setSelected(m_detailTab);
-    const QString key = detailKey();
-    if (key != m_detailKey || !m_detail) {
-        m_detailKey = key;
-        if (m_detail) {
-            // Later: the body may be rebuilt from inside one of its own controls' signals.
-            m_detail->hide();
-            m_detail->deleteLater();
-        }
-        m_detail = buildDetailBody();
-        m_detailHolder->addWidget(m_detail);
-        m_detail->show(); // at once, not when the layout gets to it
-
-    }
+    showDetail(detailKey(), [this] { return buildDetailBody(); });
     refreshControls();
     std::array<QColor, 16> colors;
     const Tavex25UsrData &p = _preset();

@@ -9,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-class QBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 class Tavex25DevicePanel;
@@ -67,8 +66,5 @@ private:
     kit::TabRow *m_leftTabs = nullptr;
     kit::PageStack *m_leftStack = nullptr;
     kit::TabRow *m_detailTabs = nullptr;
-    QBoxLayout *m_detailHolder = nullptr;
-    QWidget *m_detail = nullptr;
-    QString m_detailKey;
     Tavex25DevicePanel *m_panel = nullptr;
 };

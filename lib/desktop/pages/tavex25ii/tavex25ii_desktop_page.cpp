@@ -506,18 +506,7 @@ QWidget *Tavex25IIDesktopPage::buildDetailBody()
 void Tavex25IIDesktopPage::_refresh()
 {
     m_detailTitle->setText(_detailTitle());
-    const QString key = detailKey();
-    if (key != m_detailKey || !m_detail) {
-        m_detailKey = key;
-        if (m_detail) {
-            // Later: the body may be rebuilt from inside one of its own controls' signals.
-            m_detail->hide();
-            m_detail->deleteLater();
-        }
-        m_detail = buildDetailBody();
-        m_detailHolder->addWidget(m_detail);
-        m_detail->show();
-    }
+    showDetail(detailKey(), [this] { return buildDetailBody(); });
     refreshControls();
     Tavex25IIDevicePanel::State state;
     state.section = m_section;

@@ -9,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -79,8 +78,5 @@ private:
     int m_bank = 0;
 
     QLabel *m_detailTitle = nullptr;
-    QBoxLayout *m_detailHolder = nullptr;
-    QWidget *m_detail = nullptr;
-    QString m_detailKey;
     Tavex25IIDevicePanel *m_panel = nullptr;
 };
