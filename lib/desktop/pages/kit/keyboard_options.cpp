@@ -1,5 +1,8 @@
 #include "lib/desktop/pages/kit/keyboard_options.h"
 
+#include "lib/core/midi/midi_names.h"
+#include "lib/desktop/pages/kit/form_rows.h"
+
 namespace kit::keyboard {
 
 Options channelOptions()
@@ -57,6 +60,26 @@ const QStringList &pedalTypes()
 {
     static const QStringList names{QStringLiteral("Switch"), QStringLiteral("Expression")};
     return names;
+}
+
+PadValueRows padValueRows(std::int64_t type)
+{
+    const bool note = type == 0 || type == 4;
+    PadValueRows rows;
+    rows.first = note ? QStringLiteral("Note") : type == 3 ? QStringLiteral("LSB") : QStringLiteral("CC");
+    rows.second = type == 0   ? QStringLiteral("MinVel")
+                  : type == 2 ? QStringLiteral("Up")
+                  : type == 3 ? QStringLiteral("MSB")
+                              : QStringLiteral("Value1");
+    rows.third = type == 0   ? QStringLiteral("MaxVel")
+                 : type == 2 ? QStringLiteral("Down")
+                 : type == 3 ? QStringLiteral("Program")
+                             : QStringLiteral("Value2");
+    if (note)
+        rows.hint = [](std::int64_t value) { return midinames::noteName(value); };
+    else if (type == 1 || type == 2)
+        rows.hint = controllerHint;
+    return rows;
 }
 
 } // namespace kit::keyboard

@@ -11,8 +11,15 @@
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/preset_files.h"
+#include "lib/desktop/platform_services.h"
 
+#include <QBoxLayout>
 #include <QPointer>
+#include <QPushButton>
+
+#include <array>
+#include <functional>
+#include <vector>
 
 namespace kit {
 
@@ -93,6 +100,22 @@ protected:
         m_rows.setTarget(detail ? &m_detailRefreshers : &m_fixedRefreshers);
     }
 
+    // Puts a fresh detail body into the holder when its key changed (or none is shown yet).
+    void showDetail(const QString &key, const std::function<QWidget *()> &build)
+    {
+        if (key == m_detailKey && m_detail)
+            return;
+        m_detailKey = key;
+        if (m_detail) {
+            // Later: the body may be rebuilt from inside one of its own controls' signals.
+            m_detail->hide();
+            m_detail->deleteLater();
+        }
+        m_detail = build();
+        m_detailHolder->addWidget(m_detail);
+        m_detail->show(); // at once, not when the layout gets to it
+    }
+
     // Pushes the model into every control.
     void refreshControls()
     {
@@ -105,6 +128,29 @@ protected:
     QWidget *dropdown(const QString &label, Options options, std::function<int()> shown, std::function<void(int)> picked)
     {
         return m_rows.dropdown(label, std::move(options), std::move(shown), std::move(picked));
+    }
+
+    // A number field named after its label, its text kept while the key stays (no key: the value decides).
+    QWidget *number(const QString &label, std::int64_t min, std::int64_t max, std::function<std::int64_t()> value,
+                    std::function<void(std::int64_t)> changed, std::function<QString()> key = {},
+                    std::function<QString(std::int64_t)> hint = {})
+    {
+        return m_rows.number(label, min, max, std::move(value), std::move(changed), std::move(key), std::move(hint));
+    }
+
+    // A number field on a preset cell, 0..max.
+    QWidget *value(const QString &label, AddrUnsigned8Data &cell, std::int64_t max = 127,
+                   std::function<QString(std::int64_t)> hint = {})
+    {
+        return number(label, 0, max, [&cell] { return cell.data; }, [this, &cell](std::int64_t v) { setUsr(cell, v); },
+                      [&cell] { return QStringLiteral("value-%1").arg(cell.addr); }, std::move(hint));
+    }
+
+    // A switch on a global cell.
+    QWidget *globToggle(const QString &label, AddrUnsigned8Data &cell)
+    {
+        return m_rows.toggle(label, [&cell] { return cell.data != 0; },
+                             [this, &cell](bool on) { setGlob(cell, on ? 1 : 0); });
     }
 
     // A channel drop-down on a preset cell.
@@ -141,6 +187,22 @@ protected:
         return b;
     }
 
+    // The preset's Save, Export, Import and Factory Reset buttons, with these texts in that order.
+    std::vector<QPushButton *> presetActions(const std::array<QString, 4> &texts)
+    {
+        const std::array<std::function<void()>, 4> runs{[this] { _saveUsr(); }, [this] { _export(); },
+                                                        [this] { _import(); }, [this] { _factoryReset(); }};
+        const char *names[] = {"saveButton", "exportButton", "importButton", "factoryResetButton"};
+        std::vector<QPushButton *> buttons;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            QPushButton *b = action(texts[i]);
+            b->setObjectName(QString::fromLatin1(names[i]));
+            QObject::connect(b, &QPushButton::clicked, this, runs[i]);
+            buttons.push_back(b);
+        }
+        return buttons;
+    }
+
     // Stores a value in a cell, shows it and writes it.
     void setUsr(AddrBaseData &cell, std::int64_t value)
     {
@@ -149,7 +211,9 @@ protected:
         this->_write(UsrList::kRegion, std::uint32_t(cell.addr), {std::uint8_t(value & 0xFF)});
     }
 
-    void setGlob(AddrUnsigned8Data &cell, std::int64_t value)
+    // A global cell of one byte or two (low first).
+    template <typename Cell>
+    void setGlob(Cell &cell, std::int64_t value)
     {
         cell.data = value;
         this->rebuild();
@@ -172,8 +236,11 @@ protected:
     {
         QPointer<PresetKeyboardPage> self(this);
         const QString title = QStringLiteral("Pad %1 color").arg(pad + 1);
+        PlatformServices *services = PlatformServices::of(this);
+        if (!services)
+            co_return;
         const std::optional<QColor> picked =
-            co_await pickColor(this, title, padColor(_preset().pads[std::size_t(pad)].color));
+            co_await services->colors().pick(this, title, padColor(_preset().pads[std::size_t(pad)].color));
         if (!picked || !stillOpen(self))
             co_return;
         // The shown preset may have changed while the dialog was open: take the pad's cells now.
@@ -192,6 +259,8 @@ protected:
     Refreshers m_detailRefreshers;
     // The labelled controls; they register in the list of what is being built.
     FormRows m_rows;
+    // Where the shown detail body goes; the page makes it with its content.
+    QBoxLayout *m_detailHolder = nullptr;
 
 private:
     PresetFiles presetFiles()
@@ -206,6 +275,8 @@ private:
     }
 
     Names m_names;
+    QWidget *m_detail = nullptr;
+    QString m_detailKey;
 };
 
 } // namespace kit

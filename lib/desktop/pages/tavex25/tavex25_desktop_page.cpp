@@ -1,22 +1,15 @@
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 
-#include "lib/desktop/platform_services.h"
-
 #include "lib/core/midi/midi_names.h"
-#include "lib/core/usb/midi_transport.h"
-#include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/editor_registry.h"
-#include "lib/desktop/pages/kit/factory_reset.h"
-#include "lib/desktop/pages/kit/form_rows.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
-#include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/number_field.h"
+#include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/tavex25/tavex25_device_panel.h"
-#include "lib/desktop/platform_services.h"
+#include "lib/desktop/theme.h"
 #include "lib/desktop/widgets/pad_calibration.h"
 #include "lib/generated/l10n.h"
-#include "lib/desktop/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -69,18 +62,13 @@ const QStringList &Tavex25DesktopPage::detailTabs()
 
 kit::EditorPlan Tavex25DesktopPage::editorPlan()
 {
-    kit::EditorPlan plan;
-    plan.windowSize = kWindowSize;
-    const kit::BlockRead global{Tavex25GlobData::kRegion, 0, std::int64_t(imagewalk::sizeOf(Tavex25GlobData{}))};
-    plan.loadReads = {global, {Tavex25UsrListData::kRegion, 0, std::int64_t(Tavex25UsrListData::kSize)}};
-    plan.pollBlocks = {kit::PollBlock{global, true, 0}};
-    plan.counting = kit::EditorPlan::Counting::Region4Writes;
-    plan.pollWaitsForWrites = true;
-    return plan;
+    return plan(kWindowSize);
 }
 
 Tavex25DesktopPage::Tavex25DesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : kit::EditorPage(std::move(device), std::move(entry), editorPlan(), parent)
+    : PresetKeyboardPage(std::move(device), std::move(entry), kWindowSize,
+                         {QStringLiteral("tavex25-preset"), QStringLiteral("qzc"), QStringLiteral("assets/bin/TVXF.bin")},
+                         parent)
 {
     setObjectName(QStringLiteral("tavex25Page"));
     start();
@@ -94,124 +82,7 @@ bool Tavex25DesktopPage::handles(const DesktopFilterDevice &entry)
     return displayNameIn(entry, {QStringLiteral("TAVEX25"), QStringLiteral("TAVEX25V2")});
 }
 
-// ---- load and poll
-
-void Tavex25DesktopPage::_decode(const std::vector<Bytes> &blocks)
-{
-    m_glob.setData(blocks[0]);
-    m_usr.setData(blocks[1]);
-    ++m_reloads;
-}
-
-void Tavex25DesktopPage::_applyPolled(std::size_t, const Bytes &bytes)
-{
-    m_glob.setData(bytes);
-}
-
-void Tavex25DesktopPage::_afterLoad()
-{
-    keepSubscription(connect(transport(), &MidiTransport::rawMidi, this, [this](const Bytes &bytes) {
-        if (isOpen() && m_monitor)
-            m_monitor->onMidi(bytes);
-    }));
-}
-
-QCoro::Task<bool> Tavex25DesktopPage::_refreshUsr()
-{
-    QPointer<Tavex25DesktopPage> self(this);
-    const auto bytes = co_await _conn().flashRead(Tavex25UsrListData::kRegion, 0, std::int64_t(Tavex25UsrListData::kSize));
-    if (!stillOpen(self) || !bytes || bytes->size() < Tavex25UsrListData::kSize)
-        co_return false;
-    m_usr.setData(*bytes);
-    ++m_reloads;
-    rebuild();
-    co_return true;
-}
-
-// ---- writes
-
-void Tavex25DesktopPage::setUsr(AddrBaseData &cell, std::int64_t value)
-{
-    cell.data = value;
-    rebuild();
-    _write(Tavex25UsrListData::kRegion, std::uint32_t(cell.addr), {std::uint8_t(value & 0xFF)});
-}
-
-void Tavex25DesktopPage::setGlob(AddrUnsigned8Data &cell, std::int64_t value)
-{
-    cell.data = value;
-    rebuild();
-    _wGlob8(cell);
-}
-
-void Tavex25DesktopPage::_writeSys(Tavex25SysData &slot, const Bytes &bytes)
-{
-    Bytes out = slot.store(bytes);
-    rebuild();
-    _write(Tavex25UsrListData::kRegion, std::uint32_t(slot.length.addr), std::move(out));
-}
-
-QCoro::Task<void> Tavex25DesktopPage::_pickPadColor(int pad)
-{
-    QPointer<Tavex25DesktopPage> self(this);
-    const auto &color = _preset().pads[std::size_t(pad)].color;
-    const QColor start(int(color[0].data & 0xFF), int(color[1].data & 0xFF), int(color[2].data & 0xFF));
-    const QString title = QStringLiteral("Pad %1 color").arg(pad + 1);
-    PlatformServices *services = PlatformServices::of(this);
-    if (!services)
-        co_return;
-    const std::optional<QColor> picked = co_await services->colors().pick(this, title, start);
-    if (!picked || !stillOpen(self))
-        co_return;
-    // The shown preset may have changed while the dialog was open: take the pad's cells now.
-    auto &cells = _preset().pads[std::size_t(pad)].color;
-    const QRgb argb = picked->rgba();
-    cells[0].data = (argb >> 16) & 0xFF;
-    cells[1].data = (argb >> 8) & 0xFF;
-    cells[2].data = argb & 0xFF;
-    rebuild();
-    _write(Tavex25UsrListData::kRegion, std::uint32_t(cells[0].addr),
-           {std::uint8_t(cells[0].data), std::uint8_t(cells[1].data), std::uint8_t(cells[2].data)});
-}
-
 // ---- actions
-
-QCoro::Task<void> Tavex25DesktopPage::_saveUsr()
-{
-    co_await _save(Tavex25UsrListData::kRegion);
-}
-
-kit::PresetFiles Tavex25DesktopPage::presetFiles()
-{
-    kit::PresetFiles files;
-    files.region = Tavex25UsrListData::kRegion;
-    files.size = Tavex25UsrListData::kPresetSize;
-    files.baseName = QStringLiteral("tavex25-preset");
-    files.extension = QStringLiteral("qzc");
-    files.readBack = [this] { return _refreshUsr(); };
-    return files;
-}
-
-QCoro::Task<void> Tavex25DesktopPage::_export()
-{
-    co_await kit::exportPreset(this, presetFiles(), m_glob.presetIndex());
-}
-
-QCoro::Task<void> Tavex25DesktopPage::_import()
-{
-    co_await kit::importPreset(this, presetFiles(), m_glob.presetIndex());
-}
-
-QCoro::Task<void> Tavex25DesktopPage::_factoryReset()
-{
-    kit::FactoryReset reset;
-    reset.asset = QStringLiteral("assets/bin/TVXF.bin");
-    reset.parts = {{Tavex25UsrListData::kRegion, 0, 0, Tavex25UsrListData::kSize}};
-    reset.body = QStringLiteral("Overwrites all 8 presets with the factory defaults. Click Save afterwards to make "
-                                "it persistent.");
-    reset.readBack = [this] { return _refreshUsr(); };
-    co_await kit::runFactoryReset(this, std::move(reset));
-}
 
 void Tavex25DesktopPage::_calibrate()
 {
@@ -237,14 +108,6 @@ void Tavex25DesktopPage::_selectLeft(int tab)
 }
 
 // ---- screen
-
-QPushButton *Tavex25DesktopPage::action(const QString &text)
-{
-    QPushButton *b = kit::button(text, QStringLiteral("outlined"));
-    b->setFixedHeight(30);
-    registerAction(b);
-    return b;
-}
 
 QWidget *Tavex25DesktopPage::_buildContent()
 {
@@ -345,9 +208,7 @@ QWidget *Tavex25DesktopPage::buildLeft()
     panel([&](QVBoxLayout *c) {
         c->setObjectName(QStringLiteral("arpPanel"));
         c->addWidget(dropdown(QStringLiteral("Mode"),
-                              kit::listOptions({QStringLiteral("Up"), QStringLiteral("Down"), QStringLiteral("Incl"),
-                                                QStringLiteral("Excl"), QStringLiteral("Random"),
-                                                QStringLiteral("Order"), QStringLiteral("Repeat")}),
+                              kit::listOptions(kit::keyboard::arpModes()),
                               [&arp] { return clampShown(arp.mode.data, 0, 6); },
                               [this, &arp](int v) { setGlob(arp.mode, v); }));
         c->addWidget(dropdown(QStringLiteral("Octave"), kit::listOptions(numbers(1, 4)),
@@ -357,35 +218,24 @@ QWidget *Tavex25DesktopPage::buildLeft()
                             [this, &arp](std::int64_t v) { setGlob(arp.gate, v); }));
         c->addWidget(number(QStringLiteral("Swing"), 50, 75, [&arp] { return arp.swing.data; },
                             [this, &arp](std::int64_t v) { setGlob(arp.swing, v); }));
-        c->addWidget(toggle(QStringLiteral("Latch"), arp.latch));
+        c->addWidget(globToggle(QStringLiteral("Latch"), arp.latch));
         c->addWidget(dropdown(QStringLiteral("Time"),
-                              kit::listOptions({QStringLiteral("1/4"), QStringLiteral("1/4T"), QStringLiteral("1/8"),
-                                                QStringLiteral("1/8T"), QStringLiteral("1/16"), QStringLiteral("1/16T"),
-                                                QStringLiteral("1/32"), QStringLiteral("1/32T")}),
+                              kit::listOptions(kit::keyboard::arpTimes()),
                               [&arp] { return clampShown(arp.time.data, 0, 7); },
                               [this, &arp](int v) { setGlob(arp.time, v); }));
-        c->addWidget(toggle(QStringLiteral("Sync"), arp.sync));
+        c->addWidget(globToggle(QStringLiteral("Sync"), arp.sync));
         c->addWidget(number(QStringLiteral("Tempo"), 30, 300, [&arp] { return arp.tempo.data; },
-                            [this, &arp](std::int64_t v) {
-                                arp.tempo.data = v;
-                                rebuild();
-                                _wGlob16(arp.tempo);
-                            }));
+                            [this, &arp](std::int64_t v) { setGlob(arp.tempo, v); }));
     });
     Tavex25Shift &shift = m_glob.shift;
-    const QStringList scales{QStringLiteral("C"),  QStringLiteral("C#"), QStringLiteral("D"),  QStringLiteral("D#"),
-                             QStringLiteral("E"),  QStringLiteral("F"),  QStringLiteral("F#"), QStringLiteral("G"),
-                             QStringLiteral("G#"), QStringLiteral("A"),  QStringLiteral("A#"), QStringLiteral("B")};
-    const QStringList chords{QStringLiteral("Triad"), QStringLiteral("7th"), QStringLiteral("9th"),
-                             QStringLiteral("Random")};
     panel([&](QVBoxLayout *c) {
         c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions({QStringLiteral("Major"), QStringLiteral("Minor")}),
                               [&shift] { return clampShown(shift.scaleType.data, 0, 1); },
                               [this, &shift](int v) { setGlob(shift.scaleType, v); }));
-        c->addWidget(dropdown(QStringLiteral("Scale"), kit::offOptions(scales),
+        c->addWidget(dropdown(QStringLiteral("Scale"), kit::offOptions(kit::keyboard::scaleNames()),
                               [&shift] { return kit::offPosition(shift.scale.data, 13); },
                               [this, &shift](int p) { setGlob(shift.scale, kit::offValue(p)); }));
-        c->addWidget(dropdown(QStringLiteral("Chord"), kit::offOptions(chords),
+        c->addWidget(dropdown(QStringLiteral("Chord"), kit::offOptions(kit::keyboard::chordNames()),
                               [&shift] { return kit::offPosition(shift.chord.data, 5); },
                               [this, &shift](int p) { setGlob(shift.chord, kit::offValue(p)); }));
     });
@@ -397,7 +247,7 @@ QWidget *Tavex25DesktopPage::buildLeft()
                               [this](int v) { setGlob(m_glob.keyCurve, v); }));
         c->addWidget(number(QStringLiteral("Pitch Step"), 0, 200, [this] { return m_glob.pitchStep.data; },
                             [this](std::int64_t v) { setGlob(m_glob.pitchStep, v); }));
-        c->addWidget(toggle(QStringLiteral("Aftertouch"), m_glob.aftertouch));
+        c->addWidget(globToggle(QStringLiteral("Aftertouch"), m_glob.aftertouch));
         c->addWidget(dropdown(QStringLiteral("Port"), kit::listOptions({QStringLiteral("Pedal"), QStringLiteral("Midi Out")}),
                               [this] { return clampShown(m_glob.port.data, 0, 1); },
                               [this](int v) { setGlob(m_glob.port, v); }));
@@ -407,59 +257,11 @@ QWidget *Tavex25DesktopPage::buildLeft()
                               [this] { return m_glob.presetIndex(); },
                               [this](int v) { setGlob(m_glob.preset, v); }));
         const S &s = S::of(this);
-        const std::pair<QString, std::function<void()>> buttons[] = {
-            {s.tavex25_desktop_save(), [this] { _saveUsr(); }},
-            {s.tavex25_desktop_export_config(), [this] { _export(); }},
-            {s.tavex25_desktop_import_config(), [this] { _import(); }},
-            {s.tavex25_desktop_factory_reset(), [this] { _factoryReset(); }},
-        };
-        const char *names[] = {"saveButton", "exportButton", "importButton", "factoryResetButton"};
-        int i = 0;
-        for (const auto &[text, run] : buttons) {
-            QPushButton *b = action(text);
-            b->setObjectName(QString::fromLatin1(names[i++]));
-            connect(b, &QPushButton::clicked, this, run);
+        for (QPushButton *b : presetActions({s.tavex25_desktop_save(), s.tavex25_desktop_export_config(),
+                                             s.tavex25_desktop_import_config(), s.tavex25_desktop_factory_reset()}))
             c->addWidget(b);
-        }
     });
     return left;
-}
-
-QWidget *Tavex25DesktopPage::row(const QString &label, QWidget *control)
-{
-    return kit::FormRows(m_refreshers).row(label, control);
-}
-
-QWidget *Tavex25DesktopPage::dropdown(const QString &label, kit::Options options, std::function<int()> shown,
-                                      std::function<void(int)> picked)
-{
-    return kit::FormRows(m_refreshers).dropdown(label, std::move(options), std::move(shown), std::move(picked));
-}
-
-QWidget *Tavex25DesktopPage::channel(AddrUnsigned8Data &cell)
-{
-    return dropdown(QStringLiteral("Channel"), kit::numberOptions(0, 15, 1, QStringLiteral("Channel ")),
-                    [&cell] { return clampShown(cell.data, 0, 15); }, [this, &cell](int v) { setUsr(cell, v); });
-}
-
-QWidget *Tavex25DesktopPage::number(const QString &label, std::int64_t min, std::int64_t max,
-                                    std::function<std::int64_t()> value, std::function<void(std::int64_t)> changed,
-                                    std::function<QString()> key, std::function<QString(std::int64_t)> hint)
-{
-    return kit::FormRows(m_refreshers)
-        .number(label, min, max, std::move(value), std::move(changed), std::move(key), std::move(hint));
-}
-
-QWidget *Tavex25DesktopPage::value(const QString &label, AddrUnsigned8Data &cell, std::function<QString(std::int64_t)> hint)
-{
-    return number(label, 0, 127, [&cell] { return cell.data; }, [this, &cell](std::int64_t v) { setUsr(cell, v); },
-                  [&cell] { return QStringLiteral("value-%1").arg(cell.addr); }, std::move(hint));
-}
-
-QWidget *Tavex25DesktopPage::toggle(const QString &label, AddrUnsigned8Data &cell)
-{
-    return kit::FormRows(m_refreshers)
-        .toggle(label, [&cell] { return cell.data != 0; }, [this, &cell](bool on) { setGlob(cell, on ? 1 : 0); });
 }
 
 QWidget *Tavex25DesktopPage::editor(const QString &title, const std::function<void(QVBoxLayout *)> &fill)
@@ -492,37 +294,23 @@ QWidget *Tavex25DesktopPage::padEditor(int k)
         const bool mcp = type == 4;
         if (!mcp)
             c->addWidget(channel(pad.channel));
-        const bool note = type == 0 || mcp;
-        const QString first = note ? QStringLiteral("Note") : type == 3 ? QStringLiteral("LSB") : QStringLiteral("CC");
-        std::function<QString(std::int64_t)> hint;
-        if (note)
-            hint = noteHint;
-        else if (type == 1 || type == 2)
-            hint = controllerHint;
-        c->addWidget(value(first, pad.values[0], hint));
+        const kit::keyboard::PadValueRows labels = kit::keyboard::padValueRows(type);
+        c->addWidget(value(labels.first, pad.values[0], 127, labels.hint));
         if (!mcp) {
-            const QString second = type == 0   ? QStringLiteral("MinVel")
-                                   : type == 2 ? QStringLiteral("Up")
-                                   : type == 3 ? QStringLiteral("MSB")
-                                               : QStringLiteral("Value1");
-            const QString third = type == 0   ? QStringLiteral("MaxVel")
-                                  : type == 2 ? QStringLiteral("Down")
-                                  : type == 3 ? QStringLiteral("Program")
-                                              : QStringLiteral("Value2");
-            c->addWidget(value(second, pad.values[1]));
-            c->addWidget(value(third, pad.values[2]));
+            c->addWidget(value(labels.second, pad.values[1]));
+            c->addWidget(value(labels.third, pad.values[2]));
         }
         auto *swatch = new QPushButton;
         swatch->setObjectName(QStringLiteral("padColor"));
         swatch->setAccessibleName(QStringLiteral("Pad %1 color").arg(k + 1));
         swatch->setCursor(Qt::PointingHandCursor);
         connect(swatch, &QPushButton::clicked, this, [this, k] { _pickPadColor(k); });
-        m_refreshers->push_back([swatch, &pad] {
-            const QColor color(int(pad.color[0].data & 0xFF), int(pad.color[1].data & 0xFF), int(pad.color[2].data & 0xFF));
+        m_rows.target()->push_back([swatch, &pad] {
+            const QColor color = padColor(pad.color);
             swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid %2; }")
                                       .arg(color.name(), theme::css(theme::withAlpha(theme::handle(), 40))));
         });
-        c->addWidget(row(QStringLiteral("Color"), swatch));
+        c->addWidget(m_rows.row(QStringLiteral("Color"), swatch));
     });
 }
 
@@ -532,19 +320,17 @@ QWidget *Tavex25DesktopPage::knobEditor(int k)
     const std::int64_t type = knob.type.data;
     return editor(QStringLiteral("Knob %1").arg(k + 1), [&, type](QVBoxLayout *c) {
         c->addWidget(dropdown(QStringLiteral("Type"),
-                              kit::listOptions({QStringLiteral("CC"), QStringLiteral("Aftertouch"), QStringLiteral("Pitch"),
-                                                QStringLiteral("CW")}),
+                              kit::listOptions(kit::keyboard::knobTypes()),
                               [&knob] { return clampShown(knob.type.data, 0, 3); },
                               [this, &knob](int v) { setUsr(knob.type, v); }));
         c->addWidget(dropdown(QStringLiteral("Speed"),
-                              kit::listOptions({QStringLiteral("Lowest"), QStringLiteral("Low"), QStringLiteral("Normal"),
-                                                QStringLiteral("Fast"), QStringLiteral("Fastest")}),
+                              kit::listOptions(kit::keyboard::knobSpeeds()),
                               [&knob] { return clampShown(knob.speed.data, 0, 4); },
                               [this, &knob](int v) { setUsr(knob.speed, v); }));
         c->addWidget(channel(knob.channel));
         const bool cw = type == 3;
         if (type == 0 || cw)
-            c->addWidget(value(QStringLiteral("CC"), knob.values[0], controllerHint));
+            c->addWidget(value(QStringLiteral("CC"), knob.values[0], 127, controllerHint));
         c->addWidget(value(cw ? QStringLiteral("Left") : QStringLiteral("Min"), knob.values[1]));
         c->addWidget(value(cw ? QStringLiteral("Right") : QStringLiteral("Max"), knob.values[2]));
     });
@@ -574,7 +360,7 @@ QWidget *Tavex25DesktopPage::buttonEditor(int b)
             else if (mcp)
                 hint = noteHint;
             const QString first = program ? QStringLiteral("LSB") : mcp ? QStringLiteral("Note") : QStringLiteral("CC");
-            c->addWidget(value(first, button.values[0], hint));
+            c->addWidget(value(first, button.values[0], 127, hint));
         }
         if (!custom && !mcp)
             c->addWidget(value(program ? QStringLiteral("MSB") : QStringLiteral("Value1"), button.values[1]));
@@ -588,7 +374,7 @@ QWidget *Tavex25DesktopPage::buttonEditor(int b)
             connect(field, &kit::SysExField::submitted, this, [this, &button](const Bytes &bytes) {
                 _writeSys(button.sys, bytes);
             });
-            m_refreshers->push_back([this, field, &button, b] {
+            m_rows.target()->push_back([this, field, &button, b] {
                 field->show(button.sys.bytes, button.sys.length.data,
                             QStringLiteral("btn-%1-%2#%3").arg(m_glob.preset.data).arg(b).arg(m_reloads));
             });
@@ -617,7 +403,7 @@ QWidget *Tavex25DesktopPage::mcpKey(int i)
     connect(toggle, &QPushButton::clicked, this, [this, &cell] {
         setUsr(cell, imagewalk::FlagNote::withFlag(cell.data, !imagewalk::FlagNote::flag(cell.data)));
     });
-    m_refreshers->push_back([toggle, &cell] {
+    m_rows.target()->push_back([toggle, &cell] {
         const bool on = imagewalk::FlagNote::flag(cell.data);
         const QSignalBlocker blocker(toggle);
         toggle->setChecked(on);
@@ -629,7 +415,7 @@ QWidget *Tavex25DesktopPage::mcpKey(int i)
     field->setObjectName(label);
     connect(field, &kit::NumberField::changed, this,
             [this, &cell](std::int64_t note) { setUsr(cell, imagewalk::FlagNote::withNote(cell.data, int(note))); });
-    m_refreshers->push_back([field, &cell] {
+    m_rows.target()->push_back([field, &cell] {
         const int note = imagewalk::FlagNote::note(cell.data);
         field->show(note, 0, 127, noteHint(note), QStringLiteral("mcp-note-%1").arg(cell.addr));
     });
@@ -694,8 +480,7 @@ QString Tavex25DesktopPage::detailKey()
 
 QWidget *Tavex25DesktopPage::buildDetailBody()
 {
-    m_detailRefreshers.clear();
-    m_refreshers = &m_detailRefreshers;
+    buildingDetail(true);
     QWidget *body = nullptr;
     std::vector<QWidget *> editors;
     if (m_detailTab < 4) {
@@ -714,16 +499,16 @@ QWidget *Tavex25DesktopPage::buildDetailBody()
         editors.push_back(editor(QStringLiteral("Pitch"), [&](QVBoxLayout *c) { c->addWidget(channel(p.pitch.channel)); }));
         editors.push_back(editor(QStringLiteral("Modulation"), [&](QVBoxLayout *c) {
             c->addWidget(channel(p.mod.channel));
-            c->addWidget(value(QStringLiteral("CC"), p.mod.values[0], controllerHint));
+            c->addWidget(value(QStringLiteral("CC"), p.mod.values[0], 127, controllerHint));
             c->addWidget(value(QStringLiteral("Min"), p.mod.values[1]));
             c->addWidget(value(QStringLiteral("Max"), p.mod.values[2]));
         }));
         editors.push_back(editor(QStringLiteral("Pedal"), [&](QVBoxLayout *c) {
-            c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions({QStringLiteral("Switch"), QStringLiteral("Expression")}),
+            c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions(kit::keyboard::pedalTypes()),
                                   [&p] { return clampShown(p.pedal.type.data, 0, 1); },
                                   [this, &p](int v) { setUsr(p.pedal.type, v); }));
             c->addWidget(channel(p.pedal.channel));
-            c->addWidget(value(QStringLiteral("CC"), p.pedal.values[0], controllerHint));
+            c->addWidget(value(QStringLiteral("CC"), p.pedal.values[0], 127, controllerHint));
             c->addWidget(value(QStringLiteral("Up"), p.pedal.values[1]));
             c->addWidget(value(QStringLiteral("Down"), p.pedal.values[2]));
         }));
@@ -733,7 +518,7 @@ QWidget *Tavex25DesktopPage::buildDetailBody()
             editors.push_back(buttonEditor(b));
         body = columns(editors);
     }
-    m_refreshers = &m_fixedRefreshers;
+    buildingDetail(false);
     body->setObjectName(QStringLiteral("detailBody"));
     return body;
 }
@@ -743,28 +528,11 @@ void Tavex25DesktopPage::_refresh()
     m_leftTabs->setSelected(m_leftTab);
     m_leftStack->showPage(m_leftTab);
     m_detailTabs->setSelected(m_detailTab);
-    const QString key = detailKey();
-    if (key != m_detailKey || !m_detail) {
-        m_detailKey = key;
-        if (m_detail) {
-            // Later: the body may be rebuilt from inside one of its own controls' signals.
-            m_detail->hide();
-            m_detail->deleteLater();
-        }
-        m_detail = buildDetailBody();
-        m_detailHolder->addWidget(m_detail);
-        m_detail->show(); // at once, not when the layout gets to it
-
-    }
-    for (const auto &refresh : m_fixedRefreshers)
-        refresh();
-    for (const auto &refresh : m_detailRefreshers)
-        refresh();
+    showDetail(detailKey(), [this] { return buildDetailBody(); });
+    refreshControls();
     std::array<QColor, 16> colors;
     const Tavex25UsrData &p = _preset();
-    for (std::size_t k = 0; k < colors.size(); ++k) {
-        const auto &c = p.pads[k].color;
-        colors[k] = QColor(int(c[0].data & 0xFF), int(c[1].data & 0xFF), int(c[2].data & 0xFF));
-    }
+    for (std::size_t k = 0; k < colors.size(); ++k)
+        colors[k] = padColor(p.pads[k].color);
     m_panel->show(m_detailTab, m_padGroup, m_knobGroup, colors);
 }

@@ -268,20 +268,9 @@ QWidget *Tavex25IIDesktopPage::buildPresets()
     m_rows.target()->push_back([this, presets] { presets->setShownValue(m_glob.presetIndex()); });
     std::vector<QWidget *> controls{presets};
     const S &s = S::of(this);
-    const std::pair<QString, std::function<void()>> buttons[] = {
-        {s.tavex25ii_desktop_save(), [this] { _saveUsr(); }},
-        {s.tavex25ii_desktop_export(), [this] { _export(); }},
-        {s.tavex25ii_desktop_import(), [this] { _import(); }},
-        {s.tavex25ii_desktop_reset(), [this] { _factoryReset(); }},
-    };
-    const char *names[] = {"saveButton", "exportButton", "importButton", "factoryResetButton"};
-    int i = 0;
-    for (const auto &[text, run] : buttons) {
-        QPushButton *b = action(text);
-        b->setObjectName(QString::fromLatin1(names[i++]));
-        connect(b, &QPushButton::clicked, this, run);
+    for (QPushButton *b : presetActions({s.tavex25ii_desktop_save(), s.tavex25ii_desktop_export(),
+                                         s.tavex25ii_desktop_import(), s.tavex25ii_desktop_reset()}))
         controls.push_back(b);
-    }
     return panel(QStringLiteral("Presets"), controls, {0, 1, 1, 1, 1});
 }
 
@@ -354,34 +343,10 @@ QWidget *Tavex25IIDesktopPage::buildArp()
          globToggle(QStringLiteral("Sync"), arp.sync),
          dropdown(QStringLiteral("Time"), kit::listOptions(arpTimes()), [&arp] { return clampShown(arp.time.data, 0, 7); }, [this, &arp](int v) { setGlob(arp.time, v); }),
          number(QStringLiteral("Tempo"), 30, 300, [&arp] { return arp.tempo.data; },
-                [this, &arp](std::int64_t v) {
-                    arp.tempo.data = v;
-                    rebuild();
-                    _writeCell(Tavex25IIGlobData::kRegion, arp.tempo);
-                })});
+                [this, &arp](std::int64_t v) { setGlob(arp.tempo, v); })});
 }
 
 // ---- labelled controls
-
-QWidget *Tavex25IIDesktopPage::number(const QString &label, std::int64_t min, std::int64_t max,
-                                      std::function<std::int64_t()> value, std::function<void(std::int64_t)> changed,
-                                      std::function<QString()> key, std::function<QString(std::int64_t)> hint)
-{
-    return m_rows.number(label, min, max, std::move(value), std::move(changed), std::move(key), std::move(hint));
-}
-
-QWidget *Tavex25IIDesktopPage::value(const QString &label, AddrUnsigned8Data &cell, std::int64_t max,
-                                     std::function<QString(std::int64_t)> hint)
-{
-    return number(label, 0, max, [&cell] { return cell.data; }, [this, &cell](std::int64_t v) { setUsr(cell, v); },
-                  [&cell] { return QStringLiteral("value-%1").arg(cell.addr); }, std::move(hint));
-}
-
-QWidget *Tavex25IIDesktopPage::globToggle(const QString &label, AddrUnsigned8Data &cell)
-{
-    return m_rows.toggle(label, [&cell] { return cell.data != 0; },
-                             [this, &cell](bool on) { setGlob(cell, on ? 1 : 0); });
-}
 
 QWidget *Tavex25IIDesktopPage::pair(QWidget *first, QWidget *second)
 {
@@ -405,27 +370,11 @@ void Tavex25IIDesktopPage::padRows(QVBoxLayout *rows)
                                 [&pad] { return clampShown(pad.type.data, 0, 6); },
                                 [this, &pad](int v) { setUsr(pad.type, v); });
     rows->addWidget(type == 5 ? typeBox : pair(typeBox, channel(pad.channel)));
-    if (type != 5 && type != 6) {
-        const bool note = type == 0 || type == 4;
-        const QString first = note ? QStringLiteral("Note") : type == 3 ? QStringLiteral("LSB") : QStringLiteral("CC");
-        std::function<QString(std::int64_t)> hint;
-        if (note)
-            hint = noteHint;
-        else if (type == 1 || type == 2)
-            hint = controllerHint;
-        rows->addWidget(value(first, pad.values[0], 127, hint));
-    }
-    if (type != 4 && type != 5 && type != 6) {
-        const QString second = type == 0   ? QStringLiteral("MinVel")
-                               : type == 2 ? QStringLiteral("Up")
-                               : type == 3 ? QStringLiteral("MSB")
-                                           : QStringLiteral("Value1");
-        const QString third = type == 0   ? QStringLiteral("MaxVel")
-                              : type == 2 ? QStringLiteral("Down")
-                              : type == 3 ? QStringLiteral("Program")
-                                          : QStringLiteral("Value2");
-        rows->addWidget(pair(value(second, pad.values[1]), value(third, pad.values[2])));
-    }
+    const PadValueRows labels = padValueRows(type);
+    if (type != 5 && type != 6)
+        rows->addWidget(value(labels.first, pad.values[0], 127, labels.hint));
+    if (type != 4 && type != 5 && type != 6)
+        rows->addWidget(pair(value(labels.second, pad.values[1]), value(labels.third, pad.values[2])));
     if (type == 5 || type == 6) {
         kit::SysExField::Options options;
         options.heading.clear();
@@ -557,18 +506,7 @@ QWidget *Tavex25IIDesktopPage::buildDetailBody()
 void Tavex25IIDesktopPage::_refresh()
 {
     m_detailTitle->setText(_detailTitle());
-    const QString key = detailKey();
-    if (key != m_detailKey || !m_detail) {
-        m_detailKey = key;
-        if (m_detail) {
-            // Later: the body may be rebuilt from inside one of its own controls' signals.
-            m_detail->hide();
-            m_detail->deleteLater();
-        }
-        m_detail = buildDetailBody();
-        m_detailHolder->addWidget(m_detail);
-        m_detail->show();
-    }
+    showDetail(detailKey(), [this] { return buildDetailBody(); });
     refreshControls();
     Tavex25IIDevicePanel::State state;
     state.section = m_section;

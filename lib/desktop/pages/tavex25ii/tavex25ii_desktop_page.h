@@ -9,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -68,13 +67,6 @@ private:
     void pedalRows(QVBoxLayout *rows);
     void modRows(QVBoxLayout *rows);
 
-    // Labelled controls whose values follow the model on every rebuild.
-    QWidget *number(const QString &label, std::int64_t min, std::int64_t max, std::function<std::int64_t()> value,
-                    std::function<void(std::int64_t)> changed, std::function<QString()> key = {},
-                    std::function<QString(std::int64_t)> hint = {});
-    QWidget *value(const QString &label, AddrUnsigned8Data &cell, std::int64_t max = 127,
-                   std::function<QString(std::int64_t)> hint = {});
-    QWidget *globToggle(const QString &label, AddrUnsigned8Data &cell);
     QWidget *pair(QWidget *first, QWidget *second);
     // A titled box of controls side by side, each with its stretch (1 when not given).
     QWidget *panel(const QString &title, const std::vector<QWidget *> &controls, const std::vector<int> &stretches = {});
@@ -86,8 +78,5 @@ private:
     int m_bank = 0;
 
     QLabel *m_detailTitle = nullptr;
-    QBoxLayout *m_detailHolder = nullptr;
-    QWidget *m_detail = nullptr;
-    QString m_detailKey;
     Tavex25IIDevicePanel *m_panel = nullptr;
 };
