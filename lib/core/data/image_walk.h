@@ -4,6 +4,7 @@
 #include "lib/core/data/addr_base_data.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -146,5 +147,35 @@ bool decode(T &item, const Bytes &image)
     T::walk(item, decoder);
     return true;
 }
+
+// A region holding Count records of one layout back to back, RecordSize bytes each, from address 0.
+template <typename Record, int Count, std::size_t RecordSize, std::uint8_t Region>
+struct RecordList {
+    static constexpr std::uint8_t kRegion = Region;
+    static constexpr int kPresets = Count;
+    static constexpr std::size_t kPresetSize = RecordSize;
+    static constexpr std::size_t kSize = Count * RecordSize;
+
+    std::array<Record, Count> presets;
+
+    template <typename Self, typename V>
+    static void walk(Self &self, V &v)
+    {
+        for (auto &preset : self.presets)
+            Record::walk(preset, v);
+    }
+
+    // A list shorter than all the records changes nothing.
+    void setData(const Bytes &bytes) { decode(*this, bytes); }
+    // Decodes record p from a region image that starts at address 0; too short: nothing changes.
+    void _setPreset(int p, const Bytes &bytes)
+    {
+        const std::size_t base = std::size_t(p) * kPresetSize;
+        if (p < 0 || p >= Count || bytes.size() < base + kPresetSize)
+            return;
+        Decoder decoder{bytes, base};
+        Record::walk(presets[std::size_t(p)], decoder);
+    }
+};
 
 } // namespace imagewalk
