@@ -1,18 +1,8 @@
 // A Standard MIDI File as a user might pick it: any bytes at all.
 #include "lib/core/midi/smf.h"
+#include "tests/fuzz/fuzz_check.h"
 
-#include <cstdlib>
 #include <limits>
-
-namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

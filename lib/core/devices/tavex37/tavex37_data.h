@@ -2,6 +2,7 @@
 
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
+#include "lib/core/data/control_records.h"
 #include "lib/core/data/image_walk.h"
 
 #include <array>
@@ -104,7 +105,7 @@ struct Tavex37Seq {
     }
 };
 
-// Two cells and a list of three: the shape of a fader record.
+// The shape of a fader record, with the port in place of the type.
 struct Tavex37Pedal {
     AddrUnsigned8Data port;
     AddrUnsigned8Data channel;
@@ -205,48 +206,27 @@ struct Tavex37Key {
     }
 };
 
-// The controls' records. Each begins with its type (a knob with its speed too) and channel and goes on with
-// three data bytes; a button and a pad end with a SysEx slot.
-struct Tavex37Btn {
+// The controls' records: a knob, a fader, and a button or pad whose slider-shaped head (type, channel, three
+// data bytes) is followed by a SysEx slot (a pad's after its colour and LED level).
+using Tavex37Encoder = KnobRecord;
+using Tavex37Mp = SliderRecord;
+
+struct Tavex37Btn : SliderRecord {
     static constexpr int kSysexSize = 64;
 
-    AddrUnsigned8Data type;
-    AddrUnsigned8Data channel;
-    std::array<AddrUnsigned8Data, 3> values;
     Tavex37SysData sys{kSysexSize};
 
     template <typename Self, typename V>
     static void walk(Self &self, V &v)
     {
-        v(self.type, 255);
-        v(self.channel, 255);
-        tavex37::walkCells(self.values, v);
+        SliderRecord::walk(self, v);
         Tavex37SysData::walk(self.sys, v);
     }
 };
 
-struct Tavex37Encoder {
-    AddrUnsigned8Data type;
-    AddrUnsigned8Data speed;
-    AddrUnsigned8Data channel;
-    std::array<AddrUnsigned8Data, 3> values; // controller number, minimum, maximum
-
-    template <typename Self, typename V>
-    static void walk(Self &self, V &v)
-    {
-        v(self.type, 255);
-        v(self.speed, 255);
-        v(self.channel, 255);
-        tavex37::walkCells(self.values, v);
-    }
-};
-
-struct Tavex37Pad {
+struct Tavex37Pad : SliderRecord {
     static constexpr int kSysexSize = 64;
 
-    AddrUnsigned8Data type;
-    AddrUnsigned8Data channel;
-    std::array<AddrUnsigned8Data, 3> values;
     std::array<AddrUnsigned8Data, 3> rgb;
     AddrUnsigned8Data led;
     Tavex37SysData sys{kSysexSize};
@@ -254,27 +234,10 @@ struct Tavex37Pad {
     template <typename Self, typename V>
     static void walk(Self &self, V &v)
     {
-        v(self.type, 255);
-        v(self.channel, 255);
-        tavex37::walkCells(self.values, v);
+        SliderRecord::walk(self, v);
         tavex37::walkCells(self.rgb, v);
         v(self.led, 255);
         Tavex37SysData::walk(self.sys, v);
-    }
-};
-
-// A fader: the shape of the pedal with a type in place of the port.
-struct Tavex37Mp {
-    AddrUnsigned8Data type;
-    AddrUnsigned8Data channel;
-    std::array<AddrUnsigned8Data, 3> values; // controller number, minimum, maximum
-
-    template <typename Self, typename V>
-    static void walk(Self &self, V &v)
-    {
-        v(self.type, 255);
-        v(self.channel, 255);
-        tavex37::walkCells(self.values, v);
     }
 };
 
