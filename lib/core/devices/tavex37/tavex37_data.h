@@ -188,8 +188,8 @@ struct Tavex37Key {
     static constexpr int kKeys = 37;
 
     AddrUnsigned8Data channel;
-    AddrSigned8Data octave;
-    AddrSigned8Data transpose;
+    AddrSigned8Data octave;    // -3..3, held as -128..127 like every signed cell; written as its low byte
+    AddrSigned8Data transpose; // -12..12
     AddrUnsigned8Data rangeLow;
     AddrUnsigned8Data rangeHigh;
     std::array<AddrUnsigned8Data, kKeys> mcp; // lowest key first; imagewalk::FlagNote: bit 7 on, bits 0..6 note
