@@ -58,23 +58,28 @@ struct FlagNote {
 };
 
 // Gives each cell its byte, that byte's address and the field's bounds; fills plain lists.
+// Cells are assigned in place, so a widget that holds a cell keeps holding it across decodes.
 struct Decoder {
     const Bytes &image;
     std::size_t pos = 0;
+    // The address of the image's first byte (a record read alone from the middle of its region).
+    std::int64_t origin = 0;
+
+    std::int64_t address() const { return origin + static_cast<std::int64_t>(pos); }
 
     void operator()(AddrUnsigned8Data &cell, std::int64_t maxVal, std::int64_t minVal = 0)
     {
-        cell = AddrUnsigned8Data(image.at(pos), static_cast<std::int64_t>(pos), minVal, maxVal);
+        cell = AddrUnsigned8Data(image.at(pos), address(), minVal, maxVal);
         ++pos;
     }
     void operator()(AddrSigned8Data &cell)
     {
-        cell = AddrSigned8Data(AddrSigned8Data::fromByte(image.at(pos)), static_cast<std::int64_t>(pos));
+        cell = AddrSigned8Data(AddrSigned8Data::fromByte(image.at(pos)), address());
         ++pos;
     }
     void operator()(AddrUnsigned16Data &cell)
     {
-        cell = AddrUnsigned16Data({image.at(pos), image.at(pos + 1)}, static_cast<std::int64_t>(pos));
+        cell = AddrUnsigned16Data({image.at(pos), image.at(pos + 1)}, address());
         pos += 2;
     }
     void operator()(Bytes &list)
@@ -177,5 +182,17 @@ struct RecordList {
         Record::walk(presets[std::size_t(p)], decoder);
     }
 };
+
+// Decodes `item` from a block that holds exactly its bytes and starts at address `origin` of its region;
+// false (nothing changed) for a block of another size.
+template <typename T>
+bool decodeAt(T &item, const Bytes &block, std::int64_t origin)
+{
+    if (block.size() != sizeOf(item))
+        return false;
+    Decoder decoder{block, 0, origin};
+    T::walk(item, decoder);
+    return true;
+}
 
 } // namespace imagewalk
