@@ -2,6 +2,7 @@
 
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
+#include "lib/core/data/control_records.h"
 #include "lib/core/data/image_walk.h"
 #include "lib/core/data/keyboard_arp.h"
 
@@ -96,22 +97,7 @@ struct Tavex25BtnData {
     }
 };
 
-struct Tavex25KnobData {
-    AddrUnsigned8Data type;
-    AddrUnsigned8Data speed;
-    AddrUnsigned8Data channel;
-    std::array<AddrUnsigned8Data, 3> values; // controller number, minimum, maximum
-
-    template <typename Self, typename V>
-    static void walk(Self &self, V &v)
-    {
-        v(self.type, 255);
-        v(self.speed, 255);
-        v(self.channel, 255);
-        for (auto &value : self.values)
-            v(value, 255);
-    }
-};
+using Tavex25KnobData = KnobRecord;
 
 struct Tavex25PadData {
     AddrUnsigned8Data type;
