@@ -30,7 +30,8 @@ QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset)
         // Factory images are not shipped with every build: say so before anything is sent.
         if (!image) {
             page->_toast(missing);
-        } else if (std::size_t(image->size()) < reset.size()) {
+        } else if (std::size_t(image->size()) < reset.size() ||
+                   (reset.exactSize && std::size_t(image->size()) != reset.size())) {
             page->_toast(QStringLiteral("Factory data invalid (%1 bytes)").arg(image->size()));
         } else {
             const Bytes bytes = toBytes(*image);

@@ -27,6 +27,8 @@ struct FactoryReset {
     QString title = QStringLiteral("Revert to factory settings?");
     QString body;
     QString confirmLabel = QStringLiteral("Reset");
+    // The image must be exactly as long as the parts use (else: at least as long).
+    bool exactSize = false;
     // Re-reads what was written; true when every read gave bytes.
     std::function<QCoro::Task<bool>()> readBack;
 

@@ -48,6 +48,14 @@ void HotSpot::setFill(const QColor &fill)
     update();
 }
 
+void HotSpot::setTint(const QColor &tint)
+{
+    if (tint == m_tint)
+        return;
+    m_tint = tint;
+    update();
+}
+
 void HotSpot::setCaption(const QString &caption, qreal height, qreal centreY)
 {
     if (caption == m_caption && height == m_captionHeight && centreY == m_captionY)
@@ -62,7 +70,7 @@ void HotSpot::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal border = m_marked ? 3 : 1;
+    const qreal border = m_marked ? 3 : (m_tint.isValid() ? 1.5 : 1);
     const QRectF r = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
     QPainterPath path;
     if (m_shape == Shape::Circle)
@@ -70,12 +78,20 @@ void HotSpot::paintEvent(QPaintEvent *)
     else
         path.addRoundedRect(r, m_radius, m_radius);
     QColor fill = m_fill;
-    if (fill.alpha() == 0 && m_marked) {
+    QColor outline = m_marked ? accentColor() : QColor(Qt::transparent);
+    if (m_tint.isValid()) {
+        fill = m_tint;
+        fill.setAlphaF(m_marked ? 0.65f : 0.32f);
+        if (!m_marked) {
+            outline = m_tint;
+            outline.setAlphaF(0.6f);
+        }
+    } else if (fill.alpha() == 0 && m_marked) {
         fill = accentColor();
         fill.setAlphaF(0.15f);
     }
     p.fillPath(path, fill);
-    p.setPen(QPen(m_marked ? accentColor() : QColor(Qt::transparent), border));
+    p.setPen(QPen(outline, border));
     p.drawPath(path);
     if (m_caption.isEmpty())
         return;

@@ -28,6 +28,10 @@ public:
     // Drawn inside the shape (transparent: none).
     void setFill(const QColor &fill);
     QColor fill() const { return m_fill; }
+    // A tinted target (none: invalid): filled with the tint, stronger when marked, and outlined in it when not
+    // marked.
+    void setTint(const QColor &tint);
+    QColor tint() const { return m_tint; }
     // Text drawn in white with a dark shadow, `height` picture units high, centred at `centreY` of the
     // spot's height (empty: none).
     void setCaption(const QString &caption, qreal height = 16, qreal centreY = 0.5);
@@ -42,6 +46,7 @@ private:
     qreal m_radius;
     bool m_marked = false;
     QColor m_fill = Qt::transparent;
+    QColor m_tint;
     qreal m_scale;
     QString m_caption;
     qreal m_captionHeight = 16;

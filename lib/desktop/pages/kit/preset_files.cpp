@@ -20,11 +20,21 @@ FileChooser &chooserOf(EditorPage *page)
     return services->files();
 }
 
+QString sizeError(const PresetFiles &files, qint64 size)
+{
+    return QStringLiteral("File format error (%1 %2, expected %3)").arg(size).arg(files.sizeUnit).arg(files.size);
+}
+
 } // namespace
 
 QString PresetFiles::suggestedName(int p) const
 {
-    return baseName + QString::number(p + 1) + QLatin1Char('.') + extension;
+    return fileName ? fileName(p) : baseName + QString::number(p + 1) + QLatin1Char('.') + extension;
+}
+
+QString PresetFiles::nameOf(int p) const
+{
+    return presetName ? presetName(p) : QStringLiteral("Preset %1").arg(p + 1);
 }
 
 QString PresetFiles::withExtension(const QString &path) const
@@ -36,7 +46,7 @@ QString PresetFiles::withExtension(const QString &path) const
 QCoro::Task<void> exportPreset(EditorPage *page, PresetFiles files, int p)
 {
     QPointer<EditorPage> self(page);
-    const int n = p + 1;
+    const QString name = files.nameOf(p);
     try {
         const auto bytes = co_await page->_conn().flashRead(files.region, std::uint32_t(p * files.size),
                                                            std::int64_t(files.size));
@@ -46,13 +56,13 @@ QCoro::Task<void> exportPreset(EditorPage *page, PresetFiles files, int p)
             page->_toast(QStringLiteral("Export failed: could not read config"));
             co_return;
         }
-        const QString title = QStringLiteral("Export Preset %1").arg(n);
+        const QString title = QStringLiteral("Export ") + name;
         const QStringList extensions(files.extension);
         const auto path = co_await chooserOf(page).saveFile(title, files.suggestedName(p), extensions);
         if (!EditorPage::stillOpen(self) || !path)
             co_return;
         writeFile(files.withExtension(*path), *bytes);
-        page->_toast(QStringLiteral("Exported Preset %1").arg(n));
+        page->_toast(QStringLiteral("Exported ") + name);
     } catch (const std::exception &e) {
         if (EditorPage::stillOpen(self))
             page->_toast(QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()));
@@ -62,10 +72,10 @@ QCoro::Task<void> exportPreset(EditorPage *page, PresetFiles files, int p)
 QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p)
 {
     QPointer<EditorPage> self(page);
-    const int n = p + 1;
+    const QString name = files.nameOf(p);
     bool busy = false;
     try {
-        const QString title = QStringLiteral("Import into Preset %1").arg(n);
+        const QString title = QStringLiteral("Import into ") + name;
         const QStringList extensions(files.extension);
         const auto file = co_await chooserOf(page).openFile(title, extensions);
         if (!EditorPage::stillOpen(self) || !file)
@@ -75,12 +85,12 @@ QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p)
         if (!info.isFile())
             throw FileError(QStringLiteral("Cannot read %1").arg(file->path).toStdString());
         if (info.size() != qint64(files.size)) {
-            page->_toast(QStringLiteral("File format error (%1 B, expected %2)").arg(info.size()).arg(files.size));
+            page->_toast(sizeError(files, info.size()));
             co_return;
         }
         const Bytes bytes = readFile(file->path, qint64(files.size));
         if (bytes.size() != files.size) {
-            page->_toast(QStringLiteral("File format error (%1 B, expected %2)").arg(bytes.size()).arg(files.size));
+            page->_toast(sizeError(files, qint64(bytes.size())));
             co_return;
         }
         page->setBusy(true);
@@ -92,10 +102,10 @@ QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p)
             const bool reread = co_await files.readBack();
             if (!EditorPage::stillOpen(self))
                 co_return;
-            page->_toast(reread ? QStringLiteral("Imported into Preset %1").arg(n)
-                                : QStringLiteral("Imported into Preset %1, but reading it back failed: the values "
-                                                 "shown may be stale.")
-                                      .arg(n));
+            page->_toast(reread ? QStringLiteral("Imported into ") + name
+                                : QStringLiteral("Imported into %1, but reading it back failed: the values shown may "
+                                                 "be stale.")
+                                      .arg(name));
         } else {
             page->_toast(QStringLiteral("Import failed"));
         }
