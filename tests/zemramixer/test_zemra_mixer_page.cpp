@@ -1,5 +1,6 @@
 #include "lib/core/devices/zemramixer/zemra_mixer_data.h"
 #include "lib/core/devices/zemramixer/zemra_mixer_panel_spots.h"
+#include "lib/core/midi/sysex_text.h"
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/kit_containers.h"
@@ -162,7 +163,7 @@ bool editorsEnabled(Page *page, bool enabled)
             if (!f->isVisible())
                 continue;
             ++seen;
-            if (f->isEnabled() != enabled)
+            if (f->isActive() != enabled || f->editor()->isEnabled() != enabled)
                 return false;
         }
     }
@@ -683,6 +684,68 @@ private slots:
         QVERIFY2(toasts.last().startsWith(QStringLiteral("Import failed: ")), qPrintable(toasts.last()));
     }
 
+    void failedImportWriteReReadsTheDevice_data()
+    {
+        QTest::addColumn<bool>("failReadBack");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("re-read") << false << QStringLiteral("Import failed");
+        QTest::newRow("re-read fails too")
+            << true << QStringLiteral("Import failed, and reading the device back failed too: the values shown may be stale.");
+    }
+    void failedImportWriteReReadsTheDevice()
+    {
+        QFETCH(bool, failReadBack);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        Rig rig;
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = rig.open();
+        QStringList toasts;
+        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        // The device took the first chunk only.
+        rig.dev->failRequest(SysexCodec::kWrite, 5, 2);
+        if (failReadBack)
+            rig.dev->failRequest(SysexCodec::kRead, 5);
+        chooser.openPath = putFile(dir, QStringLiteral("good.zemra"), Bytes(kPreset, 9));
+        rig.dev->clearRequests();
+        page->_import();
+        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        QCOMPARE(toasts, QStringList{message});
+        QCOMPARE(rig.reads().front(), (std::pair<int, int>{5, 1009}));
+        QCOMPARE(page->usr().presets[1].tracks[0].mode.data, failReadBack ? 0 : 9);
+        QCOMPARE(imagewalk::encode(page->usr()) == rig.memory(5, 0, kBlock), !failReadBack);
+        QVERIFY(!page->isBusy());
+    }
+
+    void wholeBlockActionsDoNotOverlap()
+    {
+        TestAssetRoot assets;
+        assets.put(kFactory, QByteArray(int(kBlock), 1));
+        QTemporaryDir dir;
+        Rig rig;
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = rig.open();
+        // An export waits in its file chooser: nothing else starts, and the buttons show it.
+        chooser.hold = true;
+        page->_export();
+        rig.waitUntil([&] { return chooser.held.has_value(); });
+        QVERIFY(page->isBusy());
+        QVERIFY(actionsEnabled(page, false));
+        QVERIFY(!findIn<kit::Dropdown>(page, QStringLiteral("modeSwitch"))->isEnabled());
+        rig.dev->clearRequests();
+        page->_import();
+        page->_factoryReset();
+        page->_setMode(0);
+        settle(30);
+        QCOMPARE(chooser.calls.size(), 1);
+        QVERIFY(rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton")) == nullptr);
+        QVERIFY(rig.dev->requests().empty());
+        QCOMPARE(page->_mode(), 1);
+        chooser.held->success(QCborValue(QCborValue::Null));
+        rig.waitUntil([page] { return !page->isBusy(); });
+        QVERIFY(actionsEnabled(page, true));
+    }
+
     void factoryReset_data()
     {
         QTest::addColumn<int>("imageSize"); // -1: no asset
@@ -756,10 +819,18 @@ private slots:
         for (const auto &r : rig.requests(SysexCodec::kRead))
             QCOMPARE(int(r.region), 5);
         QCOMPARE(rig.dev->commits(5), 0);
-        const bool reread = written && !failReadBack;
-        QCOMPARE(imagewalk::encode(page->usr()) == image, reread);
-        QCOMPARE(findIn<kit::SysExField>(page, QStringLiteral("trackSysexField"))->editor()->toPlainText().trimmed(),
-                 reread ? QStringLiteral("F0 F7") : QStringLiteral("F0 01"));
+        // After every write, taken or not, the page shows what the device holds; the SysEx text starts afresh
+        // from it. A failed read-back leaves the model and the typed text as they were.
+        const bool reread = imageSize == 6282 && !failReadBack;
+        const Bytes device = rig.memory(5, 0, kBlock);
+        QCOMPARE(imagewalk::encode(page->usr()) == device, !failReadBack);
+        QCOMPARE(imagewalk::encode(page->usr()) == image, reread && !refuse);
+        const std::size_t slot = trackAt(1, 0) + 5;
+        const QString deviceText = sysextext::toText(Bytes(device.begin() + std::ptrdiff_t(slot) + 1,
+                                                           device.begin() + std::ptrdiff_t(slot) + 65),
+                                                     std::min<std::size_t>(device[slot], 64));
+        QCOMPARE(findIn<kit::SysExField>(page, QStringLiteral("trackSysexField"))->editor()->toPlainText(),
+                 reread ? deviceText : QStringLiteral("F0 01"));
     }
 
     void resetCancelledSendsNothing()

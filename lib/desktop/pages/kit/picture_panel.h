@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QVariantAnimation>
 #include <QPixmap>
 #include <QRectF>
 #include <QWidget>
@@ -18,6 +19,17 @@ class HotSpot : public QAbstractButton
 
 public:
     enum class Shape { Rect, Circle };
+    // How the spot draws its mark and answers the pointer.
+    struct Look {
+        qreal markWidth = 3;  // pixels; with markInPicture, picture units
+        bool markInPicture = false;
+        QColor markColor;     // invalid: the accent colour
+        bool hoverLight = false; // white at 15 % over the spot under the pointer
+        int fadeMs = 0;          // fill and mark changes move over this time
+        // A tinted target (invalid: none): filled with the tint, stronger when marked, and outlined 1.5 wide in
+        // it when not marked.
+        QColor tint;
+    };
 
     // The rectangle and radius in picture units, drawn at the given scale.
     HotSpot(const QString &label, QRectF rect, Shape shape, qreal radius, qreal scale, QWidget *parent = nullptr);
@@ -28,16 +40,16 @@ public:
     // Drawn inside the shape (transparent: none).
     void setFill(const QColor &fill);
     QColor fill() const { return m_fill; }
-    // A tinted target (none: invalid): filled with the tint, stronger when marked, and outlined in it when not
-    // marked.
-    void setTint(const QColor &tint);
-    QColor tint() const { return m_tint; }
     // Text drawn in white with a dark shadow, `height` picture units high, centred at `centreY` of the
     // spot's height (empty: none).
     void setCaption(const QString &caption, qreal height = 16, qreal centreY = 0.5);
     const QString &caption() const { return m_caption; }
+    void setLook(const Look &look);
+    const Look &look() const { return m_look; }
 
 protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -46,11 +58,19 @@ private:
     qreal m_radius;
     bool m_marked = false;
     QColor m_fill = Qt::transparent;
-    QColor m_tint;
     qreal m_scale;
     QString m_caption;
     qreal m_captionHeight = 16;
     qreal m_captionY = 0.5;
+    Look m_look;
+    // The fade: from the fill and mark width shown when a change began to the current ones.
+    QVariantAnimation *m_fade = nullptr;
+    QColor m_fromFill = Qt::transparent;
+    qreal m_fromMark = 0;
+    void startFade(const QColor &shownFill, qreal shownMark);
+    qreal markWidth(bool marked) const;
+    QColor shownFill() const;
+    qreal shownMark() const;
 };
 
 // A product picture drawn at its width, its height after its proportions, with hot spots given in picture

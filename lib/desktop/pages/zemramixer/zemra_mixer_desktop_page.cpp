@@ -8,6 +8,7 @@
 #include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/zemramixer/zemra_mixer_device_panel.h"
+#include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
 
 #include <QHBoxLayout>
@@ -119,9 +120,16 @@ void ZemraMixerDesktopPage::_selectGlobe(int globe)
 kit::PresetFiles ZemraMixerDesktopPage::presetFiles()
 {
     kit::PresetFiles files = PresetKeyboardPage::presetFiles();
+    // A preset is named by its mode: "Export CC Mode", "zemra-mixer-cc.zemra".
     files.presetName = [](int m) { return modeNames().value(m); };
-    files.fileName = [](int m) { return m == 0 ? QStringLiteral("zemra-mixer-daw.zemra") : QStringLiteral("zemra-mixer-cc.zemra"); };
-    files.sizeUnit = QStringLiteral("bytes");
+    files.fileName = [](int m) {
+        return m == 0 ? QStringLiteral("zemra-mixer-daw.zemra") : QStringLiteral("zemra-mixer-cc.zemra");
+    };
+    files.texts.exportTitle = QStringLiteral("Export %1");
+    files.texts.exported = QStringLiteral("Exported %1");
+    files.texts.importTitle = QStringLiteral("Import into %1");
+    files.texts.imported = QStringLiteral("Imported into %1");
+    files.texts.sizeError = QStringLiteral("File format error (%1 bytes, expected %2)");
     return files;
 }
 
@@ -179,9 +187,13 @@ QWidget *ZemraMixerDesktopPage::buildTop()
         }
     });
     row->addWidget(m_panel, 0, Qt::AlignTop);
-    m_monitor = new kit::MidiMonitor({QStringLiteral("Midi Code View"), S::of(this).zemra_mixer_desktop_clear(),
-                                      QStringLiteral("Waiting for MIDI…"), {}},
-                                     top);
+    kit::MidiMonitor::Options monitor;
+    monitor.title = QStringLiteral("Midi Code View");
+    monitor.clearText = S::of(this).zemra_mixer_desktop_clear();
+    monitor.emptyText = QStringLiteral("Waiting for MIDI…");
+    // A dark grey box on this page, not the pad pages' black.
+    monitor.background = theme::surfaceHigh();
+    m_monitor = new kit::MidiMonitor(monitor, top);
     row->addWidget(m_monitor, 1);
     return top;
 }
@@ -320,17 +332,15 @@ void ZemraMixerDesktopPage::buttonRows(QVBoxLayout *rows, ZemraMixerBtnData &but
     if (kind != 4)
         return;
     kit::SysExField::Options options;
-    options.note = QStringLiteral("Up to 64 bytes. Press Enter or ✓ to apply.");
+    options.note = kit::SysExField::limitNote(button.sys.bytes.size());
     auto *field = new kit::SysExField(options);
     field->setObjectName(identity.section(QLatin1Char('-'), 0, 0) + QStringLiteral("SysexField"));
-    connect(field, &kit::SysExField::submitted, this, [this, &button](const Bytes &bytes) {
-        if (_editable())
-            _writeSys(button.sys, bytes);
-    });
+    connect(field, &kit::SysExField::submitted, this,
+            [this, &button](const Bytes &bytes) { _writeSys(button.sys, bytes); });
     m_rows.target()->push_back([this, field, &button, identity] {
         // Every decode of the presets (an import, a factory reset) starts the text afresh.
         field->show(button.sys.bytes, button.sys.length.data, identity + QStringLiteral("/%1").arg(m_reloads));
-        field->setEnabled(_editable());
+        field->setActive(_editable());
     });
     rows->addWidget(field);
 }

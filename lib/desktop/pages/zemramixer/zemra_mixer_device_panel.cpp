@@ -30,7 +30,9 @@ ZemraMixerDevicePanel::ZemraMixerDevicePanel(QWidget *parent)
         const bool knob = spot.kind == ZemraMixerSpot::Knob;
         kit::HotSpot *hot = addSpot(zemraMixerControlName(spot.kind, spot.index), spot.rect,
                                     knob ? kit::HotSpot::Shape::Circle : kit::HotSpot::Shape::Rect, knob ? 40 : 3);
-        hot->setTint(tintOf(spot.kind));
+        kit::HotSpot::Look look;
+        look.tint = tintOf(spot.kind);
+        hot->setLook(look);
         const int kind = spot.kind;
         const int index = spot.index;
         connect(hot, &kit::HotSpot::clicked, this, [this, kind, index] { emit chosen(kind, index); });
