@@ -194,7 +194,8 @@ class TestZemraMixerPage : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { preparePageLook(QStringLiteral(VELORAN_SOURCE_DIR)); }
+    // Before each test: a test that made its own asset root has reset it.
+    void init() { preparePageLook(QStringLiteral(VELORAN_SOURCE_DIR)); }
 
     void loadReadsTheModeThenBothPresets()
     {
