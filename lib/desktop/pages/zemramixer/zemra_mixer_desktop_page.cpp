@@ -31,11 +31,6 @@ constexpr std::uint8_t kMode = ZemraMixerGlobData::kRegion;
 
 enum EditorIndex { KnobEditor, SliderEditor, TrackEditor, GlobeEditor };
 
-QString noteHint(std::int64_t value)
-{
-    return midinames::noteName(value);
-}
-
 } // namespace
 
 const QStringList &ZemraMixerDesktopPage::modeNames()
@@ -122,8 +117,8 @@ kit::PresetFiles ZemraMixerDesktopPage::presetFiles()
     kit::PresetFiles files = PresetKeyboardPage::presetFiles();
     // A preset is named by its mode: "Export CC Mode", "zemra-mixer-cc.zemra".
     files.presetName = [](int m) { return modeNames().value(m); };
-    files.fileName = [](int m) {
-        return m == 0 ? QStringLiteral("zemra-mixer-daw.zemra") : QStringLiteral("zemra-mixer-cc.zemra");
+    files.fileName = [base = files.baseName, extension = files.extension](int m) {
+        return base + (m == 0 ? QStringLiteral("daw") : QStringLiteral("cc")) + QLatin1Char('.') + extension;
     };
     files.texts.exportTitle = QStringLiteral("Export %1");
     files.texts.exported = QStringLiteral("Exported %1");
@@ -207,7 +202,7 @@ QWidget *ZemraMixerDesktopPage::buildActions()
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    m_modeSwitch = new kit::Dropdown({{0, modeNames()[0]}, {1, modeNames()[1]}});
+    m_modeSwitch = new kit::Dropdown(kit::listOptions(modeNames()));
     m_modeSwitch->setObjectName(QStringLiteral("modeSwitch"));
     m_modeSwitch->setAccessibleName(QStringLiteral("Mode"));
     m_modeSwitch->setFixedHeight(30);
@@ -320,7 +315,7 @@ void ZemraMixerDesktopPage::buttonRows(QVBoxLayout *rows, ZemraMixerBtnData &but
         if (kind >= 0 && kind <= 2)
             hint = kit::controllerHint;
         else if (note)
-            hint = noteHint;
+            hint = midinames::noteName;
         rows->addWidget(valueRow(program ? QStringLiteral("LSB") : note ? QStringLiteral("Note") : QStringLiteral("CC"),
                                  button.values[0], std::move(hint)));
     }
