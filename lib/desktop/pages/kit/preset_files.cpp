@@ -88,16 +88,21 @@ QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p)
         const bool ok = co_await page->_writeBlock(files.region, std::uint32_t(p * files.size), bytes);
         if (!EditorPage::stillOpen(self))
             co_return;
-        if (ok) {
-            const bool reread = co_await files.readBack();
-            if (!EditorPage::stillOpen(self))
-                co_return;
-            page->_toast(reread ? QStringLiteral("Imported into Preset %1").arg(n)
-                                : QStringLiteral("Imported into Preset %1, but reading it back failed: the values "
-                                                 "shown may be stale.")
-                                      .arg(n));
-        } else {
+        bool reread = false;
+        if (files.readBack)
+            reread = co_await files.readBack();
+        if (!EditorPage::stillOpen(self))
+            co_return;
+        if (!ok) {
             page->_toast(QStringLiteral("Import failed"));
+        } else if (reread || files.applyWritten) {
+            if (!reread)
+                files.applyWritten(bytes);
+            page->_toast(QStringLiteral("Imported into Preset %1").arg(n));
+        } else {
+            page->_toast(QStringLiteral("Imported into Preset %1, but reading it back failed: the values shown may "
+                                        "be stale.")
+                             .arg(n));
         }
     } catch (const std::exception &e) {
         if (EditorPage::stillOpen(self))

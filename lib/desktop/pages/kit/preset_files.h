@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/core/bytes.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -19,6 +21,8 @@ struct PresetFiles {
     QString extension; // "qzc"
     // Re-reads the preset records; true when the read gave bytes.
     std::function<QCoro::Task<bool>()> readBack;
+    // When set, a read-back that fails after a good write puts the written bytes into the model instead.
+    std::function<void(const Bytes &written)> applyWritten;
 
     QString suggestedName(int p) const;
     // The chosen path with the extension appended unless it already ends in it, in any case.
@@ -27,7 +31,8 @@ struct PresetFiles {
 
 // Reads preset p from the device and saves it where the user chooses.
 QCoro::Task<void> exportPreset(EditorPage *page, PresetFiles files, int p);
-// Loads a file the user chooses into preset p and re-reads the records (busy meanwhile).
+// Loads a file the user chooses into preset p and re-reads the records (busy meanwhile); after a failed write
+// too, since the chunks before the failure are written.
 QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p);
 
 } // namespace kit
