@@ -115,7 +115,6 @@ QWidget *Tavex37Dashboard::buildLowerRow()
     row->addWidget(m_monitor, 30);
 
     m_editorPanel = new kit::Panel(QString(), lower);
-    m_editorPanel->setObjectName(QStringLiteral("editorPanel"));
     m_editorTitle = m_editorPanel->findChild<QLabel *>(QStringLiteral("panelTitle"));
     auto *editorBody = new QWidget;
     auto *editorColumn = new QVBoxLayout(editorBody);
@@ -130,7 +129,6 @@ QWidget *Tavex37Dashboard::buildLowerRow()
     row->addWidget(m_editorPanel, 31);
 
     auto *globPanel = new kit::Panel(QStringLiteral("Glob"), lower);
-    globPanel->setObjectName(QStringLiteral("globPanel"));
     m_globSlot = emptySlot(QStringLiteral("globEditorSlot"), globPanel);
     globPanel->setBody(m_globSlot);
     row->addWidget(globPanel, 35);
