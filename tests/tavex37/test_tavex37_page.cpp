@@ -189,7 +189,13 @@ private slots:
         rig.dev->load(4, 0, {5});
         rig.dev->load(4, 7, {1}); // and the knob bank
         rig.dev->clearRequests();
-        rig.poll(page);
+        rig.dev->faults.delayMs = 3;
+        page->_poll();
+        // While the preset is read its editors wait, without a failure line.
+        rig.waitUntil([&] { return !rig.reads(5).empty(); });
+        QVERIFY(!page->dashboard()->editorSlot()->isEnabled());
+        QVERIFY(!findIn<QLabel>(page, QString::fromLatin1(theme::kErrorText)));
+        rig.waitUntil([page] { return !page->isPolling(); });
         QVERIFY(rig.readPreset(5));
         QVERIFY(page->usr().presets[5].loaded);
         QVERIFY(imagewalk::encode(page->usr().presets[5]) == recordOf(usr, 5));

@@ -145,7 +145,7 @@ void Tavex37Dashboard::refresh()
     // A preset whose record never arrived has no addresses yet: its editors wait for the poll's next read.
     const bool loaded = m_page->_preset().loaded;
     m_unread->setText(QStringLiteral("Preset %1 could not be read. Trying again…").arg(p + 1));
-    m_unread->setVisible(!loaded);
+    m_unread->setVisible(!loaded && m_page->presetReadFailed(p));
     m_editorSlot->setEnabled(loaded);
 
     const auto &overlay = m_page->overlay();

@@ -88,17 +88,22 @@ void Tavex37DesktopPage::presetRead(int p)
 QCoro::Task<bool> Tavex37DesktopPage::_loadPreset(int p)
 {
     QPointer<Tavex37DesktopPage> self(this);
+    bool read = false;
     try {
         const auto bytes = co_await _conn().flashRead(kUsrRegion, std::uint32_t(Tavex37UsrData::presetBase(p)), kPresetSize);
-        if (!stillOpen(self) || !bytes || !m_usr->setData(p, *bytes))
+        if (!stillOpen(self))
             co_return false;
-        presetRead(p);
-        co_return true;
+        read = bytes && m_usr->setData(p, *bytes);
     } catch (const std::exception &e) {
         // Ends as a failed read: no progress indicator is left running and the poll goes on.
         qDebug().noquote() << "preset read failed:" << e.what();
+        if (!stillOpen(self))
+            co_return false;
     }
-    co_return false;
+    m_presetReadFailed[std::size_t(p)] = !read;
+    if (read)
+        presetRead(p);
+    co_return read;
 }
 
 void Tavex37DesktopPage::_applyPolled(std::size_t, const Bytes &bytes)

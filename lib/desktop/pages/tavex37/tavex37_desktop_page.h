@@ -59,6 +59,8 @@ public:
     Tavex37Usr &_preset() { return m_usr->presets[std::size_t(m_glob.presetIndex())]; }
     // Raised by every read of preset p into the model: fields that show its bytes start afresh.
     int presetGeneration(int p) const { return m_presetGenerations[std::size_t(p)]; }
+    // The last read of preset p failed (a read in flight has not failed).
+    bool presetReadFailed(int p) const { return m_presetReadFailed[std::size_t(p)]; }
 
     int section() const { return m_section; }
     int wheel() const { return m_wheel; }
@@ -128,6 +130,7 @@ private:
     Tavex37GlobData m_glob;
     std::unique_ptr<Tavex37UsrData> m_usr;
     std::array<int, Tavex37UsrData::kPresets> m_presetGenerations{};
+    std::array<bool, Tavex37UsrData::kPresets> m_presetReadFailed{};
     std::int64_t m_presetBeforePoll = 0;
 
     int m_section = kKnob;
