@@ -414,6 +414,25 @@ private slots:
         QVERIFY(!rig.reads(4).empty());
     }
 
+    // A read that throws (a reply shorter than it announces) ends the preset change as a failed read.
+    void exceptionInAPresetReadEndsAsAFailedRead()
+    {
+        Rig rig(globImage(0));
+        Page *page = rig.open();
+        rig.dev->clearRequests();
+        rig.dev->faults.delayMs = 60;
+        page->_changePreset(3);
+        rig.waitUntil([&] { return !rig.reads(5).empty(); });
+        const Bytes echo = SysexCodec::packetData(rig.reads(5).front().packet);
+        rig.env.midi().emitFrom(rig.dev, SysexCodec::toMidi(SysexCodec::packet(SysexCodec::kRead, echo)));
+        rig.waitUntil([page] { return !page->isLoading(); });
+        QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read preset config"));
+        QVERIFY(!page->isBusy());
+        QVERIFY(page->presetReadFailed(3));
+        QVERIFY(page->isPollRunning());
+        settle(100);
+    }
+
     void saveCommitsRegionFive()
     {
         Rig rig;
