@@ -557,6 +557,11 @@ private slots:
         QCOMPARE(overlay->panel()->size(), Tavex37Dashboard::kSequencerSize);
         QCOMPARE(page->section(), int(Page::kKnob));
         maybeRender(page, QStringLiteral("tavex37-sequencer-frame"));
+        // The keyboard cannot reach the dashboard under the barrier either.
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
+        }
         if (how == 0)
             QTest::keyClick(overlay->panel(), Qt::Key_Escape);
         else if (how == 1)

@@ -71,3 +71,18 @@ void Tavex37Overlay::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+bool Tavex37Overlay::focusNextPrevChild(bool next)
+{
+    QWidget *const start = focusWidget() ? focusWidget() : m_panel;
+    QWidget *w = start;
+    do {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        const bool inPanel = w == m_panel || m_panel->isAncestorOf(w);
+        if (inPanel && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (w != start);
+    return true;
+}

@@ -32,6 +32,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab and Backtab stay inside the panel: the controls under the barrier are out of reach.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QFrame *m_panel;
