@@ -206,6 +206,26 @@ private slots:
         QVERIFY(rig.writes().empty());
     }
 
+    // No write is counted against the poll: a changed block read before a global write still applies, and
+    // the next poll brings the written value back.
+    void pollAppliesAChangedBlockWithAWriteQueuedBehindIt()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        rig.dev->load(4, 1, {3}); // pad curve changed on the device
+        rig.dev->faults.delayMs = 20;
+        page->_poll();
+        page->_switchPadBank();
+        QCOMPARE(page->glob().padBank.data, 1);
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QCOMPARE(page->glob().padCurve.data, 3);
+        QCOMPARE(page->glob().padBank.data, 0);
+        rig.drain(page);
+        rig.poll(page);
+        QCOMPARE(page->glob().padBank.data, 1);
+        QCOMPARE(page->padSel().members(), std::vector<int>{16});
+    }
+
     // After a failed preset read the preset's cells still have address 0: nothing may be written from them
     // until the read succeeds, which the poll tries again.
     void unreadPresetRefusesWritesUntilThePollReadsIt()
