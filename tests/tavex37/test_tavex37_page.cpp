@@ -51,7 +51,7 @@ Bytes recordOf(const Bytes &usr, int p)
 struct Rig : PageRig {
     explicit Rig(Bytes glob = globImage(), Bytes usr = usrImage())
         : PageRig(QStringLiteral("TAVEX-37 PRO"), QStringLiteral("TAVEX-37 PRO_3"),
-                  {{3, 0, Bytes(100, 0)}, {4, 0, std::move(glob)}, {5, 0, std::move(usr)}})
+                  {{3, 0, Bytes(200, 0)}, {4, 0, std::move(glob)}, {5, 0, std::move(usr)}})
     {
     }
     Page *open(bool wait = true)
@@ -662,7 +662,9 @@ private slots:
         const auto read = rig.requests(SysexCodec::kRead).front();
         QCOMPARE(int(read.region), 3);
         QCOMPARE(read.address, 8u);
+        QCOMPARE(read.count, 160u); // 16 pads
         settle(50);
+        QVERIFY(!findIn<QLabel>(rig.env.view().window(), QString::fromLatin1(theme::kErrorText)));
         maybeRender(page, QStringLiteral("tavex37-calibration"));
     }
 };
