@@ -114,8 +114,8 @@ QWidget *Tavex37Dashboard::buildLowerRow()
     m_monitor->clearButton()->setFixedWidth(120);
     row->addWidget(m_monitor, 30);
 
-    m_editorPanel = new kit::Panel(QString(), lower);
-    m_editorTitle = m_editorPanel->findChild<QLabel *>(QStringLiteral("panelTitle"));
+    auto *editorPanel = new kit::Panel(QString(), lower);
+    m_editorTitle = editorPanel->findChild<QLabel *>(QStringLiteral("panelTitle"));
     auto *editorBody = new QWidget;
     auto *editorColumn = new QVBoxLayout(editorBody);
     editorColumn->setContentsMargins(0, 0, 0, 0);
@@ -125,8 +125,8 @@ QWidget *Tavex37Dashboard::buildLowerRow()
     editorColumn->addWidget(m_unread);
     m_editorSlot = emptySlot(QStringLiteral("sectionEditorSlot"), editorBody);
     editorColumn->addWidget(m_editorSlot, 1);
-    m_editorPanel->setBody(editorBody);
-    row->addWidget(m_editorPanel, 31);
+    editorPanel->setBody(editorBody);
+    row->addWidget(editorPanel, 31);
 
     auto *globPanel = new kit::Panel(QStringLiteral("Glob"), lower);
     m_globSlot = emptySlot(QStringLiteral("globEditorSlot"), globPanel);

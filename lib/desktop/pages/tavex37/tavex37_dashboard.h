@@ -12,7 +12,6 @@ class Tavex37Overlay;
 namespace kit {
 class Dropdown;
 class MidiMonitor;
-class Panel;
 } // namespace kit
 
 // What the Tavex37 page shows once loaded, on a canvas of fixed size: the device panel, the preset bar, and
@@ -54,7 +53,6 @@ private:
     QWidget *m_panelSlot = nullptr;
     kit::Dropdown *m_presets = nullptr;
     kit::MidiMonitor *m_monitor = nullptr;
-    kit::Panel *m_editorPanel = nullptr;
     QLabel *m_editorTitle = nullptr;
     QLabel *m_unread = nullptr;
     QWidget *m_editorSlot = nullptr;

@@ -18,11 +18,10 @@ constexpr std::uint8_t kGlobRegion = Tavex37GlobData::kRegion;
 constexpr std::uint8_t kUsrRegion = Tavex37UsrData::kRegion;
 constexpr auto kPresetSize = std::int64_t(Tavex37UsrData::kPresetSize);
 
+// Its failure shows the plan's "Failed to read device config".
 kit::BlockRead globalRead()
 {
-    kit::BlockRead read{kGlobRegion, 0, std::int64_t(Tavex37GlobData::kSize)};
-    read.failedText = QStringLiteral("Failed to read device config");
-    return read;
+    return kit::BlockRead{kGlobRegion, 0, std::int64_t(Tavex37GlobData::kSize)};
 }
 
 } // namespace
