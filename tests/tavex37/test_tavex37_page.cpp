@@ -399,6 +399,27 @@ private slots:
         QCOMPARE(writes[1].second, Bytes{0});
     }
 
+    void padColoursFollowTheShownBank()
+    {
+        Bytes usr = usrImage();
+        const std::uint32_t pad17 = 2 * kRecord + 278 + 74 * 16;
+        usr[pad17 + 5] = 0xFF;
+        usr[pad17 + 6] = 0x80;
+        usr[pad17 + 7] = 0x01;
+        Bytes glob = globImage(2);
+        glob[6] = 7; // pad bank byte out of range: bank 1
+        Rig rig(glob, usr);
+        Page *page = rig.open();
+        const auto colors = page->_shownPadColors();
+        QCOMPARE(colors[0], QColor(0xFF, 0x80, 0x01));
+        QCOMPARE(colors[15].alpha(), 255);
+        QCOMPARE(page->padSel().members(), std::vector<int>{16});
+        // Switching flips the clamped bank: back to 0.
+        page->_switchPadBank();
+        rig.drain(page);
+        QCOMPARE(rig.writes(4), (std::vector<std::pair<std::uint32_t, Bytes>>{{6, {0}}}));
+    }
+
     void presetChooserReadsTheChosenPreset()
     {
         const Bytes usr = usrImage();

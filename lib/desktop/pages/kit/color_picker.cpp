@@ -174,4 +174,9 @@ Bytes storeColor(std::array<AddrUnsigned8Data, 3> &cells, const QColor &color)
     return {std::uint8_t(cells[0].data), std::uint8_t(cells[1].data), std::uint8_t(cells[2].data)};
 }
 
+QColor colorOf(const std::array<AddrUnsigned8Data, 3> &cells)
+{
+    return QColor(int(cells[0].data & 0xFF), int(cells[1].data & 0xFF), int(cells[2].data & 0xFF));
+}
+
 } // namespace kit

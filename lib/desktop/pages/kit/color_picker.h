@@ -50,5 +50,7 @@ QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, QString title, QC
 // Stores a picked colour in red, green and blue cells (bits 16..23, 8..15, 0..7 of its ARGB value) and gives
 // the three bytes that write them at the red cell.
 Bytes storeColor(std::array<AddrUnsigned8Data, 3> &cells, const QColor &color);
+// The opaque colour that red, green and blue cells hold (each taken as its low byte).
+QColor colorOf(const std::array<AddrUnsigned8Data, 3> &cells);
 
 } // namespace kit

@@ -227,10 +227,7 @@ protected:
         this->_write(UsrList::kRegion, std::uint32_t(slot.length.addr), std::move(out));
     }
 
-    static QColor padColor(const std::array<AddrUnsigned8Data, 3> &color)
-    {
-        return QColor(int(color[0].data & 0xFF), int(color[1].data & 0xFF), int(color[2].data & 0xFF));
-    }
+    static QColor padColor(const std::array<AddrUnsigned8Data, 3> &color) { return colorOf(color); }
 
     QCoro::Task<void> _pickPadColor(int pad)
     {

@@ -3,6 +3,7 @@
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/editor_registry.h"
+#include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/preset_files.h"
 #include "lib/desktop/pages/tavex37/tavex37_dashboard.h"
@@ -195,6 +196,20 @@ QString Tavex37DesktopPage::_editorTitle() const
     }
 }
 
+int Tavex37DesktopPage::shownBank(const AddrUnsigned8Data &cell)
+{
+    return std::clamp<int>(int(cell.data), 0, 1);
+}
+
+std::array<QColor, Tavex37DesktopPage::kPadsPerBank> Tavex37DesktopPage::_shownPadColors()
+{
+    std::array<QColor, kPadsPerBank> colors;
+    const int first = kPadsPerBank * shownBank(m_glob.padBank);
+    for (int i = 0; i < kPadsPerBank; ++i)
+        colors[std::size_t(i)] = kit::colorOf(_preset().pads[std::size_t(first + i)].rgb);
+    return colors;
+}
+
 void Tavex37DesktopPage::_selectSection(int s)
 {
     if (s == kSequencer || s == kPatch) {
@@ -283,17 +298,17 @@ void Tavex37DesktopPage::_setBank(AddrUnsigned8Data &cell, int value)
 
 void Tavex37DesktopPage::_switchKnobBank()
 {
-    _setBank(m_glob.knobBank, 1 - std::clamp<int>(int(m_glob.knobBank.data), 0, 1));
+    _setBank(m_glob.knobBank, 1 - shownBank(m_glob.knobBank));
 }
 
 void Tavex37DesktopPage::_switchPadBank()
 {
-    _setBank(m_glob.padBank, 1 - std::clamp<int>(int(m_glob.padBank.data), 0, 1));
+    _setBank(m_glob.padBank, 1 - shownBank(m_glob.padBank));
 }
 
 void Tavex37DesktopPage::_switchFaderBank()
 {
-    _setBank(m_glob.faderBank, 1 - std::clamp<int>(int(m_glob.faderBank.data), 0, 1));
+    _setBank(m_glob.faderBank, 1 - shownBank(m_glob.faderBank));
 }
 
 void Tavex37DesktopPage::_syncControlSelection()

@@ -5,6 +5,7 @@
 #include "lib/desktop/pages/kit/preset_files.h"
 #include "lib/desktop/pages/tavex37/tavex37_selection.h"
 
+#include <QColor>
 #include <QGuiApplication>
 
 #include <array>
@@ -71,6 +72,11 @@ public:
     const Tavex37Selection &padSel() const { return m_padSel; }
     const Tavex37Selection &faderSel() const { return m_faderSel; }
     Tavex37Dashboard *dashboard() const { return m_dashboard; }
+
+    // The colours of the shown pad bank's 16 pads in the shown preset, for the device panel.
+    std::array<QColor, kPadsPerBank> _shownPadColors();
+    // The bank shown of knobs, pads or faders: its byte clamped to 0..1.
+    static int shownBank(const AddrUnsigned8Data &cell);
 
     // The middle column's title.
     QString _editorTitle() const;
