@@ -4,24 +4,87 @@
 #include "lib/desktop/pages/kit/kit_style.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 
+namespace {
+
+QColor blend(const QColor &from, const QColor &to, qreal t)
+{
+    const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+}
+
+// A hot spot as assistive tools see it: a button, selected while marked.
+class HotSpotAccessible : public QAccessibleWidget
+{
+public:
+    explicit HotSpotAccessible(HotSpot *spot) : QAccessibleWidget(spot, QAccessible::Button) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = static_cast<const HotSpot *>(widget())->isMarked();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            static_cast<HotSpot *>(widget())->click();
+    }
+};
+
+QAccessibleInterface *hotSpotAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("kit::HotSpot") && object->isWidgetType())
+        return new HotSpotAccessible(static_cast<HotSpot *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 HotSpot::HotSpot(const QString &label, QRectF rect, Shape shape, qreal radius, qreal scale, QWidget *parent)
-    : QAbstractButton(parent), m_rect(rect), m_shape(shape), m_radius(radius * scale), m_scale(scale)
+    : QAbstractButton(parent), m_rect(rect), m_shape(shape), m_radius(radius), m_scale(scale),
+      m_markFade(new QPropertyAnimation(this, "markLevel", this)),
+      m_hoverFade(new QPropertyAnimation(this, "hoverLevel", this)),
+      m_fillFade(new QPropertyAnimation(this, "face", this))
 {
     setObjectName(QStringLiteral("hotSpot"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    setCheckable(false);
-    // The border is drawn inside the control's rectangle.
-    setGeometry(QRectF(rect.topLeft() * scale, rect.size() * scale).toAlignedRect());
+    static const bool accessible = (QAccessible::installFactory(&hotSpotAccessible), true);
+    Q_UNUSED(accessible);
+    place(scale);
     setLabel(label);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit tapped(m_releaseModifiers); });
+}
+
+void HotSpot::place(qreal scale, QPointF origin)
+{
+    m_scale = scale;
+    // The border is drawn inside the control's rectangle.
+    setGeometry(QRectF(origin + m_rect.topLeft() * scale, m_rect.size() * scale).toAlignedRect());
+    update();
+}
+
+void HotSpot::setLook(const Look &look)
+{
+    m_look = look;
+    for (QPropertyAnimation *fade : {m_markFade, m_hoverFade, m_fillFade})
+        fade->setDuration(std::max(0, look.animationMs));
+    update();
 }
 
 void HotSpot::setLabel(const QString &label)
@@ -36,8 +99,13 @@ void HotSpot::setMarked(bool marked)
     if (marked == m_marked)
         return;
     m_marked = marked;
-    setAccessibleDescription(marked ? QStringLiteral("selected") : QString());
-    update();
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+    fadeTo(m_markFade, marked ? 1.0 : 0.0);
 }
 
 void HotSpot::setFill(const QColor &fill)
@@ -45,7 +113,7 @@ void HotSpot::setFill(const QColor &fill)
     if (fill == m_fill)
         return;
     m_fill = fill;
-    update();
+    fadeTo(m_fillFade, fill);
 }
 
 void HotSpot::setCaption(const QString &caption, qreal height, qreal centreY)
@@ -58,54 +126,149 @@ void HotSpot::setCaption(const QString &caption, qreal height, qreal centreY)
     update();
 }
 
+void HotSpot::fadeTo(QPropertyAnimation *animation, const QVariant &to)
+{
+    animation->stop();
+    if (m_look.animationMs <= 0 || !isVisible()) {
+        setProperty(animation->propertyName().constData(), to);
+        return;
+    }
+    animation->setStartValue(property(animation->propertyName().constData()));
+    animation->setEndValue(to);
+    animation->start();
+}
+
+void HotSpot::setMarkLevel(qreal level)
+{
+    m_markLevel = level;
+    update();
+}
+
+void HotSpot::setHoverLevel(qreal level)
+{
+    m_hoverLevel = level;
+    update();
+}
+
+void HotSpot::setFace(const QColor &face)
+{
+    m_face = face;
+    update();
+}
+
+void HotSpot::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_releaseModifiers = event->modifiers();
+    QAbstractButton::mouseReleaseEvent(event);
+    m_releaseModifiers = {};
+}
+
+void HotSpot::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    if (m_look.hoverFace)
+        fadeTo(m_hoverFade, 1.0);
+}
+
+void HotSpot::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    if (m_look.hoverFace)
+        fadeTo(m_hoverFade, 0.0);
+}
+
 void HotSpot::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal border = m_marked ? 3 : 1;
+    const qreal border =
+        (m_look.plainBorder + (m_look.markedBorder - m_look.plainBorder) * m_markLevel) * borderScale();
     const QRectF r = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
     QPainterPath path;
     if (m_shape == Shape::Circle)
         path.addEllipse(r);
     else
-        path.addRoundedRect(r, m_radius, m_radius);
-    QColor fill = m_fill;
-    if (fill.alpha() == 0 && m_marked) {
-        fill = accentColor();
-        fill.setAlphaF(0.15f);
+        path.addRoundedRect(r, m_radius * m_scale, m_radius * m_scale);
+    QColor face = m_face;
+    if (m_look.markedFace && m_fill.alpha() == 0) {
+        QColor accent = accentColor();
+        accent.setAlphaF(0.15f);
+        face = blend(face, accent, m_markLevel);
     }
-    p.fillPath(path, fill);
-    p.setPen(QPen(m_marked ? accentColor() : QColor(Qt::transparent), border));
-    p.drawPath(path);
+    p.fillPath(path, face);
+    if (m_hoverLevel > 0)
+        p.fillPath(path, QColor(255, 255, 255, qRound(0.16 * 255 * m_hoverLevel)));
+    if (border > 0) {
+        p.setPen(QPen(blend(m_look.plainBorderColor, accentColor(), m_markLevel), border));
+        p.drawPath(path);
+    }
     if (m_caption.isEmpty())
         return;
     QFont font = p.font();
     font.setPixelSize(std::max(1, qRound(m_captionHeight * m_scale)));
     font.setBold(true);
+    // A caption wider than its spot is set smaller rather than cut.
+    const qreal room = width() - 2 * border - height() * 0.2;
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(m_caption);
+    if (advance > room && room > 0)
+        font.setPixelSize(std::max(1, int(font.pixelSize() * room / advance)));
     p.setFont(font);
     const qreal lineHeight = QFontMetricsF(font).height();
     QRectF text(0, height() * m_captionY - lineHeight / 2, width(), lineHeight);
-    p.setPen(QColor(0, 0, 0, 170));
-    p.drawText(text.translated(1, 1), Qt::AlignCenter, m_caption);
+    // A soft dark halo keeps the white text readable on any face.
+    const qreal spread = std::max(1.0, font.pixelSize() / 12.0);
+    p.setPen(QColor(0, 0, 0, 70));
+    for (const QPointF offset : {QPointF(-spread, 0), QPointF(spread, 0), QPointF(0, -spread), QPointF(0, spread),
+                                 QPointF(spread, spread)})
+        p.drawText(text.translated(offset), Qt::AlignCenter, m_caption);
     p.setPen(Qt::white);
     p.drawText(text, Qt::AlignCenter, m_caption);
 }
 
 PicturePanel::PicturePanel(const QString &asset, QSizeF pictureSize, int width, QWidget *parent)
-    : QWidget(parent), m_size(width, qRound(pictureSize.height() * width / pictureSize.width())),
+    : QWidget(parent), m_asset(asset), m_pictureSize(pictureSize),
+      m_size(width, qRound(pictureSize.height() * width / pictureSize.width())), m_fitted(false),
       m_scale(width / pictureSize.width())
 {
     setObjectName(QStringLiteral("picturePanel"));
     setFixedSize(m_size);
-    if (auto picture = AssetLoader::picture(asset, width, devicePixelRatioF()))
-        m_picture = *picture;
+    drawPicture();
+}
+
+PicturePanel::PicturePanel(const QString &asset, QSizeF pictureSize, QWidget *parent)
+    : QWidget(parent), m_asset(asset), m_pictureSize(pictureSize), m_size(pictureSize.toSize()), m_fitted(true),
+      m_scale(1)
+{
+    setObjectName(QStringLiteral("picturePanel"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 HotSpot *PicturePanel::addSpot(const QString &label, QRectF rect, HotSpot::Shape shape, qreal radius)
 {
     auto *spot = new HotSpot(label, rect, shape, radius, m_scale, this);
+    spot->place(m_scale, m_origin);
     m_spots.push_back(spot);
     return spot;
+}
+
+void PicturePanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_fitted)
+        return;
+    m_scale = std::min(width() / m_pictureSize.width(), height() / m_pictureSize.height());
+    const QSizeF drawn = m_pictureSize * m_scale;
+    m_origin = QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2);
+    for (HotSpot *spot : m_spots)
+        spot->place(m_scale, m_origin);
+    drawPicture();
+}
+
+void PicturePanel::drawPicture()
+{
+    const int width = qRound(m_pictureSize.width() * m_scale);
+    const auto picture = AssetLoader::picture(m_asset, width, devicePixelRatioF());
+    m_picture = picture ? *picture : QPixmap();
 }
 
 void PicturePanel::paintEvent(QPaintEvent *)
@@ -113,7 +276,8 @@ void PicturePanel::paintEvent(QPaintEvent *)
     if (m_picture.isNull())
         return;
     QPainter p(this);
-    p.drawPixmap(0, 0, m_picture);
+    // Stretched over the picture's area, whatever the asset's own proportions.
+    p.drawPixmap(pictureArea(), m_picture, QRectF(QPointF(), m_picture.size()));
 }
 
 } // namespace kit

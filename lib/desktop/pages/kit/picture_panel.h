@@ -3,25 +3,46 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QPixmap>
+#include <QPointF>
 #include <QRectF>
 #include <QWidget>
 
 #include <vector>
 
+class QPropertyAnimation;
+
 namespace kit {
 
 // One tappable place on a product picture, in picture units: a rounded rectangle or a circle that shows its
-// label as a tool tip, is announced as a button with its marked state, and draws its fill and mark.
+// label as a tool tip, is announced as a button that is selected while marked, and draws its fill and mark.
 class HotSpot : public QAbstractButton
 {
     Q_OBJECT
+    Q_PROPERTY(qreal markLevel READ markLevel WRITE setMarkLevel)
+    Q_PROPERTY(qreal hoverLevel READ hoverLevel WRITE setHoverLevel)
+    Q_PROPERTY(QColor face READ face WRITE setFace)
 
 public:
     enum class Shape { Rect, Circle };
 
+    // How a spot draws itself. The default is a thin mark in pixels, a faint face when marked, no hover,
+    // changes at once.
+    struct Look {
+        qreal markedBorder = 3;                     // pixels, or picture units with scaledBorders
+        qreal plainBorder = 0;                      // the border while not marked
+        QColor plainBorderColor = Qt::transparent;
+        bool scaledBorders = false;
+        bool markedFace = true;                     // an untinted marked spot gets a faint accent face
+        bool hoverFace = false;                     // a white veil while the pointer is over it
+        int animationMs = 0;                        // how long a change of look takes
+    };
+
     // The rectangle and radius in picture units, drawn at the given scale.
     HotSpot(const QString &label, QRectF rect, Shape shape, qreal radius, qreal scale, QWidget *parent = nullptr);
     const QRectF &pictureRect() const { return m_rect; }
+    // Places the spot for a picture drawn at `scale` with its top-left corner at `origin`.
+    void place(qreal scale, QPointF origin = {});
+    void setLook(const Look &look);
     void setLabel(const QString &label);
     void setMarked(bool marked);
     bool isMarked() const { return m_marked; }
@@ -33,23 +54,50 @@ public:
     void setCaption(const QString &caption, qreal height = 16, qreal centreY = 0.5);
     const QString &caption() const { return m_caption; }
 
+signals:
+    // A tap, with the keyboard modifiers held when it was made.
+    void tapped(Qt::KeyboardModifiers modifiers);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
+    // Runs the animation from where the look is now to `to` (at once without an animation time).
+    void fadeTo(QPropertyAnimation *animation, const QVariant &to);
+    qreal borderScale() const { return m_look.scaledBorders ? m_scale : 1.0; }
+    qreal markLevel() const { return m_markLevel; }
+    void setMarkLevel(qreal level);
+    qreal hoverLevel() const { return m_hoverLevel; }
+    void setHoverLevel(qreal level);
+    QColor face() const { return m_face; }
+    void setFace(const QColor &face);
+
     QRectF m_rect;
     Shape m_shape;
     qreal m_radius;
+    qreal m_scale;
+    Look m_look;
     bool m_marked = false;
     QColor m_fill = Qt::transparent;
-    qreal m_scale;
     QString m_caption;
     qreal m_captionHeight = 16;
     qreal m_captionY = 0.5;
+    Qt::KeyboardModifiers m_releaseModifiers;
+    // What is drawn: 0..1 from plain to marked, 0..1 hover veil, the face colour.
+    qreal m_markLevel = 0;
+    qreal m_hoverLevel = 0;
+    QColor m_face = Qt::transparent;
+    QPropertyAnimation *m_markFade;
+    QPropertyAnimation *m_hoverFade;
+    QPropertyAnimation *m_fillFade;
 };
 
-// A product picture drawn at its width, its height after its proportions, with hot spots given in picture
-// units placed on its drawn controls.
+// A product picture with hot spots given in picture units placed on its drawn controls. Either drawn at a
+// fixed width (its height after its proportions), or fitted into whatever box it is given: scaled as a whole,
+// kept in proportion and centred.
 class PicturePanel : public QWidget
 {
     Q_OBJECT
@@ -58,17 +106,28 @@ public:
     // The picture asset of the given size in picture units, drawn `width` wide; a missing asset leaves the
     // panel blank.
     PicturePanel(const QString &asset, QSizeF pictureSize, int width, QWidget *parent = nullptr);
+    // The same, fitted into the panel's size.
+    PicturePanel(const QString &asset, QSizeF pictureSize, QWidget *parent = nullptr);
     qreal scale() const { return m_scale; }
+    // Where the picture is drawn, in the panel's pixels.
+    QRectF pictureArea() const { return {m_origin, m_pictureSize * m_scale}; }
     HotSpot *addSpot(const QString &label, QRectF rect, HotSpot::Shape shape = HotSpot::Shape::Rect, qreal radius = 5);
     const std::vector<HotSpot *> &spots() const { return m_spots; }
     QSize sizeHint() const override { return m_size; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void drawPicture();
+
+    QString m_asset;
+    QSizeF m_pictureSize;
     QSize m_size;
+    bool m_fitted;
     qreal m_scale;
+    QPointF m_origin;
     QPixmap m_picture;
     std::vector<HotSpot *> m_spots;
 };
