@@ -18,8 +18,13 @@ namespace kit {
 
 namespace {
 
-QColor blend(const QColor &from, const QColor &to, qreal t)
+// From one colour to another; a transparent end takes the other's hue so that nothing passes through black.
+QColor blend(QColor from, QColor to, qreal t)
 {
+    if (from.alpha() == 0)
+        from = QColor(to.red(), to.green(), to.blue(), 0);
+    if (to.alpha() == 0)
+        to = QColor(from.red(), from.green(), from.blue(), 0);
     const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
     return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
                             mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
@@ -59,7 +64,7 @@ HotSpot::HotSpot(const QString &label, QRectF rect, Shape shape, qreal radius, q
     : QAbstractButton(parent), m_rect(rect), m_shape(shape), m_radius(radius), m_scale(scale),
       m_markFade(new QPropertyAnimation(this, "markLevel", this)),
       m_hoverFade(new QPropertyAnimation(this, "hoverLevel", this)),
-      m_fillFade(new QPropertyAnimation(this, "face", this))
+      m_fillFade(new QPropertyAnimation(this, "fillLevel", this))
 {
     setObjectName(QStringLiteral("hotSpot"));
     setCursor(Qt::PointingHandCursor);
@@ -83,7 +88,7 @@ void HotSpot::setLook(const Look &look)
 {
     m_look = look;
     for (QPropertyAnimation *fade : {m_markFade, m_hoverFade, m_fillFade})
-        fade->setDuration(std::max(0, look.animationMs));
+        fade->setDuration(std::max(0, look.fadeMs));
     update();
 }
 
@@ -112,8 +117,10 @@ void HotSpot::setFill(const QColor &fill)
 {
     if (fill == m_fill)
         return;
+    m_fromFill = shownFill();
     m_fill = fill;
-    fadeTo(m_fillFade, fill);
+    m_fillLevel = 0;
+    fadeTo(m_fillFade, 1.0);
 }
 
 void HotSpot::setCaption(const QString &caption, qreal height, qreal centreY)
@@ -126,10 +133,10 @@ void HotSpot::setCaption(const QString &caption, qreal height, qreal centreY)
     update();
 }
 
-void HotSpot::fadeTo(QPropertyAnimation *animation, const QVariant &to)
+void HotSpot::fadeTo(QPropertyAnimation *animation, qreal to)
 {
     animation->stop();
-    if (m_look.animationMs <= 0 || !isVisible()) {
+    if (m_look.fadeMs <= 0 || !isVisible()) {
         setProperty(animation->propertyName().constData(), to);
         return;
     }
@@ -150,10 +157,15 @@ void HotSpot::setHoverLevel(qreal level)
     update();
 }
 
-void HotSpot::setFace(const QColor &face)
+void HotSpot::setFillLevel(qreal level)
 {
-    m_face = face;
+    m_fillLevel = level;
     update();
+}
+
+QColor HotSpot::shownFill() const
+{
+    return blend(m_fromFill, m_fill, m_fillLevel);
 }
 
 void HotSpot::mouseReleaseEvent(QMouseEvent *event)
@@ -166,14 +178,14 @@ void HotSpot::mouseReleaseEvent(QMouseEvent *event)
 void HotSpot::enterEvent(QEnterEvent *event)
 {
     QAbstractButton::enterEvent(event);
-    if (m_look.hoverFace)
+    if (m_look.hoverLight)
         fadeTo(m_hoverFade, 1.0);
 }
 
 void HotSpot::leaveEvent(QEvent *event)
 {
     QAbstractButton::leaveEvent(event);
-    if (m_look.hoverFace)
+    if (m_look.hoverLight)
         fadeTo(m_hoverFade, 0.0);
 }
 
@@ -181,25 +193,25 @@ void HotSpot::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal border =
-        (m_look.plainBorder + (m_look.markedBorder - m_look.plainBorder) * m_markLevel) * borderScale();
+    const qreal border = (m_look.plainWidth + (m_look.markWidth - m_look.plainWidth) * m_markLevel) * unit();
     const QRectF r = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
     QPainterPath path;
     if (m_shape == Shape::Circle)
         path.addEllipse(r);
     else
         path.addRoundedRect(r, m_radius * m_scale, m_radius * m_scale);
-    QColor face = m_face;
-    if (m_look.markedFace && m_fill.alpha() == 0) {
+    QColor face = shownFill();
+    if (!m_look.markInPicture && m_fill.alpha() == 0) {
         QColor accent = accentColor();
         accent.setAlphaF(0.15f);
         face = blend(face, accent, m_markLevel);
     }
     p.fillPath(path, face);
     if (m_hoverLevel > 0)
-        p.fillPath(path, QColor(255, 255, 255, qRound(0.16 * 255 * m_hoverLevel)));
+        p.fillPath(path, QColor(255, 255, 255, qRound(m_look.hoverAlpha * 255 * m_hoverLevel)));
     if (border > 0) {
-        p.setPen(QPen(blend(m_look.plainBorderColor, accentColor(), m_markLevel), border));
+        const QColor mark = m_look.markColor.isValid() ? m_look.markColor : accentColor();
+        p.setPen(QPen(blend(m_look.plainColor, mark, m_markLevel), border));
         p.drawPath(path);
     }
     if (m_caption.isEmpty())

@@ -20,21 +20,20 @@ class HotSpot : public QAbstractButton
     Q_OBJECT
     Q_PROPERTY(qreal markLevel READ markLevel WRITE setMarkLevel)
     Q_PROPERTY(qreal hoverLevel READ hoverLevel WRITE setHoverLevel)
-    Q_PROPERTY(QColor face READ face WRITE setFace)
+    Q_PROPERTY(qreal fillLevel READ fillLevel WRITE setFillLevel)
 
 public:
     enum class Shape { Rect, Circle };
-
-    // How a spot draws itself. The default is a thin mark in pixels, a faint face when marked, no hover,
-    // changes at once.
+    // How the spot draws its mark and outline and answers the pointer.
     struct Look {
-        qreal markedBorder = 3;                     // pixels, or picture units with scaledBorders
-        qreal plainBorder = 0;                      // the border while not marked
-        QColor plainBorderColor = Qt::transparent;
-        bool scaledBorders = false;
-        bool markedFace = true;                     // an untinted marked spot gets a faint accent face
-        bool hoverFace = false;                     // a white veil while the pointer is over it
-        int animationMs = 0;                        // how long a change of look takes
+        qreal markWidth = 3;         // pixels; with markInPicture, picture units
+        bool markInPicture = false;  // widths in picture units, and no faint face under an untinted mark
+        QColor markColor;            // invalid: the accent colour
+        qreal plainWidth = 0;        // the outline while not marked, in the mark's units
+        QColor plainColor = Qt::transparent;
+        bool hoverLight = false;     // a white veil over the spot under the pointer
+        qreal hoverAlpha = 0.15;
+        int fadeMs = 0;              // fill, mark and hover changes move over this time
     };
 
     // The rectangle and radius in picture units, drawn at the given scale.
@@ -42,7 +41,6 @@ public:
     const QRectF &pictureRect() const { return m_rect; }
     // Places the spot for a picture drawn at `scale` with its top-left corner at `origin`.
     void place(qreal scale, QPointF origin = {});
-    void setLook(const Look &look);
     void setLabel(const QString &label);
     void setMarked(bool marked);
     bool isMarked() const { return m_marked; }
@@ -50,9 +48,10 @@ public:
     void setFill(const QColor &fill);
     QColor fill() const { return m_fill; }
     // Text drawn in white with a dark shadow, `height` picture units high, centred at `centreY` of the
-    // spot's height (empty: none).
+    // spot's height (empty: none); set smaller when it would not fit across.
     void setCaption(const QString &caption, qreal height = 16, qreal centreY = 0.5);
     const QString &caption() const { return m_caption; }
+    void setLook(const Look &look);
 
 signals:
     // A tap, with the keyboard modifiers held when it was made.
@@ -65,15 +64,16 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    // Runs the animation from where the look is now to `to` (at once without an animation time).
-    void fadeTo(QPropertyAnimation *animation, const QVariant &to);
-    qreal borderScale() const { return m_look.scaledBorders ? m_scale : 1.0; }
+    // Moves the animated value to `to`: over the look's fade time while shown, else at once.
+    void fadeTo(QPropertyAnimation *animation, qreal to);
+    qreal unit() const { return m_look.markInPicture ? m_scale : 1.0; }
+    QColor shownFill() const;
     qreal markLevel() const { return m_markLevel; }
     void setMarkLevel(qreal level);
     qreal hoverLevel() const { return m_hoverLevel; }
     void setHoverLevel(qreal level);
-    QColor face() const { return m_face; }
-    void setFace(const QColor &face);
+    qreal fillLevel() const { return m_fillLevel; }
+    void setFillLevel(qreal level);
 
     QRectF m_rect;
     Shape m_shape;
@@ -86,10 +86,11 @@ private:
     qreal m_captionHeight = 16;
     qreal m_captionY = 0.5;
     Qt::KeyboardModifiers m_releaseModifiers;
-    // What is drawn: 0..1 from plain to marked, 0..1 hover veil, the face colour.
+    // What is drawn: 0..1 from plain to marked, 0..1 of the hover veil, 0..1 from the last fill to the fill.
     qreal m_markLevel = 0;
     qreal m_hoverLevel = 0;
-    QColor m_face = Qt::transparent;
+    qreal m_fillLevel = 1;
+    QColor m_fromFill = Qt::transparent;
     QPropertyAnimation *m_markFade;
     QPropertyAnimation *m_hoverFade;
     QPropertyAnimation *m_fillFade;

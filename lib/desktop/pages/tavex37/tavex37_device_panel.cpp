@@ -22,14 +22,14 @@ bool holds(const std::vector<int> &set, int value)
 kit::HotSpot::Look spotLook(const Tavex37PanelSpot &spot)
 {
     kit::HotSpot::Look look;
-    look.markedBorder = 8;
-    look.scaledBorders = true;
-    look.markedFace = false;
-    look.hoverFace = true;
-    look.animationMs = 200;
+    look.markWidth = 8;
+    look.markInPicture = true;
+    look.hoverLight = true;
+    look.hoverAlpha = 0.16;
+    look.fadeMs = 200;
     if (spot.face != Tavex37SpotFace::Area) {
-        look.plainBorder = 1.5;
-        look.plainBorderColor = QColor(0, 0, 0, qRound(0.45 * 255));
+        look.plainWidth = 1.5;
+        look.plainColor = QColor(0, 0, 0, qRound(0.45 * 255));
     }
     return look;
 }
