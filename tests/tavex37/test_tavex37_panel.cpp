@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTest>
 
 #include <memory>
@@ -289,6 +290,25 @@ private slots:
             const QRectF placed = spotNamed(panel, label)->geometry();
             QVERIFY2(near(placed, expectedRect(panel, frame)), label);
         }
+    }
+
+    void picturesSpanTheCanvas_data()
+    {
+        QTest::addColumn<QString>("asset");
+        QTest::newRow("default") << QString::fromLatin1(Tavex37DevicePanel::kDefaultPicture);
+        QTest::newRow("elite") << QString::fromLatin1(Tavex37DevicePanel::kElitePicture);
+        QTest::newRow("lumokey play") << QString::fromLatin1(Tavex37DevicePanel::kLumokeyPlayPicture);
+    }
+
+    // The hot spots are placed on the canvas, so every picture is drawn over exactly that canvas.
+    void picturesSpanTheCanvas()
+    {
+        QFETCH(QString, asset);
+        const QString path = QFINDTESTDATA("../../" + asset);
+        QVERIFY2(!path.isEmpty(), qPrintable(asset));
+        QSvgRenderer picture(path);
+        QVERIFY(picture.isValid());
+        QCOMPARE(picture.viewBoxF(), QRectF(QPointF(), kTavex37PictureSize));
     }
 
     void dashboardSizeIsTheCanvasHeight()

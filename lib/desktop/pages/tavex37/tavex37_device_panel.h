@@ -31,7 +31,10 @@ class Tavex37DevicePanel : public kit::PicturePanel
     Q_OBJECT
 
 public:
+    // The pictures drawn for the keyboard and its two OEM editions; all share the hot spots' places.
     static constexpr const char *kDefaultPicture = "assets/images/tavex37_panel.svg";
+    static constexpr const char *kElitePicture = "assets/images/tavex37_elite_panel.svg";
+    static constexpr const char *kLumokeyPlayPicture = "assets/images/lumokey37_play_panel.svg";
 
     explicit Tavex37DevicePanel(const QString &asset = QString::fromLatin1(kDefaultPicture), QWidget *parent = nullptr);
 
