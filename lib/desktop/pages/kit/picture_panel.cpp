@@ -244,7 +244,6 @@ PicturePanel::PicturePanel(const QString &asset, QSizeF pictureSize, int width, 
 {
     setObjectName(QStringLiteral("picturePanel"));
     setFixedSize(m_size);
-    drawPicture();
 }
 
 PicturePanel::PicturePanel(const QString &asset, QSizeF pictureSize, QWidget *parent)
@@ -273,7 +272,7 @@ void PicturePanel::resizeEvent(QResizeEvent *event)
     m_origin = QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2);
     for (HotSpot *spot : m_spots)
         spot->place(m_scale, m_origin);
-    drawPicture();
+    m_pictureDrawn = false;
 }
 
 void PicturePanel::drawPicture()
@@ -281,15 +280,23 @@ void PicturePanel::drawPicture()
     const int width = qRound(m_pictureSize.width() * m_scale);
     const auto picture = AssetLoader::picture(m_asset, width, devicePixelRatioF());
     m_picture = picture ? *picture : QPixmap();
+    m_pictureDrawn = true;
 }
 
 void PicturePanel::paintEvent(QPaintEvent *)
 {
+    // Drawn when first painted at a size, not on every step of a layout.
+    if (!m_pictureDrawn)
+        drawPicture();
     if (m_picture.isNull())
         return;
     QPainter p(this);
-    // Stretched over the picture's area, whatever the asset's own proportions.
-    p.drawPixmap(pictureArea(), m_picture, QRectF(QPointF(), m_picture.size()));
+    const QRectF area = pictureArea();
+    const QSizeF drawn = m_picture.deviceIndependentSize();
+    if (std::abs(drawn.width() - area.width()) <= 1 && std::abs(drawn.height() - area.height()) <= 1)
+        p.drawPixmap(area.topLeft().toPoint(), m_picture);
+    else // stretched over the picture's area, whatever the asset's own proportions
+        p.drawPixmap(area, m_picture, QRectF(QPointF(), m_picture.size()));
 }
 
 } // namespace kit

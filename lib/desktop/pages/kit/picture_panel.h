@@ -130,6 +130,7 @@ private:
     qreal m_scale;
     QPointF m_origin;
     QPixmap m_picture;
+    bool m_pictureDrawn = false;
     std::vector<HotSpot *> m_spots;
 };
 
