@@ -3,12 +3,15 @@
 #include "lib/desktop/pages/tavex37/tavex37_device_panel.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,7 +27,9 @@ kit::HotSpot *spotNamed(const Tavex37DevicePanel &panel, const QString &label)
 struct TapSpies {
     explicit TapSpies(Tavex37DevicePanel *panel)
     {
-        const auto add = [&](const char *name, auto signal) { spies.emplace_back(name, std::make_unique<QSignalSpy>(panel, signal)); };
+        const auto add = [&](const char *name, auto signal) {
+            spies.emplace_back(name, std::make_unique<QSignalSpy>(panel, signal));
+        };
         add("knob", &Tavex37DevicePanel::knobTapped);
         add("pad", &Tavex37DevicePanel::padTapped);
         add("fader", &Tavex37DevicePanel::faderTapped);
@@ -58,7 +63,7 @@ QRectF expectedRect(const Tavex37DevicePanel &panel, QRectF frameRect)
     return {panel.pictureArea().topLeft() + frameRect.topLeft() * k, frameRect.size() * k};
 }
 
-// Laid out as it is only once shown.
+// A fitted panel places its picture and spots once it is shown.
 void showAt(QWidget &panel, QSize size)
 {
     panel.resize(size);
