@@ -306,25 +306,27 @@ QCoro::Task<void> OskelDesktopPage::_pickWav()
 QCoro::Task<void> OskelDesktopPage::_resample(OskelPickedFile file)
 {
     QPointer<OskelDesktopPage> self(this);
+    // A named action: GCC 12 destroys a lambda temporary inside a co_await expression twice.
+    const std::function<QCoro::Task<void>()> load = [self, file]() -> QCoro::Task<void> {
+        const auto ir = oskel::resampleWavToIr(readFile(file.path));
+        if (!ir) {
+            self->_toast(QStringLiteral("Resample failed (unsupported WAV)"), kit::Toast::Kind::Failure);
+            co_return;
+        }
+        const OskelCab &cab = self->m_entry.cab;
+        Bytes bytes{'C', 'A', 'B', 0};
+        bytes.insert(bytes.end(), kCabGap, 0);
+        bytes.push_back(kCabMark);
+        bytes.push_back(cab.volume.bytes().front());
+        bytes.insert(bytes.end(), ir->begin(), ir->end());
+        const bool ok = co_await self->_writeUsr(std::uint32_t(cab.cabHead[0].addr), std::move(bytes));
+        if (stillOpen(self) && ok) {
+            self->_refresh(OskelRefresh::Patch);
+            self->_toast(QStringLiteral("IR loaded"));
+        }
+    };
     try {
-        co_await _runBusy(QStringLiteral("Resampling…"), [self, file]() -> QCoro::Task<void> {
-            const auto ir = oskel::resampleWavToIr(readFile(file.path));
-            if (!ir) {
-                self->_toast(QStringLiteral("Resample failed (unsupported WAV)"), kit::Toast::Kind::Failure);
-                co_return;
-            }
-            const OskelCab &cab = self->m_entry.cab;
-            Bytes bytes{'C', 'A', 'B', 0};
-            bytes.insert(bytes.end(), kCabGap, 0);
-            bytes.push_back(kCabMark);
-            bytes.push_back(cab.volume.bytes().front());
-            bytes.insert(bytes.end(), ir->begin(), ir->end());
-            const bool ok = co_await self->_writeUsr(std::uint32_t(cab.cabHead[0].addr), std::move(bytes));
-            if (stillOpen(self) && ok) {
-                self->_refresh(OskelRefresh::Patch);
-                self->_toast(QStringLiteral("IR loaded"));
-            }
-        });
+        co_await _runBusy(QStringLiteral("Resampling…"), load);
     } catch (const std::exception &e) {
         if (stillOpen(self))
             _toast(QStringLiteral("Resample failed: ") + QString::fromUtf8(e.what()), kit::Toast::Kind::Failure);

@@ -10,6 +10,8 @@
 #include <QDebug>
 #include <QPointer>
 
+#include <functional>
+
 namespace oskelfiles {
 
 namespace {
@@ -34,7 +36,8 @@ bool open(const PagePointer &page)
 QCoro::Task<void> exportFile(OskelDesktopPage *page, const OskelFileKind &kind, bool busy)
 {
     PagePointer self(page);
-    const auto readAndSave = [self, &kind]() -> QCoro::Task<void> {
+    // Named: GCC 12 destroys a lambda temporary inside a co_await expression twice.
+    const std::function<QCoro::Task<void>()> readAndSave = [self, &kind]() -> QCoro::Task<void> {
         const OskelWindow &w = kind.window;
         const auto bytes = co_await self->_conn().flashRead(w.region, w.address, w.length);
         if (!open(self))
@@ -99,8 +102,8 @@ QCoro::Task<void> importFile(OskelDesktopPage *page, const OskelFileKind &kind)
             co_return;
         }
         const Bytes data = *bytes;
-        co_await self->_runBusy(QString::fromUtf8(kind.importBusy),
-                                [self, &kind, data]() { return writeImport(self, kind, data); });
+        const std::function<QCoro::Task<void>()> write = [self, &kind, data]() { return writeImport(self, kind, data); };
+        co_await self->_runBusy(QString::fromUtf8(kind.importBusy), write);
     } catch (const std::exception &e) {
         if (open(self))
             self->_toast(QStringLiteral("Import failed: ") + QString::fromUtf8(e.what()), kit::Toast::Kind::Failure);

@@ -185,6 +185,7 @@ void OskelPresetPanel::showEntry(const OskelEntry &entry, int preset, bool patch
     while (m_fileRows.size() < files.size()) {
         QPushButton *row = makeFileRow(files[m_fileRows.size()], int(m_fileRows.size()));
         m_files->addWidget(row);
+        row->show();
         m_fileRows.push_back(row);
     }
 }
