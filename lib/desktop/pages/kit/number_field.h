@@ -75,7 +75,7 @@ private:
     std::int64_t m_max = 0;
     bool m_enabled = true;
     std::optional<QString> m_shownKey;
-    bool m_filtering = false;
+    QObject *m_outsideTap = nullptr; // installed on the application while the box has the focus
 };
 
 } // namespace kit

@@ -93,6 +93,13 @@ OskelEqEditor::OskelEqEditor(OskelEntry &entry, OskelEqLink link, QWidget *paren
     rebuild();
 }
 
+OskelEqEditor::~OskelEqEditor()
+{
+    // Closing takes the focus from a field being edited, which commits it: not into an editor half gone.
+    for (QObject *control : std::initializer_list<QObject *>{m_eqOn, m_reset, m_canvas, m_grid})
+        control->disconnect(this);
+}
+
 void OskelEqEditor::rebuild()
 {
     const OskelEqSet &eq = m_entry.eqSet;

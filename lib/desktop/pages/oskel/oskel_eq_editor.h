@@ -40,6 +40,7 @@ class OskelEqEditor : public QWidget
 
 public:
     OskelEqEditor(OskelEntry &entry, OskelEqLink link, QWidget *parent = nullptr);
+    ~OskelEqEditor() override;
 
     int selectedBand() const { return m_selected; }
     OskelEqCanvas *canvas() const { return m_canvas; }
