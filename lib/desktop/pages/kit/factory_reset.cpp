@@ -21,7 +21,8 @@ std::size_t FactoryReset::size() const
 QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset)
 {
     QPointer<EditorPage> self(page);
-    if (!co_await confirmDialog(page, reset.title, reset.body, reset.confirmLabel, false) || !EditorPage::stillOpen(self))
+    if (!co_await confirmDialog(page, reset.title, reset.body, reset.confirmLabel, reset.destructive) ||
+        !EditorPage::stillOpen(self))
         co_return;
     page->setBusy(true);
     try {
@@ -31,8 +32,12 @@ QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset)
         if (!image) {
             page->_toast(missing);
         } else if (std::size_t(image->size()) < reset.size()) {
-            page->_toast(QStringLiteral("Factory data invalid (%1 bytes)").arg(image->size()));
-        } else {
+            page->_toast(reset.invalidText.isEmpty() ? QStringLiteral("Factory data invalid (%1 bytes)").arg(image->size())
+                                                     : reset.invalidText);
+        } else if (reset.prepare && !co_await reset.prepare()) {
+            if (EditorPage::stillOpen(self))
+                page->_toast(reset.prepareFailedText);
+        } else if (EditorPage::stillOpen(self)) {
             const Bytes bytes = toBytes(*image);
             bool ok = true;
             for (const FactoryReset::Part &part : reset.parts) {
@@ -44,13 +49,13 @@ QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset)
                     break;
             }
             if (!ok) {
-                page->_toast(QStringLiteral("Factory reset failed"));
+                page->_toast(reset.failedText);
             } else {
                 const bool reread = co_await reset.readBack();
                 if (!EditorPage::stillOpen(self))
                     co_return;
                 // A failed read-back leaves old values on screen: never "restored" over them.
-                page->_toast(reread ? QStringLiteral("Factory restored. Click Save to make it persistent.")
+                page->_toast(reread ? reset.doneText
                                     : QStringLiteral("Factory restored, but reading it back failed: the values "
                                                      "shown may be stale."));
             }
@@ -58,7 +63,7 @@ QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset)
     } catch (const std::exception &e) {
         qDebug().noquote() << "factory reset failed:" << e.what();
         if (EditorPage::stillOpen(self))
-            page->_toast(QStringLiteral("Factory reset failed"));
+            page->_toast(reset.failedText);
     }
     if (EditorPage::stillOpen(self))
         page->setBusy(false);
