@@ -39,7 +39,12 @@ NumberField::NumberField(const QString &label, Options options, QWidget *parent)
     m_box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), m_box));
     m_box->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     row->addWidget(m_box, m_options.sideHint ? m_options.boxShares : 1);
-    connect(m_box, &QLineEdit::returnPressed, this, [this] { commit(0); });
+    connect(m_box, &QLineEdit::returnPressed, this, [this] {
+        if (m_options.enterLeaves && m_box->hasFocus())
+            m_box->clearFocus();
+        else
+            commit(0);
+    });
     m_box->installEventFilter(this);
     if (m_options.sideHint) {
         m_hint = new QLabel(box);

@@ -9,6 +9,8 @@ kit::NumberField *oskelNumField(const QString &name, int decimals, QWidget *pare
     options.sideHint = false;
     options.steps = false;
     options.decimals = decimals;
+    // Enter leaves the field, so a later tap elsewhere does not commit (and write) it again.
+    options.enterLeaves = true;
     auto *field = new kit::NumberField(name, options, parent);
     field->setObjectName(name);
     field->box()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -7,5 +7,5 @@
 class QWidget;
 
 // The one-line number field of the equaliser grid and of the page's volume row: right-aligned monospaced
-// text, no step buttons; Enter or a tap outside commits. `decimals` 1 shows and takes tenths.
+// text, no step buttons; Enter leaves the field and commits, and so does a tap outside. `decimals` 1 shows and takes tenths.
 kit::NumberField *oskelNumField(const QString &name, int decimals, QWidget *parent = nullptr);
