@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVariant>
 
 namespace {
 
@@ -131,7 +132,11 @@ void OskelEqGrid::showValues(const OskelEqSet &eq)
     for (int band = 0; band < OskelEqSet::kBands; ++band) {
         const Row &r = m_rows[std::size_t(band)];
         const bool on = isOn(eq, band);
-        r.chip->setStyleSheet(chipStyle(bandColor(band, on)));
+        // A drag rebuilds at every move: restyle a chip only when its band was switched.
+        if (r.chip->property("on") != QVariant(on)) {
+            r.chip->setProperty("on", on);
+            r.chip->setStyleSheet(chipStyle(bandColor(band, on)));
+        }
         r.on->setChecked(on);
         r.hz->show(hzCell(eq, band).data, oskel::kHzRange.lo, oskel::kHzRange.hi);
         if (r.db)
