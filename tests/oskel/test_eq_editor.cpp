@@ -347,6 +347,19 @@ private slots:
         QVERIFY(rig.settledAt(1));
     }
 
+    // A preset change replaces the editor while a field may hold the focus: the focus loss that comes with it
+    // commits nothing (and reaches no editor half gone).
+    void goingAwayWithAFieldInFocus()
+    {
+        Rig rig;
+        kit::NumberField *q = rig.field(QStringLiteral("P1 Q"));
+        q->box()->setFocus();
+        QTRY_VERIFY(q->box()->hasFocus());
+        QTest::keyClicks(q->box(), QStringLiteral("3"));
+        rig.editor.reset();
+        QVERIFY(rig.settledAt(0));
+    }
+
     void gridColumns()
     {
         for (const int width : {643, 644, 900, 400}) {
