@@ -39,7 +39,12 @@ NumberField::NumberField(const QString &label, Options options, QWidget *parent)
     m_box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), m_box));
     m_box->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     row->addWidget(m_box, m_options.sideHint ? m_options.boxShares : 1);
-    connect(m_box, &QLineEdit::returnPressed, this, [this] { commit(0); });
+    connect(m_box, &QLineEdit::returnPressed, this, [this] {
+        if (m_options.enterLeaves && m_box->hasFocus())
+            m_box->clearFocus();
+        else
+            commit(0);
+    });
     m_box->installEventFilter(this);
     if (m_options.sideHint) {
         m_hint = new QLabel(box);
@@ -163,28 +168,50 @@ void NumberField::commit(int delta)
     emit committed(next);
 }
 
+namespace {
+
+// Watches the whole application while the box has the focus: a tap anywhere outside the field takes the focus
+// away, which commits it. Kept apart from the field's own filter on the box, which would otherwise see the
+// box's focus loss twice (once through the application) and commit twice.
+class OutsideTap : public QObject
+{
+public:
+    OutsideTap(QWidget *field, QLineEdit *box) : QObject(field), m_field(field), m_box(box) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && m_box->hasFocus()) {
+            auto *target = qobject_cast<QWidget *>(watched);
+            if (target && target != m_box && !m_field->isAncestorOf(target))
+                m_box->clearFocus();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_field;
+    QLineEdit *m_box;
+};
+
+} // namespace
+
 bool NumberField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_box) {
-        if (event->type() == QEvent::FocusIn && !m_filtering) {
-            qApp->installEventFilter(this);
-            m_filtering = true;
-        } else if (event->type() == QEvent::FocusOut) {
-            if (m_filtering) {
-                qApp->removeEventFilter(this);
-                m_filtering = false;
-            }
-            commit(0);
-        }
+    if (watched != m_box)
         return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn && !m_outsideTap) {
+        m_outsideTap = new OutsideTap(this, m_box);
+        qApp->installEventFilter(m_outsideTap);
+    } else if (event->type() == QEvent::FocusOut) {
+        if (m_outsideTap) {
+            // Later: the focus loss may come from inside the watcher's own filter.
+            qApp->removeEventFilter(m_outsideTap);
+            m_outsideTap->deleteLater();
+            m_outsideTap = nullptr;
+        }
+        commit(0);
     }
-    // A tap anywhere outside the focused box takes the focus away, which commits it.
-    if (event->type() == QEvent::MouseButtonPress && m_box->hasFocus()) {
-        auto *target = qobject_cast<QWidget *>(watched);
-        if (target && target != m_box && !isAncestorOf(target))
-            m_box->clearFocus();
-    }
-    return false;
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kit

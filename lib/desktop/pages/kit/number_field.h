@@ -29,6 +29,7 @@ public:
         int boxShares = 2;
         bool steps = true; // the two step buttons
         int decimals = 0;  // digits after the point: the value is the shown number times 10^decimals
+        bool enterLeaves = false; // Enter takes the focus away, which commits (once), instead of committing in place
     };
 
     NumberField(const QString &label, Options options, QWidget *parent = nullptr);
@@ -75,7 +76,7 @@ private:
     std::int64_t m_max = 0;
     bool m_enabled = true;
     std::optional<QString> m_shownKey;
-    bool m_filtering = false;
+    QObject *m_outsideTap = nullptr; // installed on the application while the box has the focus
 };
 
 } // namespace kit

@@ -7,6 +7,7 @@
 #include "lib/desktop/pages/kit/kit_containers.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/oskel/oskel_busy_overlay.h"
+#include "lib/desktop/pages/oskel/oskel_eq_editor.h"
 #include "lib/desktop/pages/oskel/oskel_files.h"
 #include "lib/desktop/pages/oskel/oskel_icons.h"
 #include "lib/desktop/pages/oskel/oskel_preset_panel.h"
@@ -479,10 +480,15 @@ void OskelDesktopPage::rebuildEq()
     // A new editor for every preset, so its selection starts again.
     if (!m_eqEditor || m_eqPreset != m_current) {
         delete m_eqEditor;
-        m_eqEditor = kit::dimHint(QStringLiteral("Equaliser"), m_eqHolder);
+        m_eqEditor = new OskelEqEditor(
+            m_entry,
+            {[this](std::uint32_t address, Bytes bytes) { return _writeUsr(address, std::move(bytes)); },
+             [this](OskelRefresh code) { _refresh(code); }, [this] { rebuild(); }},
+            m_eqHolder);
         m_eqHolder->layout()->addWidget(m_eqEditor);
         m_eqPreset = m_current;
     }
+    m_eqEditor->rebuild();
 }
 
 void OskelDesktopPage::_refresh()

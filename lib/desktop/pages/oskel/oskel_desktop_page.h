@@ -11,6 +11,7 @@
 #include <vector>
 
 class OskelBusyOverlay;
+class OskelEqEditor;
 class OskelPresetPanel;
 class QToolButton;
 class QPushButton;
@@ -108,7 +109,7 @@ private:
     OskelPresetPanel *m_presetPanel = nullptr;
     kit::Panel *m_eqPanel = nullptr;
     QWidget *m_eqHolder = nullptr;
-    QWidget *m_eqEditor = nullptr;
+    OskelEqEditor *m_eqEditor = nullptr;
     int m_eqPreset = -1;
     OskelBusyOverlay *m_overlay = nullptr;
 };
