@@ -4,10 +4,10 @@
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/oskel/oskel_desktop_page.h"
+#include "lib/desktop/pages/oskel/oskel_eq_num_field.h"
 #include "lib/desktop/pages/oskel/oskel_icons.h"
 #include "lib/desktop/theme.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,19 +42,6 @@ protected:
 private:
     QString m_text;
 };
-
-kit::NumberField *volumeNumberField(QWidget *parent)
-{
-    kit::NumberField::Options options;
-    options.sideHint = false;
-    options.steps = false;
-    auto *field = new kit::NumberField(QStringLiteral("Volume"), options, parent);
-    field->setObjectName(QStringLiteral("volumeField"));
-    field->box()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    field->box()->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    field->box()->setPlaceholderText({});
-    return field;
-}
 
 } // namespace
 
@@ -109,7 +96,7 @@ OskelPresetPanel::OskelPresetPanel(QWidget *parent) : QWidget(parent)
             emit volumeReleased(m_slider->sliderPosition());
     });
     volumeRow->addWidget(m_slider, 1);
-    m_field = volumeNumberField(m_irSection);
+    m_field = oskelNumField(QStringLiteral("volumeField"), 0, m_irSection);
     m_field->setFixedWidth(56);
     connect(m_field, &kit::NumberField::committed, this, &OskelPresetPanel::volumeCommitted);
     volumeRow->addWidget(m_field);
