@@ -702,7 +702,7 @@ private slots:
         if (!qEnvironmentVariableIsEmpty("VELORAN_RENDER_DIR")) {
             maybeRender(page, QStringLiteral("oskel-ir-on"));
             QTimer::singleShot(100, [&] {
-                maybeRender(page, QStringLiteral("oskel-menu"));
+                maybeRender(page->menuButton()->menu(), QStringLiteral("oskel-menu"));
                 page->menuButton()->menu()->close();
             });
             page->menuButton()->showMenu();
