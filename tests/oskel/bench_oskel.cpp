@@ -2,6 +2,7 @@
 #include "lib/core/usb/usb_connect.h"
 #include "lib/generated/l10n.h"
 #include "oskel_rig.h"
+#include "tests/support/open_timing.h"
 #include "tests/support/scripted_chooser.h"
 #include "wav_builder.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 // The Oskel page against the in-process simulated box: the all-presets export through the link, the page's
 // time to its first frame, and a WAV file turned into the impulse response.
@@ -24,29 +26,17 @@ private slots:
     void openToFirstFrame()
     {
         constexpr int kRuns = 5;
-        double linkTotal = 0;
-        double appTotal = 0;
-        double appWorst = 0;
-        for (int run = 0; run < kRuns; ++run) {
-            OskelRig rig;
-            QElapsedTimer clock;
-            qint64 readsAt = -1;
-            clock.start();
-            OskelDesktopPage *page = rig.open(false);
-            connect(page, &kit::EditorPage::readsFinished, page, [&] { readsAt = clock.nsecsElapsed(); });
-            PageRig::waitUntil([&] { return !page->isLoading(); }, 20000);
-            rig.env.view().repaint();
-            const qint64 paintedAt = clock.nsecsElapsed();
-            QVERIFY(readsAt > 0 && page->content() && page->content()->isVisible());
-            const double app = double(paintedAt - readsAt) / 1e6;
-            linkTotal += double(readsAt) / 1e6;
-            appTotal += app;
-            appWorst = std::max(appWorst, app);
-            rig.close();
-        }
+        std::unique_ptr<OskelRig> rig;
+        const OpenTiming t = timeOpenToFirstFrame(
+            kRuns,
+            [&] {
+                rig = std::make_unique<OskelRig>();
+                return rig->open(false);
+            },
+            [&] { rig->close(); });
         std::printf("bench oskel_open: link %.1f ms, application %.1f ms (worst %.1f ms; aim under 100 ms), mean of "
                     "%d runs\n",
-                    linkTotal / kRuns, appTotal / kRuns, appWorst, kRuns);
+                    t.link, t.app, t.worst, kRuns);
     }
 
     void exportAllPerExchange()

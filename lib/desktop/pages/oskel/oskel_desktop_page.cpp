@@ -136,8 +136,7 @@ QCoro::Task<void> OskelDesktopPage::_afterPolled(std::size_t)
         co_return;
     QPointer<OskelDesktopPage> self(this);
     const int preset = *m_pendingPreset;
-    const auto patch = co_await _conn().flashRead(oskel::kPatchBuffer.region, oskel::kPatchBuffer.address,
-                                                  oskel::kPatchBuffer.length);
+    const auto patch = co_await readWindow(oskel::kPatchBuffer);
     if (!stillOpen(self))
         co_return;
     m_pendingPreset.reset();
@@ -165,8 +164,7 @@ void OskelDesktopPage::applyPatch(const std::optional<Bytes> &patch)
 QCoro::Task<bool> OskelDesktopPage::_reloadPatch()
 {
     QPointer<OskelDesktopPage> self(this);
-    const auto patch = co_await _conn().flashRead(oskel::kPatchBuffer.region, oskel::kPatchBuffer.address,
-                                                  oskel::kPatchBuffer.length);
+    const auto patch = co_await readWindow(oskel::kPatchBuffer);
     if (!stillOpen(self))
         co_return false;
     if (!holdsPatch(patch))
@@ -179,16 +177,13 @@ QCoro::Task<bool> OskelDesktopPage::_reloadPatch()
 QCoro::Task<bool> OskelDesktopPage::_reloadAll()
 {
     QPointer<OskelDesktopPage> self(this);
-    const auto names = co_await _conn().flashRead(oskel::kNameTable.region, oskel::kNameTable.address,
-                                                  oskel::kNameTable.length);
+    const auto names = co_await readWindow(oskel::kNameTable);
     if (!stillOpen(self))
         co_return false;
-    const auto patch = co_await _conn().flashRead(oskel::kPatchBuffer.region, oskel::kPatchBuffer.address,
-                                                  oskel::kPatchBuffer.length);
+    const auto patch = co_await readWindow(oskel::kPatchBuffer);
     if (!stillOpen(self))
         co_return false;
-    const auto preset = co_await _conn().flashRead(oskel::kCurrentPreset.region, oskel::kCurrentPreset.address,
-                                                   oskel::kCurrentPreset.length);
+    const auto preset = co_await readWindow(oskel::kCurrentPreset);
     if (!stillOpen(self))
         co_return false;
     const bool presetRead = preset && !preset->empty();
@@ -218,8 +213,7 @@ QCoro::Task<void> OskelDesktopPage::_changePreset(int preset)
     if (selected) {
         std::optional<Bytes> patch;
         try {
-            patch = co_await _conn().flashRead(oskel::kPatchBuffer.region, oskel::kPatchBuffer.address,
-                                               oskel::kPatchBuffer.length);
+            patch = co_await readWindow(oskel::kPatchBuffer);
         } catch (const std::exception &e) {
             qDebug().noquote() << "preset read failed:" << e.what();
         }
@@ -238,6 +232,11 @@ QCoro::Task<void> OskelDesktopPage::_changePreset(int preset)
 }
 
 // ---- patch edits
+
+QCoro::Task<std::optional<Bytes>> OskelDesktopPage::readWindow(const OskelWindow &window)
+{
+    return _conn().flashRead(window.region, window.address, window.length);
+}
 
 QCoro::Task<bool> OskelDesktopPage::_writeUsr(std::uint32_t address, Bytes bytes)
 {

@@ -64,6 +64,8 @@ public:
     QCoro::Task<void> _sendVol();
     void setVolume(std::int64_t volume);
     QCoro::Task<bool> _writeUsr(std::uint32_t address, Bytes bytes);
+    // Reads a whole window of the box.
+    QCoro::Task<std::optional<Bytes>> readWindow(const OskelWindow &window);
     // Sends a refresh code without waiting for it; its answer is ignored.
     void _refresh(OskelRefresh code);
     QCoro::Task<void> _pickWav();

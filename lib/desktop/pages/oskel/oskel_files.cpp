@@ -38,8 +38,7 @@ QCoro::Task<void> exportFile(OskelDesktopPage *page, const OskelFileKind &kind, 
     PagePointer self(page);
     // Named: GCC 12 destroys a lambda temporary inside a co_await expression twice.
     const std::function<QCoro::Task<void>()> readAndSave = [self, &kind]() -> QCoro::Task<void> {
-        const OskelWindow &w = kind.window;
-        const auto bytes = co_await self->_conn().flashRead(w.region, w.address, w.length);
+        const auto bytes = co_await self->readWindow(kind.window);
         if (!open(self))
             co_return;
         if (!bytes) {
