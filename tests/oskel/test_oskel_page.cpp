@@ -611,6 +611,18 @@ private slots:
         Q_UNUSED(shownPatch);
     }
 
+    // A long file is read only as far as the import needs.
+    void pickedFileIsReadToTheWindowOnly()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        rig.chooser.openPath = rig.file(QStringLiteral("big.oskq"), patternImage(1 << 20, 5));
+        const auto bytes = runTask(oskelfiles::_pickFile(page, oskelfiles::kEq));
+        QVERIFY(bytes);
+        QCOMPARE(bytes->size(), std::size_t(40));
+        QVERIFY(*bytes == Bytes(patternImage(40, 5)));
+    }
+
     void pickingErrorsAreShown()
     {
         Rig rig;
