@@ -6,6 +6,7 @@
 // ---- editor page includes ----
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
+#include "lib/desktop/pages/oskel/oskel_desktop_page.h"
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 #include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
 #include "lib/desktop/pages/tavex25mini/tavex25mini_desktop_page.h"
@@ -55,7 +56,7 @@ std::vector<EditorRow> buildRows()
         {QStringLiteral("KantoPlusDesktopPage"), &foot::KantoPlusDesktopPage::handles,
          &makeEditorPage<foot::KantoPlusDesktopPage>},
         // Oskel
-        {QStringLiteral("OskelDesktopPage"), namesIn({QStringLiteral("OSKEL")}), {}},
+        {QStringLiteral("OskelDesktopPage"), &OskelDesktopPage::handles, &makeEditorPage<OskelDesktopPage>},
     };
 }
 
