@@ -9,6 +9,7 @@
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 #include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
 #include "lib/desktop/pages/tavex25mini/tavex25mini_desktop_page.h"
+#include "lib/desktop/pages/zemrapadmin/zemrapadmin_desktop_page.h"
 // ---- end of editor page includes ----
 
 namespace {
@@ -27,7 +28,8 @@ std::vector<EditorRow> buildRows()
         {QStringLiteral("ZemraPadDesktopPage"), namesIn({QStringLiteral("ZEMRA-PAD"), QStringLiteral("LUMOPAD PRO")}),
          {}},
         // ZemraPadMin
-        {QStringLiteral("ZemraPadMinDesktopPage"), namesIn({QStringLiteral("ZEMRA-PAD POCKET")}), {}},
+        {QStringLiteral("ZemraPadMinDesktopPage"), &ZemraPadMinDesktopPage::handles,
+         &makeEditorPage<ZemraPadMinDesktopPage>},
         // LumoPadMin
         {QStringLiteral("LumoPadMinDesktopPage"), namesIn({QStringLiteral("LUMOPAD MINI")}), {}},
         // ZemraMixer
