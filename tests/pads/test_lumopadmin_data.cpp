@@ -1,4 +1,3 @@
-#include "lib/core/data/pad_grid.h"
 #include "lib/core/devices/lumopadmin/lumopadmin_data.h"
 
 #include <QTest>
@@ -81,13 +80,13 @@ private slots:
         QCOMPARE(glob.presetIndex(), 3);
         QCOMPARE(glob.padBankCell().addr, 11);
         QCOMPARE(glob.padBankCell().data, 255);
-        QCOMPARE(glob.bankIndex(), 6);
+        QCOMPARE(pocket::bankOf(glob.padBankCell().data), 6);
         // A bank byte of 9 is bank 7 in effect and keeps its byte.
         glob.preset.data = 1;
         QCOMPARE(glob.padBankCell().data, 9);
-        QCOMPARE(glob.bankIndex(), 6);
+        QCOMPARE(pocket::bankOf(glob.padBankCell().data), 6);
         glob.preset.data = 0;
-        QCOMPARE(glob.bankIndex(), 1);
+        QCOMPARE(pocket::bankOf(glob.padBankCell().data), 1);
     }
 
     void cellsHoldTheirAbsoluteAddresses()
@@ -137,13 +136,14 @@ private slots:
         QTest::newRow("top-right, bank 7") << 6 << 3 << 111;
         QTest::newRow("bottom-left, bank 3") << 2 << 12 << 32;
         QTest::newRow("slot 9, bank 2") << 1 << 9 << 21;
+        QTest::newRow("bank byte 9, top right") << 9 << 3 << 111;
     }
     void slotsPlayTheRecordOfTheirBank()
     {
         QFETCH(int, bank);
         QFETCH(int, slot);
         QFETCH(int, record);
-        QCOMPARE(LumoPadMinUsrData::recordIndex(bank, padgrid::position(slot)), record);
+        QCOMPARE(pocket::recordOf(bank, slot), record);
     }
 
     void ledAddressOfTheBottomLeftPadFollowsPresetAndBank()
@@ -152,7 +152,7 @@ private slots:
         glob.setData({120, 0, 50, 4, 0, 0, 0, 3, 0, 0, 0, 2});
         LumoPadMinUsrListData usr;
         usr.setData(Bytes(LumoPadMinUsrListData::kSize, 0));
-        const int record = LumoPadMinUsrData::recordIndex(glob.bankIndex(), padgrid::position(padgrid::kFirstSlot));
+        const int record = pocket::recordOf(int(glob.padBankCell().data), 12);
         QCOMPARE(record, 32);
         QCOMPARE(usr.presets[std::size_t(glob.presetIndex())].pads[std::size_t(record)].led.addr, 15521);
     }
