@@ -177,6 +177,14 @@ private slots:
         QCOMPARE(dropdown(page, QStringLiteral("Pad Bank"))->currentText(), QStringLiteral("4"));
         QCOMPARE(page->devicePanel()->target(12)->fill().rgb(), recordColour(page, 1, 48).rgb());
 
+        // A preset picked on the page is written and re-reads nothing, then or at the next poll.
+        rig.dev->clearRequests();
+        dropdown(page, QStringLiteral("presetChoice"))->pick(2);
+        rig.drain(page);
+        rig.pollOnce(page);
+        QCOMPARE(rig.reads(), (Reads{{4, 12}}));
+        QCOMPARE(page->padPanelTitle(), QStringLiteral("PAD1"));
+
         // Another preset on the device: the presets are read again and shown.
         const Bytes usr = usrImage(9);
         rig.dev->load(5, 0, usr);
