@@ -508,17 +508,21 @@ private slots:
     {
         QTest::addColumn<int>("size"); // -1: the path is a folder
         QTest::addColumn<bool>("refuse");
+        QTest::addColumn<bool>("failReadBack");
         QTest::addColumn<QString>("message");
-        QTest::newRow("one byte short") << 2930 << false << "File format error (2930 bytes, expected 2931)";
-        QTest::newRow("far too big") << 100000 << false << "File format error (100000 bytes, expected 2931)";
-        QTest::newRow("unreadable") << -1 << false << "Import failed: ";
-        QTest::newRow("good") << 2931 << false << "Imported into preset 3";
-        QTest::newRow("write refused") << 2931 << true << "Import failed";
+        QTest::newRow("one byte short") << 2930 << false << false << "File format error (2930 bytes, expected 2931)";
+        QTest::newRow("far too big") << 100000 << false << false << "File format error (100000 bytes, expected 2931)";
+        QTest::newRow("unreadable") << -1 << false << false << "Import failed: ";
+        QTest::newRow("good") << 2931 << false << false << "Imported into preset 3";
+        QTest::newRow("write refused") << 2931 << true << false << "Import failed";
+        QTest::newRow("read-back fails")
+            << 2931 << false << true << "Imported into preset 3, but reading it back failed: the values shown may be stale.";
     }
     void importPreset()
     {
         QFETCH(int, size);
         QFETCH(bool, refuse);
+        QFETCH(bool, failReadBack);
         QFETCH(QString, message);
         Bytes usr = usrImage();
         usr[2 * kPreset] = 4; // record 0 of preset 2: a custom pad
@@ -551,6 +555,8 @@ private slots:
         }
         if (refuse) // the first chunk is taken, the second refused
             rig.dev->failRequest(SysexCodec::kWrite, 5, 2);
+        if (failReadBack)
+            rig.dev->failRequest(SysexCodec::kRead, 5);
         rig.dev->clearRequests();
         QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("importButton")), Qt::LeftButton);
         rig.waitUntil([&] { return !toasts.isEmpty(); });
@@ -561,6 +567,10 @@ private slots:
         if (!good)
             return;
         QCOMPARE(rig.writes(5).front().first, 2 * kPreset);
+        if (failReadBack) {
+            QVERIFY(imagewalk::encode(page->usr()) == usr);
+            return;
+        }
         // Also after a refused write the screen shows what the device holds.
         QVERIFY(imagewalk::encode(page->usr()) == rig.memory(5, 0, kUsr));
         // The first chunk, with record 0, was taken either way.

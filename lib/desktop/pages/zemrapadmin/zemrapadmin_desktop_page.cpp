@@ -54,6 +54,7 @@ std::vector<QWidget *> ZemraPadMinDesktopPage::globeActions()
     QPushButton *calibrate = kit::button(QStringLiteral("Pad Calibration Mode"), QStringLiteral("outlined"));
     calibrate->setObjectName(QStringLiteral("calibrateButton"));
     calibrate->setFixedSize(220, 30);
+    calibrate->setStyleSheet(QStringLiteral("QPushButton { padding: 0 16px; min-height: 0; }")); // the whole frame in 30
     connect(calibrate, &QPushButton::clicked, this, [this] { _calibrate(); });
     return {calibrate};
 }
