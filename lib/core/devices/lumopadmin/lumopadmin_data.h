@@ -52,20 +52,4 @@ struct LumoPadMinUsrData {
     }
 };
 
-struct LumoPadMinUsrListData {
-    static constexpr std::uint8_t kRegion = 5;
-    static constexpr int kPresets = pocket::kPresets;
-    static constexpr std::size_t kPresetSize = 4723;
-    static constexpr std::size_t kSize = kPresets * kPresetSize;
-
-    std::array<LumoPadMinUsrData, kPresets> presets;
-
-    template <typename Self, typename V>
-    static void walk(Self &self, V &v)
-    {
-        for (auto &preset : self.presets)
-            LumoPadMinUsrData::walk(preset, v);
-    }
-
-    void setData(const Bytes &bytes) { pocket::decodeExact(*this, bytes, kSize); }
-};
+using LumoPadMinUsrListData = pocket::PresetList<LumoPadMinUsrData, 4723>;

@@ -1,11 +1,7 @@
 #include "lib/desktop/pages/lumopadmin/lumopadmin_desktop_page.h"
 
 #include "lib/desktop/editor_registry.h"
-#include "lib/desktop/widgets/pad_calibration.h"
-#include "lib/desktop/widgets/pad_calibration_config.h"
 #include "lib/generated/l10n.h"
-
-#include <QPushButton>
 
 namespace {
 
@@ -44,16 +40,3 @@ bool LumoPadMinDesktopPage::handles(const DesktopFilterDevice &entry)
     return displayNameIn(entry, {QStringLiteral("LUMOPAD MINI")});
 }
 
-void LumoPadMinDesktopPage::_calibrate()
-{
-    showPadCalibration(this, &_conn(), pad_calibration::kTavexPadPocket);
-}
-
-std::vector<QWidget *> LumoPadMinDesktopPage::globeActions()
-{
-    QPushButton *calibrate = kit::button(QStringLiteral("Pad Calibration Mode"), QStringLiteral("outlined"));
-    calibrate->setObjectName(QStringLiteral("calibrateButton"));
-    calibrate->setFixedSize(220, 30);
-    connect(calibrate, &QPushButton::clicked, this, [this] { _calibrate(); });
-    return {calibrate};
-}

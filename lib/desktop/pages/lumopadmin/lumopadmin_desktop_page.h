@@ -16,10 +16,8 @@ public:
     static bool handles(const DesktopFilterDevice &entry);
     static kit::EditorPlan editorPlan();
 
-    void _calibrate();
 
 protected:
     AddrBaseData &padBankCell() override { return m_glob.padBankCell(); }
     void setPadBank(int bank) override { setGlob(m_glob.padBankCell(), bank); }
-    std::vector<QWidget *> globeActions() override;
 };
