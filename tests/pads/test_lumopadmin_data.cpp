@@ -2,17 +2,7 @@
 
 #include <QTest>
 
-namespace {
-
-Bytes numbered(std::size_t size)
-{
-    Bytes out(size);
-    for (std::size_t i = 0; i < size; ++i)
-        out[i] = std::uint8_t((i * 7 + 3) & 0xFF);
-    return out;
-}
-
-} // namespace
+#include <numeric>
 
 class TestLumoPadMinData : public QObject
 {
@@ -26,7 +16,8 @@ private slots:
         QCOMPARE(imagewalk::sizeOf(LumoPadMinUsrListData{}), std::size_t(18892));
         // Every byte but the two the model drops encodes back as it was read.
         LumoPadMinUsrListData usr;
-        Bytes image = numbered(LumoPadMinUsrListData::kSize);
+        Bytes image(LumoPadMinUsrListData::kSize);
+        std::iota(image.begin(), image.end(), std::uint8_t(3)); // counts up, wrapping at 256
         for (int p = 0; p < 4; ++p)
             image[std::size_t(p) * 4723 + 4720] = 0;
         usr.setData(image);
