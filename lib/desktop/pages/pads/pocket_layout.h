@@ -1,7 +1,5 @@
 #pragma once
 
-#include "lib/desktop/pages/kit/kit_widgets.h"
-
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -12,6 +10,7 @@
 
 class QLabel;
 class QVBoxLayout;
+class QWidget;
 
 // The screen of the 4 x 4 pocket pad pages: one 980 x 622 design in a 1010 x 720 window.
 namespace pads {

@@ -2,6 +2,7 @@
 
 #include "lib/core/data/pocket_pads.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
+#include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/kit_switches.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
@@ -20,6 +21,10 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace pads {
 
@@ -27,6 +32,10 @@ namespace pads {
 // and its four presets of 112 pad records: the device picture, the note-repeat and preset settings, the
 // monitor, the preset actions and the editor of the pad position the picture selected. A model's page gives
 // its names, captions, picture and where its pad bank is kept.
+//
+// Glob: a pocket::RepeatHead with kRegion, kSize and setData. UsrList: kRegion, kPresetSize, kSize, setData
+// and `presets`, each with `pads` (pocket::PadData of the model's SysEx size), `map`, `padCurve` and
+// `aftertouch`. A page without a factory reset gives an empty reset caption.
 template <typename Glob, typename UsrList>
 class PocketPadPage : public kit::PresetKeyboardPage<Glob, UsrList>
 {
