@@ -16,7 +16,6 @@ public:
     static bool handles(const DesktopFilterDevice &entry);
     static kit::EditorPlan editorPlan();
 
-
 protected:
     AddrBaseData &padBankCell() override { return m_glob.padBankCell(); }
     void setPadBank(int bank) override { setGlob(m_glob.padBankCell(), bank); }

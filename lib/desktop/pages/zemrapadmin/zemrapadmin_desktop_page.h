@@ -18,7 +18,6 @@ public:
     static bool handles(const DesktopFilterDevice &entry);
     static kit::EditorPlan editorPlan();
 
-
 protected:
     AddrBaseData &padBankCell() override { return _preset().padBank; }
     void setPadBank(int bank) override { setUsr(_preset().padBank, bank); }
