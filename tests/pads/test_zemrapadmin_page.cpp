@@ -14,6 +14,9 @@
 #include "tests/support/test_asset_root.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -174,6 +177,30 @@ private slots:
         QCOMPARE(pocket::recordOf(6, 12), 96);
         QCOMPARE(pocket::recordOf(6, 3), 111);
         QCOMPARE(pocket::recordOf(9, 3), 111);
+    }
+
+    // Each target's probes land on its drawn pad, never in the gaps between the pads.
+    void targetsSitOnTheDrawnPads()
+    {
+        const pads::PadGrid grid;
+        QSvgRenderer renderer(QStringLiteral(VELORAN_SOURCE_DIR "/assets/images/zemrapadmin_panel.svg"));
+        QVERIFY(renderer.isValid());
+        QCOMPARE(renderer.viewBoxF(), QRectF(QPointF(0, 0), grid.reference));
+        QImage picture(grid.reference.toSize(), QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        renderer.render(&painter);
+        painter.end();
+        const QRgb gap = picture.pixel(323, 200); // between the first two columns
+        for (int s = 0; s < 16; ++s) {
+            const QRectF r = grid.target(s);
+            const QPointF c = r.center();
+            const double d = r.width() * 0.4;
+            for (const QPointF &p : {c, c + QPointF(-d, -d), c + QPointF(d, d)})
+                QVERIFY2(picture.pixel(p.toPoint()) != gap, qPrintable(QStringLiteral("slot %1").arg(s)));
+            if (s % 4 < 3) // the drawn pad ends where the target does
+                QCOMPARE(picture.pixel(QPointF(r.right() + 20, c.y()).toPoint()), gap);
+        }
     }
 
     void loadReadsTheTwoBlocks()
