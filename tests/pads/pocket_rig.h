@@ -7,6 +7,7 @@
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
+#include "lib/desktop/pages/pads/pad_grid_panel.h"
 #include "lib/desktop/pages/pads/pocket_layout.h"
 #include "lib/generated/l10n.h"
 #include "tests/support/page_rig.h"
@@ -14,6 +15,9 @@
 #include "tests/support/scripted_chooser.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -547,6 +551,32 @@ void checkMonitor(const Model &m, const QString &picture)
     maybeRender(page, picture);
     QTest::mouseClick(page->monitor()->clearButton(), Qt::LeftButton);
     QCOMPARE(page->monitor()->log()->rowCount(), 0);
+}
+
+// Each target's probes land on its drawn pad, never in the gaps between the pads (`svg`: the drawing's path).
+inline void checkTargetsOnDrawnPads(const QString &svg, const pads::PadGrid &grid)
+{
+    QSvgRenderer renderer(svg);
+    QVERIFY(renderer.isValid());
+    QCOMPARE(renderer.viewBoxF(), QRectF(QPointF(0, 0), grid.reference));
+    QImage picture(grid.reference.toSize(), QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    renderer.render(&painter);
+    painter.end();
+    const QRgb gap = picture.pixel(323, 200); // between the first two columns
+    for (int s = 0; s < 16; ++s) {
+        const QRectF r = grid.target(s);
+        const QPointF c = r.center();
+        const double d = r.width() * 0.4;
+        for (const QPointF &p : {c, c + QPointF(-d, -d), c + QPointF(d, d)})
+            QVERIFY2(picture.pixel(p.toPoint()) != gap, qPrintable(QStringLiteral("slot %1").arg(s)));
+        // The drawn pad ends where the target does, to the right and below.
+        if (s % 4 < 3)
+            QCOMPARE(picture.pixel(QPointF(r.right() + 20, c.y()).toPoint()), gap);
+        if (s / 4 < 3)
+            QCOMPARE(picture.pixel(QPointF(c.x(), r.bottom() + 20).toPoint()), gap);
+    }
 }
 
 } // namespace pocketrig

@@ -107,6 +107,13 @@ private slots:
             QVERIFY2(pageButton(page, name), name);
     }
 
+    void targetsSitOnTheDrawnPads()
+    {
+        pads::PadGrid grid;
+        grid.rowPitch = 261;
+        checkTargetsOnDrawnPads(QStringLiteral(VELORAN_SOURCE_DIR "/assets/images/lumopadmin_panel.svg"), grid);
+    }
+
     void failedLoadShowsTheText_data()
     {
         QTest::addColumn<int>("region");
