@@ -6,6 +6,7 @@
 // ---- editor page includes ----
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
+#include "lib/desktop/pages/lumopadmin/lumopadmin_desktop_page.h"
 #include "lib/desktop/pages/oskel/oskel_desktop_page.h"
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 #include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
@@ -33,7 +34,8 @@ std::vector<EditorRow> buildRows()
         {QStringLiteral("ZemraPadMinDesktopPage"), &ZemraPadMinDesktopPage::handles,
          &makeEditorPage<ZemraPadMinDesktopPage>},
         // LumoPadMin
-        {QStringLiteral("LumoPadMinDesktopPage"), namesIn({QStringLiteral("LUMOPAD MINI")}), {}},
+        {QStringLiteral("LumoPadMinDesktopPage"), &LumoPadMinDesktopPage::handles,
+         &makeEditorPage<LumoPadMinDesktopPage>},
         // ZemraMixer
         {QStringLiteral("ZemraMixerDesktopPage"), &ZemraMixerDesktopPage::handles,
          &makeEditorPage<ZemraMixerDesktopPage>},
