@@ -101,22 +101,9 @@ bool decodeExact(T &item, const Bytes &bytes, std::size_t size)
 
 // The user block: the four presets one after the other in region 5, each `PresetSize` bytes.
 template <typename Preset, std::size_t PresetSize>
-struct PresetList {
-    static constexpr std::uint8_t kRegion = 5;
-    static constexpr int kPresets = pocket::kPresets;
-    static constexpr std::size_t kPresetSize = PresetSize;
-    static constexpr std::size_t kSize = kPresets * kPresetSize;
-
-    std::array<Preset, kPresets> presets;
-
-    template <typename Self, typename V>
-    static void walk(Self &self, V &v)
-    {
-        for (auto &preset : self.presets)
-            Preset::walk(preset, v);
-    }
-
-    void setData(const Bytes &bytes) { decodeExact(*this, bytes, kSize); }
+struct PresetList : imagewalk::RecordList<Preset, kPresets, PresetSize, 5> {
+    // Only a block of exactly the four presets is taken.
+    void setData(const Bytes &bytes) { decodeExact(*this, bytes, this->kSize); }
 };
 
 } // namespace pocket
