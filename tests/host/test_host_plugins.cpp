@@ -280,6 +280,23 @@ private slots:
             QCOMPARE(client->key, key);
         }
     }
+
+    // A call still waiting for the APIs when the application quits is answered, not left suspended.
+    // (Last: it announces the quit.)
+    void midiCallsWaitingAtQuitAreAnswered()
+    {
+        engine::EngineView view;
+        MidiPlugin plugin(view.messenger(), nullptr, FirstFrame::When::AfterFirstFrame);
+        std::optional<engine::MethodResult> listed;
+        engine::MethodChannel(view.messenger(), QString::fromLatin1(engine::channels::kMidi))
+            .invoke(QStringLiteral("listDevices"), {}, [&listed](const engine::MethodResult &result) { listed = result; });
+        settle();
+        QVERIFY(!listed);
+        QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+        QTRY_VERIFY(listed);
+        QVERIFY(!listed->isSuccess());
+        QCOMPARE(listed->error().code, QStringLiteral("closing"));
+    }
 };
 
 QTEST_MAIN(TestHostPlugins)

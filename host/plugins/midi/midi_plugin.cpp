@@ -9,6 +9,7 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -36,6 +37,12 @@ MidiPlugin::MidiPlugin(engine::Messenger *messenger, QObject *parent, FirstFrame
         m_relist.start(kRelistMs);
         for (auto &call : std::exchange(m_waiting, {}))
             handle(call.method, call.args, call.reply);
+    });
+    // Calls still waiting for the APIs when the application quits are answered, so no caller is left
+    // suspended while the application winds down.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        for (auto &call : std::exchange(m_waiting, {}))
+            call.reply.error(QStringLiteral("closing"), QStringLiteral("The application is closing"));
     });
     FirstFrame::run(this, start, [this] {
         m_starting.setFuture(QtConcurrent::run([sides = &m_sides] {
