@@ -1,0 +1,27 @@
+#include "lib/core/devices/zemrapad/zemrapad_data.h"
+
+#include <algorithm>
+
+void ZemraPadGlobData::setData(const Bytes &bytes)
+{
+    if (bytes.size() == kSize)
+        imagewalk::decode(*this, bytes);
+}
+
+int ZemraPadGlobData::presetIndex() const
+{
+    return int(std::clamp<std::int64_t>(preset.data, 0, ZemraPadUsrListData::kPresets - 1));
+}
+
+int ZemraPadGlobData::padIndex(int slot) const
+{
+    const int m = kZemraPadSlotPads[std::size_t(std::clamp(slot, 0, kPads - 1))];
+    const std::int64_t index = padBank.data != 0 ? 112 + m : octave.data * 16 + m + transpose.data;
+    return int(std::clamp<std::int64_t>(index, 0, ZemraPadUsrData::kPads - 1));
+}
+
+void ZemraPadUsrListData::setData(const Bytes &bytes)
+{
+    if (bytes.size() == kSize)
+        imagewalk::decode(*this, bytes);
+}
