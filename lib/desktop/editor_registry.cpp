@@ -9,6 +9,7 @@
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 #include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
 #include "lib/desktop/pages/tavex25mini/tavex25mini_desktop_page.h"
+#include "lib/desktop/pages/zemrapad/zemrapad_desktop_page.h"
 // ---- end of editor page includes ----
 
 namespace {
@@ -24,8 +25,7 @@ std::vector<EditorRow> buildRows()
     // handles (Page::handles) and makeEditorPage<Page>; until then the row keeps the names here.
     return {
         // ZemraPad
-        {QStringLiteral("ZemraPadDesktopPage"), namesIn({QStringLiteral("ZEMRA-PAD"), QStringLiteral("LUMOPAD PRO")}),
-         {}},
+        {QStringLiteral("ZemraPadDesktopPage"), &ZemraPadDesktopPage::handles, &makeEditorPage<ZemraPadDesktopPage>},
         // ZemraPadMin
         {QStringLiteral("ZemraPadMinDesktopPage"), namesIn({QStringLiteral("ZEMRA-PAD POCKET")}), {}},
         // LumoPadMin

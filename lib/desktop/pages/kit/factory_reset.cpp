@@ -34,10 +34,15 @@ QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset)
             page->_toast(QStringLiteral("Factory data invalid (%1 bytes)").arg(image->size()));
         } else {
             const Bytes bytes = toBytes(*image);
-            bool ok = true;
+            std::vector<FactoryReset::Block> writes;
             for (const FactoryReset::Part &part : reset.parts) {
                 const auto first = bytes.begin() + std::ptrdiff_t(part.from);
-                ok = co_await page->_writeBlock(part.region, part.address, Bytes(first, first + std::ptrdiff_t(part.size)));
+                writes.push_back({part.region, part.address, Bytes(first, first + std::ptrdiff_t(part.size))});
+            }
+            writes.insert(writes.end(), reset.blocks.begin(), reset.blocks.end());
+            bool ok = true;
+            for (FactoryReset::Block &write : writes) {
+                ok = co_await page->_writeBlock(write.region, write.address, std::move(write.bytes));
                 if (!EditorPage::stillOpen(self))
                     co_return;
                 if (!ok)

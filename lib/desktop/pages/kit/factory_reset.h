@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/core/bytes.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -22,8 +24,17 @@ struct FactoryReset {
         std::size_t size;
     };
 
+    // A block of its own, not from the image (a fixed global block).
+    struct Block {
+        std::uint8_t region;
+        std::uint32_t address;
+        Bytes bytes;
+    };
+
     QString asset;
     std::vector<Part> parts;
+    // Written after the parts, in order, each only after the one before was taken.
+    std::vector<Block> blocks;
     QString title = QStringLiteral("Revert to factory settings?");
     QString body;
     QString confirmLabel = QStringLiteral("Reset");

@@ -43,16 +43,16 @@ QCoro::Task<void> exportPreset(EditorPage *page, PresetFiles files, int p)
         if (!EditorPage::stillOpen(self))
             co_return;
         if (!bytes) {
-            page->_toast(QStringLiteral("Export failed: could not read config"));
+            page->_toast(files.texts.readFailed);
             co_return;
         }
-        const QString title = QStringLiteral("Export Preset %1").arg(n);
+        const QString title = files.texts.exportTitle.arg(n);
         const QStringList extensions(files.extension);
         const auto path = co_await chooserOf(page).saveFile(title, files.suggestedName(p), extensions);
         if (!EditorPage::stillOpen(self) || !path)
             co_return;
         writeFile(files.withExtension(*path), *bytes);
-        page->_toast(QStringLiteral("Exported Preset %1").arg(n));
+        page->_toast(files.texts.exported.arg(n));
     } catch (const std::exception &e) {
         if (EditorPage::stillOpen(self))
             page->_toast(QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()));
@@ -65,7 +65,7 @@ QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p)
     const int n = p + 1;
     bool busy = false;
     try {
-        const QString title = QStringLiteral("Import into Preset %1").arg(n);
+        const QString title = files.texts.importTitle.arg(n);
         const QStringList extensions(files.extension);
         const auto file = co_await chooserOf(page).openFile(title, extensions);
         if (!EditorPage::stillOpen(self) || !file)
@@ -75,12 +75,12 @@ QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p)
         if (!info.isFile())
             throw FileError(QStringLiteral("Cannot read %1").arg(file->path).toStdString());
         if (info.size() != qint64(files.size)) {
-            page->_toast(QStringLiteral("File format error (%1 B, expected %2)").arg(info.size()).arg(files.size));
+            page->_toast(files.sizeError(info.size()));
             co_return;
         }
         const Bytes bytes = readFile(file->path, qint64(files.size));
         if (bytes.size() != files.size) {
-            page->_toast(QStringLiteral("File format error (%1 B, expected %2)").arg(bytes.size()).arg(files.size));
+            page->_toast(files.sizeError(qint64(bytes.size())));
             co_return;
         }
         page->setBusy(true);
@@ -92,10 +92,9 @@ QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p)
             const bool reread = co_await files.readBack();
             if (!EditorPage::stillOpen(self))
                 co_return;
-            page->_toast(reread ? QStringLiteral("Imported into Preset %1").arg(n)
-                                : QStringLiteral("Imported into Preset %1, but reading it back failed: the values "
-                                                 "shown may be stale.")
-                                      .arg(n));
+            page->_toast(reread ? files.texts.imported.arg(n)
+                                : files.texts.imported.arg(n) +
+                                      QStringLiteral(", but reading it back failed: the values shown may be stale."));
         } else {
             page->_toast(QStringLiteral("Import failed"));
         }

@@ -35,6 +35,7 @@ public:
         QString fileBase;      // "tavex25-preset"
         QString fileExtension; // "qzc"
         QString factoryAsset;  // "assets/bin/TVXF.bin"
+        PresetFiles::Texts fileTexts{};
     };
 
     static EditorPlan plan(QSize windowSize)
@@ -69,16 +70,7 @@ public:
         co_return true;
     }
 
-    QCoro::Task<void> _factoryReset()
-    {
-        FactoryReset reset;
-        reset.asset = m_names.factoryAsset;
-        reset.parts = {{UsrList::kRegion, 0, 0, UsrList::kSize}};
-        reset.body = QStringLiteral("Overwrites all 8 presets with the factory defaults. Click Save afterwards to "
-                                    "make it persistent.");
-        reset.readBack = [this] { return _refreshUsr(); };
-        co_await runFactoryReset(this, std::move(reset));
-    }
+    QCoro::Task<void> _factoryReset() { co_await runFactoryReset(this, factoryReset()); }
 
     QCoro::Task<void> _export() { co_await exportPreset(this, presetFiles(), m_glob.presetIndex()); }
     QCoro::Task<void> _import() { co_await importPreset(this, presetFiles(), m_glob.presetIndex()); }
@@ -90,6 +82,18 @@ protected:
           m_rows(&m_fixedRefreshers),
           m_names(std::move(names))
     {
+    }
+
+    // The records from the factory image, read back; a page whose reset writes more gives its own.
+    virtual FactoryReset factoryReset()
+    {
+        FactoryReset reset;
+        reset.asset = m_names.factoryAsset;
+        reset.parts = {{UsrList::kRegion, 0, 0, UsrList::kSize}};
+        reset.body = QStringLiteral("Overwrites all 8 presets with the factory defaults. Click Save afterwards to "
+                                    "make it persistent.");
+        reset.readBack = [this] { return _refreshUsr(); };
+        return reset;
     }
 
     // Controls made from now on refresh with the shown detail (true) or with the fixed panels (false).
@@ -271,6 +275,7 @@ private:
         files.baseName = m_names.fileBase;
         files.extension = m_names.fileExtension;
         files.readBack = [this] { return _refreshUsr(); };
+        files.texts = m_names.fileTexts;
         return files;
     }
 
