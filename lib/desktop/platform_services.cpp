@@ -7,9 +7,10 @@
 #include "lib/desktop/navigation.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 
-QCoro::Task<std::optional<QColor>> ColorChooser::pick(QWidget *context, QString title, QColor start)
+QCoro::Task<std::optional<QColor>> ColorChooser::pick(QWidget *context, QString title, QColor start,
+                                                      ColorDialogCaptions captions)
 {
-    return kit::pickColor(context, std::move(title), start);
+    return kit::pickColor(context, std::move(title), start, std::move(captions));
 }
 
 PlatformServices::PlatformServices(engine::EngineView *view, MidiService &midi, std::unique_ptr<ColorChooser> colors)

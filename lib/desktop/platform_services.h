@@ -19,13 +19,24 @@ namespace engine {
 class EngineView;
 }
 
+// The captions of the colour dialog's two buttons (a page gives its localized texts).
+struct ColorDialogCaptions {
+    QString cancel = QStringLiteral("Cancel");
+    QString confirm = QStringLiteral("OK");
+};
+
 // Asks the user for a colour. The application's own picker; tests may answer with their own.
 class ColorChooser
 {
 public:
     virtual ~ColorChooser() = default;
     // The picked colour, none when the user cancelled.
-    virtual QCoro::Task<std::optional<QColor>> pick(QWidget *context, QString title, QColor start);
+    virtual QCoro::Task<std::optional<QColor>> pick(QWidget *context, QString title, QColor start,
+                                                    ColorDialogCaptions captions);
+    QCoro::Task<std::optional<QColor>> pick(QWidget *context, QString title, QColor start)
+    {
+        return pick(context, std::move(title), start, ColorDialogCaptions{});
+    }
 };
 
 // The platform clients the pages use, made once at start-up and installed at the view, where every page

@@ -577,14 +577,17 @@ private slots:
             QVERIFY(rig.memory(4, 0, 16) == Bytes(image.begin(), image.begin() + 16));
             QVERIFY(rig.memory(5, 0, 93) == usr);
         }
-        // The model shows the device: re-read after a good reset (the global block even when the record's read
-        // failed); untouched otherwise.
-        QCOMPARE(page->glob().arp.mode.data, restored ? 3 : 5);
+        // The model shows the device: re-read once the image was sent, also after a refused write (the global
+        // block even when the record's read failed); untouched when nothing was sent.
+        const bool sent = !writes.empty();
+        QCOMPARE(page->glob().arp.mode.data, restored || refuse == 5 ? 3 : 5);
         QCOMPARE(imagewalk::encode(page->usr()) == usr, restored && !failReadBack);
-        QCOMPARE(page->resetCounter(), restored && !failReadBack ? 1 : 0);
+        QCOMPARE(page->resetCounter(), sent && !failReadBack ? 1 : 0);
         const QString text = findIn<kit::SysExField>(page, QStringLiteral("susSysexField"))->editor()->toPlainText().trimmed();
         if (restored && !failReadBack)
             QCOMPARE(text, QStringLiteral("F0 F7"));
+        else if (sent && !failReadBack)
+            QVERIFY(text != QStringLiteral("F0 01"));
         else
             QCOMPARE(text, QStringLiteral("F0 01"));
     }

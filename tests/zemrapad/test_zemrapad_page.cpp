@@ -570,6 +570,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << -1 << false << false << "Missing asset: assets/bin/ZMPF.bin";
         QTest::newRow("short") << 28311 << false << false << "Factory data invalid (28311 bytes)";
+        QTest::newRow("long") << 28313 << false << false << "Factory data invalid (28313 bytes)";
         QTest::newRow("good") << 28312 << false << false << "Factory restored. Click Save to make it persistent.";
         QTest::newRow("image refused") << 28312 << true << false << "Factory reset failed";
         QTest::newRow("read-back fails") << 28312 << false << true
@@ -592,6 +593,7 @@ private slots:
             assets.put(QStringLiteral("assets/bin/ZMPF.bin"), toByteArray(image));
         }
         Rig rig(usrImage(), globImage(0));
+        ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
         Toasts *toasts = listen(page);
         rig.dev->clearRequests();
@@ -617,6 +619,13 @@ private slots:
                 QVERIFY(!findIn<QPushButton>(page, QString::fromLatin1(name))->isEnabled());
             QVERIFY(page->monitor()->clearButton()->isEnabled());
             QVERIFY(findIn<QPushButton>(page, QStringLiteral("calibrateButton"))->isEnabled());
+            // No other whole-block action starts meanwhile.
+            page->_export();
+            page->_import();
+            page->_factoryReset();
+            settle(20);
+            QVERIFY(chooser.calls.isEmpty());
+            QVERIFY(!rig.visible<QPushButton>(QStringLiteral("confirmButton")));
         }
         rig.waitUntil([&] { return !toasts->isEmpty(); });
         QCOMPARE(toasts->first(), message);
@@ -627,23 +636,20 @@ private slots:
             QVERIFY(rig.writes().empty());
             return;
         }
-        // The image, then the global block, then the read-back of both.
+        // The image, then the global block (also after a refused image), then the read-back of both: the page
+        // shows what the device holds.
         std::vector<int> order;
         for (const auto &r : rig.dev->requests())
             if (r.command == SysexCodec::kWrite || r.command == SysexCodec::kRead)
                 order.push_back((r.command == SysexCodec::kWrite ? 10 : 20) + r.region);
         order.erase(std::unique(order.begin(), order.end()), order.end());
-        if (refuseImage) {
-            QCOMPARE(order, (std::vector<int>{15}));
-            return;
-        }
         QCOMPARE(order, (std::vector<int>{15, 14, 24, 25}));
-        QVERIFY(rig.memory(5, 0, kSize) == image);
+        QCOMPARE(rig.memory(5, 0, kSize) == image, !refuseImage);
         QVERIFY(rig.memory(4, 0, 12) == ZemraPadGlobData::factoryBlock());
         QCOMPARE(page->glob().tempo.data, 120);
         QCOMPARE(page->glob().octave.data, 2);
-        QCOMPARE(imagewalk::encode(page->usr()) == image, !failReadBack);
-        if (!failReadBack)
+        QCOMPARE(imagewalk::encode(page->usr()) == rig.memory(5, 0, kSize), !failReadBack);
+        if (!failReadBack && !refuseImage)
             QCOMPARE(in<kit::SysExField>(page, "padEditor", "sysexField")->editor()->toPlainText(), QStringLiteral("F0 F7 "));
     }
 
@@ -730,10 +736,13 @@ private slots:
         QCOMPARE(in<kit::SysExField>(page, "padEditor", "sysexField")->editor()->toPlainText(), QStringLiteral("F0 F7 "));
         QVERIFY(!page->isBusy());
 
+        // A refused write: said, and the presets read again to show what the device holds.
+        rig.dev->clearRequests();
         rig.dev->failRequest(SysexCodec::kWrite, 5, 1);
         page->_import();
         rig.waitUntil([&] { return toasts->size() == 3; });
         QCOMPARE(toasts->last(), QStringLiteral("Import failed"));
+        QCOMPARE(reads(rig, 5), 29u);
     }
 
     void saveCommitsRegionFive()

@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/kit/color_picker.h"
 
 #include "lib/desktop/pages/kit/confirm_dialog.h"
+#include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/widgets/overlay_dialog.h"
 #include "lib/desktop/theme.h"
 
@@ -150,10 +151,12 @@ void ColorPicker::showReadOuts()
                            .arg(c.lightness() * 100 / 255));
 }
 
-QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, QString title, QColor start)
+QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, QString title, QColor start,
+                                             ColorDialogCaptions captions)
 {
     auto *picker = new ColorPicker(start);
-    OverlayDialog *dialog = makeButtonDialog(context, title, picker, QStringLiteral("OK"), QStringLiteral("accent"));
+    OverlayDialog *dialog =
+        makeButtonDialog(context, title, picker, captions.confirm, QStringLiteral("accent"), captions.cancel);
     dialog->setObjectName(QStringLiteral("colorDialog"));
     // The dialog deletes itself with the picker once closed: take the colour as it finishes.
     auto picked = std::make_shared<QColor>(picker->color());
@@ -165,13 +168,39 @@ QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, QString title, QC
     co_return *picked;
 }
 
-Bytes storeColor(std::array<AddrUnsigned8Data, 3> &cells, const QColor &color)
+QColor cellColor(const ColorCells &cells)
+{
+    return QColor(int(cells[0].data & 0xFF), int(cells[1].data & 0xFF), int(cells[2].data & 0xFF));
+}
+
+Bytes storeColor(ColorCells &cells, const QColor &color)
 {
     const QRgb argb = color.rgba();
     cells[0].data = (argb >> 16) & 0xFF;
     cells[1].data = (argb >> 8) & 0xFF;
     cells[2].data = argb & 0xFF;
     return {std::uint8_t(cells[0].data), std::uint8_t(cells[1].data), std::uint8_t(cells[2].data)};
+}
+
+} // namespace kit
+
+namespace kit {
+
+QCoro::Task<void> pickPadColor(EditorPage *page, QString title, std::function<ColorCells &()> cells,
+                               std::uint8_t region, ColorDialogCaptions captions)
+{
+    QPointer<EditorPage> self(page);
+    PlatformServices *services = PlatformServices::of(page);
+    if (!services)
+        co_return;
+    const std::optional<QColor> picked =
+        co_await services->colors().pick(page, std::move(title), cellColor(cells()), std::move(captions));
+    if (!picked || !EditorPage::stillOpen(self))
+        co_return;
+    ColorCells &target = cells();
+    Bytes out = storeColor(target, *picked);
+    page->rebuild();
+    page->_write(region, std::uint32_t(target[0].addr), std::move(out));
 }
 
 } // namespace kit

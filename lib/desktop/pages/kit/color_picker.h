@@ -2,6 +2,7 @@
 
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
+#include "lib/desktop/platform_services.h"
 
 #include <QColor>
 #include <QWidget>
@@ -9,11 +10,15 @@
 #include <qcoro/qcorotask.h>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 class QLabel;
 
 namespace kit {
+
+class EditorPage;
 
 // A colour picker without alpha: a saturation-and-value field beside a hue slider, and optional read-outs of
 // the colour in RGB, HSV and HSL.
@@ -43,12 +48,24 @@ private:
     QLabel *m_readOut = nullptr;
 };
 
-// Opens a dialog with the picker and "Cancel" and "OK"; the picked colour on "OK" (the start colour when the
-// picker was not moved), none otherwise.
-QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, QString title, QColor start);
+// Opens a dialog with the picker and "Cancel" and "OK" (or the given captions); the picked colour on "OK" (the
+// start colour when the picker was not moved), none otherwise.
+QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, QString title, QColor start,
+                                             ColorDialogCaptions captions = {});
+
+using ColorCells = std::array<AddrUnsigned8Data, 3>;
+
+// The colour of red, green and blue cells (each taken as its low 8 bits), opaque.
+QColor cellColor(const ColorCells &cells);
 
 // Stores a picked colour in red, green and blue cells (bits 16..23, 8..15, 0..7 of its ARGB value) and gives
 // the three bytes that write them at the red cell.
-Bytes storeColor(std::array<AddrUnsigned8Data, 3> &cells, const QColor &color);
+Bytes storeColor(ColorCells &cells, const QColor &color);
+
+// A pad's colour dialog, seeded with its cells' colour. On OK the cells that `cells` gives once the dialog has
+// closed take the pick, the page shows it and writes the three bytes at the red cell in one write; Cancel,
+// a dismissal or a page closed meanwhile changes and sends nothing.
+QCoro::Task<void> pickPadColor(EditorPage *page, QString title, std::function<ColorCells &()> cells,
+                               std::uint8_t region, ColorDialogCaptions captions = {});
 
 } // namespace kit

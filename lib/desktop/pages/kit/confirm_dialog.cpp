@@ -24,7 +24,7 @@ engine::Completion<bool> answerOf(OverlayDialog *dialog)
 }
 
 OverlayDialog *makeButtonDialog(QWidget *context, const QString &title, QWidget *body, const QString &confirmLabel,
-                                const QString &confirmLook)
+                                const QString &confirmLook, const QString &cancelLabel)
 {
     auto *dialog = new OverlayDialog(context, OverlayDialog::Dismiss::TapOutside);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
@@ -40,7 +40,7 @@ OverlayDialog *makeButtonDialog(QWidget *context, const QString &title, QWidget 
     dialog->content()->addWidget(body);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *cancel = button(QStringLiteral("Cancel"), QStringLiteral("plain"), dialog->panel());
+    auto *cancel = button(cancelLabel, QStringLiteral("plain"), dialog->panel());
     cancel->setObjectName(QStringLiteral("cancelButton"));
     auto *confirm = button(confirmLabel, confirmLook, dialog->panel());
     confirm->setObjectName(QStringLiteral("confirmButton"));

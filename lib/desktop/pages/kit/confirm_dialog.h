@@ -19,7 +19,7 @@ engine::Completion<bool> answerOf(OverlayDialog *dialog);
 // A dialog with a title over a body, then "Cancel" (false) and a confirming button (true) in the given look.
 // Closing it any other way (a tap outside it, Escape) is Cancel. The dialog takes the body.
 OverlayDialog *makeButtonDialog(QWidget *context, const QString &title, QWidget *body, const QString &confirmLabel,
-                                const QString &confirmLook);
+                                const QString &confirmLook, const QString &cancelLabel = QStringLiteral("Cancel"));
 
 // A dialog with a title, a body text, "Cancel" (false) and a confirming button (true) whose label names
 // the action; a destructive confirming button is drawn in red. Closing it any other way (a tap outside

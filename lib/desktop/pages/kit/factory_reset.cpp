@@ -13,57 +13,70 @@ namespace kit {
 std::size_t FactoryReset::size() const
 {
     std::size_t size = 0;
-    for (const Part &part : parts)
-        size = std::max(size, part.from + part.size);
+    for (const Part &part : parts) {
+        if (part.fixed.empty())
+            size = std::max(size, part.from + part.size);
+    }
     return size;
 }
 
+namespace {
+
+const QString kStale = QStringLiteral(", but reading it back failed: the values shown may be stale.");
+
+} // namespace
+
 QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset)
 {
+    if (page->isBusy())
+        co_return;
     QPointer<EditorPage> self(page);
-    if (!co_await confirmDialog(page, reset.title, reset.body, reset.confirmLabel, false) || !EditorPage::stillOpen(self))
+    // The confirm dialog covers the page, so nothing else starts before the answer.
+    if (!co_await confirmDialog(page, reset.title, reset.body, reset.confirmLabel, false) ||
+        !EditorPage::stillOpen(self) || page->isBusy())
         co_return;
     page->setBusy(true);
     try {
         QString missing;
         const std::optional<QByteArray> image = AssetLoader::load(reset.asset, &missing);
+        const std::size_t need = reset.size();
         // Factory images are not shipped with every build: say so before anything is sent.
         if (!image) {
-            page->_toast(missing);
-        } else if (std::size_t(image->size()) < reset.size()) {
-            page->_toast(QStringLiteral("Factory data invalid (%1 bytes)").arg(image->size()));
+            page->_toast(missing, Toast::Kind::Failure);
+        } else if (std::size_t(image->size()) < need || (reset.exactSize && std::size_t(image->size()) != need)) {
+            page->_toast(QStringLiteral("Factory data invalid (%1 bytes)").arg(image->size()), Toast::Kind::Failure);
         } else {
             const Bytes bytes = toBytes(*image);
-            std::vector<FactoryReset::Block> writes;
-            for (const FactoryReset::Part &part : reset.parts) {
-                const auto first = bytes.begin() + std::ptrdiff_t(part.from);
-                writes.push_back({part.region, part.address, Bytes(first, first + std::ptrdiff_t(part.size))});
-            }
-            writes.insert(writes.end(), reset.blocks.begin(), reset.blocks.end());
             bool ok = true;
-            for (FactoryReset::Block &write : writes) {
-                ok = co_await page->_writeBlock(write.region, write.address, std::move(write.bytes));
-                if (!EditorPage::stillOpen(self))
-                    co_return;
-                if (!ok)
+            for (const FactoryReset::Part &part : reset.parts) {
+                if (!ok && !reset.writeEveryPart)
                     break;
-            }
-            if (!ok) {
-                page->_toast(QStringLiteral("Factory reset failed"));
-            } else {
-                const bool reread = co_await reset.readBack();
+                const auto first = bytes.begin() + std::ptrdiff_t(part.from);
+                Bytes out = part.fixed.empty() ? Bytes(first, first + std::ptrdiff_t(part.size)) : part.fixed;
+                const bool taken = co_await page->_writeBlock(part.region, part.address, std::move(out));
                 if (!EditorPage::stillOpen(self))
                     co_return;
+                ok = ok && taken;
+            }
+            // Also after a failed write: whatever was taken is on the device, so show what it holds.
+            const bool reread = co_await reset.readBack();
+            if (!EditorPage::stillOpen(self))
+                co_return;
+            if (ok) {
                 // A failed read-back leaves old values on screen: never "restored" over them.
                 page->_toast(reread ? QStringLiteral("Factory restored. Click Save to make it persistent.")
-                                    : QStringLiteral("Factory restored, but reading it back failed: the values "
-                                                     "shown may be stale."));
+                                    : QStringLiteral("Factory restored") + kStale);
+            } else {
+                page->_toast(reread ? QStringLiteral("Factory reset failed")
+                                    : QStringLiteral("Factory reset failed, and reading the device back failed too: "
+                                                     "the values shown may be stale."),
+                             Toast::Kind::Failure);
             }
         }
     } catch (const std::exception &e) {
         qDebug().noquote() << "factory reset failed:" << e.what();
         if (EditorPage::stillOpen(self))
-            page->_toast(QStringLiteral("Factory reset failed"));
+            page->_toast(QStringLiteral("Factory reset failed"), Toast::Kind::Failure);
     }
     if (EditorPage::stillOpen(self))
         page->setBusy(false);

@@ -22,30 +22,29 @@ struct FactoryReset {
         std::uint32_t address;
         std::size_t from; // offset in the image
         std::size_t size;
-    };
-
-    // A block of its own, not from the image (a fixed global block).
-    struct Block {
-        std::uint8_t region;
-        std::uint32_t address;
-        Bytes bytes;
+        Bytes fixed = {}; // when given, written instead of the image's bytes (from and size unused)
     };
 
     QString asset;
     std::vector<Part> parts;
-    // Written after the parts, in order, each only after the one before was taken.
-    std::vector<Block> blocks;
+    // Every part is sent even when one before it failed (else the first failure ends the writes).
+    bool writeEveryPart = false;
+    // The image must hold exactly the parts' bytes (else at least).
+    bool exactSize = false;
     QString title = QStringLiteral("Revert to factory settings?");
     QString body;
     QString confirmLabel = QStringLiteral("Reset");
-    // Re-reads what was written; true when every read gave bytes.
+    // Re-reads what the device holds, after the writes whether they were taken or not; true when every read
+    // gave bytes.
     std::function<QCoro::Task<bool>()> readBack;
 
     // The image size the parts use.
     std::size_t size() const;
 };
 
-// Confirms, sets the busy flag, checks the image, writes it and reads it back, and says how it ended.
+// A whole-block action: nothing while the page is busy, which it stays until it ends. Confirms, checks the
+// image (a missing one is said and nothing is sent), writes it, reads back what the device then holds and
+// says how it ended.
 QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset);
 
 } // namespace kit

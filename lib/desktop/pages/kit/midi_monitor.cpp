@@ -64,14 +64,14 @@ MidiMonitor::MidiMonitor(Options options, QWidget *parent)
     setObjectName(QStringLiteral("midiMonitor"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(m_options.headerGap);
     auto *header = new QHBoxLayout;
     auto *title = new QLabel(m_options.title, this);
     title->setObjectName(QStringLiteral("monitorTitle"));
     header->addWidget(title, 1);
     m_clear = button(m_options.clearText, QStringLiteral("outlined"), this);
     m_clear->setObjectName(QStringLiteral("monitorClear"));
-    m_clear->setFixedSize(140, 30);
+    m_clear->setFixedSize(m_options.clearWidth, 30);
     header->addWidget(m_clear);
     layout->addLayout(header);
 
@@ -92,7 +92,18 @@ MidiMonitor::MidiMonitor(Options options, QWidget *parent)
     mono.setPointSize(11);
     m_list->setFont(mono);
     m_stack->addWidget(m_list);
-    layout->addWidget(m_stack, 1);
+    if (m_options.background.isValid()) {
+        const QString colour = m_options.background.name(QColor::HexArgb);
+        m_stack->setStyleSheet(QStringLiteral("QStackedWidget#monitorBox, QListView#monitorList, "
+                                              "QLabel#monitorWaiting { background: %1; }")
+                                   .arg(colour));
+    }
+    if (m_options.boxHeight > 0) {
+        m_stack->setFixedHeight(m_options.boxHeight);
+        layout->addWidget(m_stack);
+    } else {
+        layout->addWidget(m_stack, 1);
+    }
 
     m_frame.setSingleShot(true);
     m_frame.setInterval(100); // ten batches a second look live and keep a fast stream cheap

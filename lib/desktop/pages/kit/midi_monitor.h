@@ -3,6 +3,7 @@
 #include "lib/core/midi/midi_classifier.h"
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,8 +45,12 @@ public:
     struct Options {
         QString title;
         QString clearText;
-        QString emptyText; // empty: an empty black box
+        QString emptyText; // empty: an empty box
         midimonitor::HideSysex hide;
+        int clearWidth = 140;
+        int boxHeight = 0;    // 0: the rest of the column
+        int headerGap = 8;    // between the title row and the box
+        QColor background;    // invalid: the theme's monitor colour
     };
 
     explicit MidiMonitor(Options options, QWidget *parent = nullptr);

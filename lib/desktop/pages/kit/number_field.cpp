@@ -75,15 +75,18 @@ void NumberField::show(std::int64_t value, std::int64_t min, std::int64_t max, c
                        bool enabled)
 {
     const bool keyChanged = !m_shownKey || *m_shownKey != key;
-    const bool fresh = keyChanged || value != m_value || (m_options.honoursEnabled && enabled != m_enabled);
-    m_value = value;
     m_min = m_options.zeroFloor ? 0 : min;
-    m_max = max;
+    m_max = std::max(m_min, max);
+    const std::int64_t shown = std::clamp(value, m_min, m_max);
+    const bool fresh = keyChanged || value != m_stored || shown != m_value ||
+                       (m_options.honoursEnabled && enabled != m_enabled);
+    m_stored = value;
+    m_value = shown;
     m_enabled = enabled;
     m_shownKey = key;
     // Typing in a focused box survives a new value; another key starts afresh.
     if (fresh && (keyChanged || !m_box->hasFocus()))
-        m_box->setText(QString::number(value));
+        m_box->setText(QString::number(shown));
     if (m_hint) {
         m_hint->setText(hint);
         m_hint->setToolTip(hint);

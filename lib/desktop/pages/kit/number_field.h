@@ -30,10 +30,13 @@ public:
 
     NumberField(const QString &label, Options options, QWidget *parent = nullptr);
 
-    // The value the model holds, its bounds, the hint and the identity key. The text is replaced when the
-    // value or the key differs from the last shown (or the enabled flag, on copies that honour it).
+    // The value the model holds, its bounds, the hint and the identity key. The field shows and commits
+    // against the value clamped to the bounds, so a stored value outside them stays stored until the user
+    // enters another. The text is replaced when the value or the key differs from the last shown (or the
+    // enabled flag, on copies that honour it).
     void show(std::int64_t value, std::int64_t min, std::int64_t max, const QString &hint = {},
               const QString &key = {}, bool enabled = true);
+    // The shown value: the stored one clamped to the bounds.
     std::int64_t value() const { return m_value; }
     QLineEdit *box() const { return m_box; }
     QLabel *hintLabel() const { return m_hint; }
@@ -61,7 +64,8 @@ private:
     QLabel *m_hint = nullptr;
     QToolButton *m_up;
     QToolButton *m_down;
-    std::int64_t m_value = 0;
+    std::int64_t m_value = 0;  // as shown: clamped
+    std::int64_t m_stored = 0; // as the model holds it
     std::int64_t m_min = 0;
     std::int64_t m_max = 0;
     bool m_enabled = true;

@@ -31,10 +31,74 @@ void HotSpot::setLabel(const QString &label)
     setText(label);
 }
 
+void HotSpot::setLook(const Look &look)
+{
+    m_look = look;
+    update();
+}
+
+qreal HotSpot::markWidth(bool marked) const
+{
+    if (!marked)
+        return m_look.markInPicture ? 0 : 1;
+    return m_look.markInPicture ? m_look.markWidth * m_scale : m_look.markWidth;
+}
+
+QColor HotSpot::shownFill() const
+{
+    if (!m_fade || m_fade->state() != QAbstractAnimation::Running)
+        return m_fill;
+    const qreal t = m_fade->currentValue().toReal();
+    const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
+    QColor from = m_fromFill.alpha() == 0 ? QColor(m_fill.red(), m_fill.green(), m_fill.blue(), 0) : m_fromFill;
+    return QColor::fromRgbF(mix(from.redF(), m_fill.redF()), mix(from.greenF(), m_fill.greenF()),
+                            mix(from.blueF(), m_fill.blueF()), mix(from.alphaF(), m_fill.alphaF()));
+}
+
+qreal HotSpot::shownMark() const
+{
+    const qreal target = markWidth(m_marked);
+    if (!m_fade || m_fade->state() != QAbstractAnimation::Running)
+        return target;
+    return m_fromMark + (target - m_fromMark) * m_fade->currentValue().toReal();
+}
+
+void HotSpot::startFade(const QColor &shownFill, qreal shownMark)
+{
+    if (m_look.fadeMs <= 0 || !isVisible())
+        return;
+    m_fromFill = shownFill;
+    m_fromMark = shownMark;
+    if (!m_fade) {
+        m_fade = new QVariantAnimation(this);
+        m_fade->setStartValue(0.0);
+        m_fade->setEndValue(1.0);
+        connect(m_fade, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+    m_fade->stop();
+    m_fade->setDuration(m_look.fadeMs);
+    m_fade->start();
+}
+
+void HotSpot::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    if (m_look.hoverLight)
+        update();
+}
+
+void HotSpot::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    if (m_look.hoverLight)
+        update();
+}
+
 void HotSpot::setMarked(bool marked)
 {
     if (marked == m_marked)
         return;
+    startFade(shownFill(), shownMark());
     m_marked = marked;
     setAccessibleDescription(marked ? QStringLiteral("selected") : QString());
     update();
@@ -44,6 +108,7 @@ void HotSpot::setFill(const QColor &fill)
 {
     if (fill == m_fill)
         return;
+    startFade(shownFill(), shownMark());
     m_fill = fill;
     update();
 }
@@ -62,21 +127,26 @@ void HotSpot::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal border = m_marked ? 3 : 1;
+    const qreal border = shownMark();
     const QRectF r = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
     QPainterPath path;
     if (m_shape == Shape::Circle)
         path.addEllipse(r);
     else
         path.addRoundedRect(r, m_radius, m_radius);
-    QColor fill = m_fill;
-    if (fill.alpha() == 0 && m_marked) {
+    QColor fill = shownFill();
+    if (fill.alpha() == 0 && m_marked && !m_look.markInPicture) {
         fill = accentColor();
         fill.setAlphaF(0.15f);
     }
     p.fillPath(path, fill);
-    p.setPen(QPen(m_marked ? accentColor() : QColor(Qt::transparent), border));
-    p.drawPath(path);
+    if (m_look.hoverLight && underMouse())
+        p.fillPath(path, QColor(255, 255, 255, 38));
+    const QColor mark = m_look.markColor.isValid() ? m_look.markColor : accentColor();
+    if (border > 0) {
+        p.setPen(QPen(m_marked || m_look.markInPicture ? mark : QColor(Qt::transparent), border));
+        p.drawPath(path);
+    }
     if (m_caption.isEmpty())
         return;
     QFont font = p.font();

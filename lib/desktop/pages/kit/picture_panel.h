@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QVariantAnimation>
 #include <QPixmap>
 #include <QRectF>
 #include <QWidget>
@@ -18,6 +19,14 @@ class HotSpot : public QAbstractButton
 
 public:
     enum class Shape { Rect, Circle };
+    // How the spot draws its mark and answers the pointer.
+    struct Look {
+        qreal markWidth = 3;  // pixels; with markInPicture, picture units
+        bool markInPicture = false;
+        QColor markColor;     // invalid: the accent colour
+        bool hoverLight = false; // white at 15 % over the spot under the pointer
+        int fadeMs = 0;          // fill and mark changes move over this time
+    };
 
     // The rectangle and radius in picture units, drawn at the given scale.
     HotSpot(const QString &label, QRectF rect, Shape shape, qreal radius, qreal scale, QWidget *parent = nullptr);
@@ -32,8 +41,11 @@ public:
     // spot's height (empty: none).
     void setCaption(const QString &caption, qreal height = 16, qreal centreY = 0.5);
     const QString &caption() const { return m_caption; }
+    void setLook(const Look &look);
 
 protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -46,6 +58,15 @@ private:
     QString m_caption;
     qreal m_captionHeight = 16;
     qreal m_captionY = 0.5;
+    Look m_look;
+    // The fade: from the fill and mark width shown when a change began to the current ones.
+    QVariantAnimation *m_fade = nullptr;
+    QColor m_fromFill = Qt::transparent;
+    qreal m_fromMark = 0;
+    void startFade(const QColor &shownFill, qreal shownMark);
+    qreal markWidth(bool marked) const;
+    QColor shownFill() const;
+    qreal shownMark() const;
 };
 
 // A product picture drawn at its width, its height after its proportions, with hot spots given in picture

@@ -33,9 +33,35 @@ QString PresetFiles::withExtension(const QString &path) const
     return path.toLower().endsWith(ending.toLower()) ? path : path + ending;
 }
 
+namespace {
+
+// Holds the page busy for one whole-block action; lets it go unless the page has closed.
+class BusyScope
+{
+public:
+    explicit BusyScope(EditorPage *page) : m_page(page) { page->setBusy(true); }
+    ~BusyScope()
+    {
+        if (EditorPage::stillOpen(m_page))
+            m_page->setBusy(false);
+    }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    QPointer<EditorPage> m_page;
+};
+
+const QString kStale = QStringLiteral(", but reading it back failed: the values shown may be stale.");
+
+} // namespace
+
 QCoro::Task<void> exportPreset(EditorPage *page, PresetFiles files, int p)
 {
+    if (page->isBusy())
+        co_return;
     QPointer<EditorPage> self(page);
+    const BusyScope busy(page);
     const int n = p + 1;
     try {
         const auto bytes = co_await page->_conn().flashRead(files.region, std::uint32_t(p * files.size),
@@ -43,31 +69,32 @@ QCoro::Task<void> exportPreset(EditorPage *page, PresetFiles files, int p)
         if (!EditorPage::stillOpen(self))
             co_return;
         if (!bytes) {
-            page->_toast(files.texts.readFailed);
+            page->_toast(files.texts.readFailed, Toast::Kind::Failure);
             co_return;
         }
-        const QString title = files.texts.exportTitle.arg(n);
         const QStringList extensions(files.extension);
-        const auto path = co_await chooserOf(page).saveFile(title, files.suggestedName(p), extensions);
+        const auto path =
+            co_await chooserOf(page).saveFile(files.texts.exportTitle.arg(n), files.suggestedName(p), extensions);
         if (!EditorPage::stillOpen(self) || !path)
             co_return;
         writeFile(files.withExtension(*path), *bytes);
         page->_toast(files.texts.exported.arg(n));
     } catch (const std::exception &e) {
         if (EditorPage::stillOpen(self))
-            page->_toast(QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()));
+            page->_toast(QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()), Toast::Kind::Failure);
     }
 }
 
 QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p)
 {
+    if (page->isBusy())
+        co_return;
     QPointer<EditorPage> self(page);
+    const BusyScope busy(page);
     const int n = p + 1;
-    bool busy = false;
     try {
-        const QString title = files.texts.importTitle.arg(n);
         const QStringList extensions(files.extension);
-        const auto file = co_await chooserOf(page).openFile(title, extensions);
+        const auto file = co_await chooserOf(page).openFile(files.texts.importTitle.arg(n), extensions);
         if (!EditorPage::stillOpen(self) || !file)
             co_return;
         // The size test uses the file's size on disk: a file of another size is never read.
@@ -75,35 +102,32 @@ QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p)
         if (!info.isFile())
             throw FileError(QStringLiteral("Cannot read %1").arg(file->path).toStdString());
         if (info.size() != qint64(files.size)) {
-            page->_toast(files.sizeError(info.size()));
+            page->_toast(files.texts.sizeError.arg(info.size()).arg(files.size), Toast::Kind::Failure);
             co_return;
         }
         const Bytes bytes = readFile(file->path, qint64(files.size));
         if (bytes.size() != files.size) {
-            page->_toast(files.sizeError(qint64(bytes.size())));
+            page->_toast(files.texts.sizeError.arg(bytes.size()).arg(files.size), Toast::Kind::Failure);
             co_return;
         }
-        page->setBusy(true);
-        busy = true;
         const bool ok = co_await page->_writeBlock(files.region, std::uint32_t(p * files.size), bytes);
         if (!EditorPage::stillOpen(self))
             co_return;
-        if (ok) {
-            const bool reread = co_await files.readBack();
-            if (!EditorPage::stillOpen(self))
-                co_return;
-            page->_toast(reread ? files.texts.imported.arg(n)
-                                : files.texts.imported.arg(n) +
-                                      QStringLiteral(", but reading it back failed: the values shown may be stale."));
-        } else {
-            page->_toast(QStringLiteral("Import failed"));
-        }
+        // Also after a failed write: some chunks may have been taken, so show what the device now holds.
+        const bool reread = co_await files.readBack();
+        if (!EditorPage::stillOpen(self))
+            co_return;
+        if (ok)
+            page->_toast(reread ? files.texts.imported.arg(n) : files.texts.imported.arg(n) + kStale);
+        else
+            page->_toast(reread ? QStringLiteral("Import failed")
+                                : QStringLiteral("Import failed, and reading the device back failed too: the values "
+                                                 "shown may be stale."),
+                         Toast::Kind::Failure);
     } catch (const std::exception &e) {
         if (EditorPage::stillOpen(self))
-            page->_toast(QStringLiteral("Import failed: ") + QString::fromUtf8(e.what()));
+            page->_toast(QStringLiteral("Import failed: ") + QString::fromUtf8(e.what()), Toast::Kind::Failure);
     }
-    if (busy && EditorPage::stillOpen(self))
-        page->setBusy(false);
 }
 
 } // namespace kit

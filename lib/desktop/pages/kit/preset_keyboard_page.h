@@ -35,7 +35,6 @@ public:
         QString fileBase;      // "tavex25-preset"
         QString fileExtension; // "qzc"
         QString factoryAsset;  // "assets/bin/TVXF.bin"
-        PresetFiles::Texts fileTexts{};
     };
 
     static EditorPlan plan(QSize windowSize)
@@ -82,18 +81,6 @@ protected:
           m_rows(&m_fixedRefreshers),
           m_names(std::move(names))
     {
-    }
-
-    // The records from the factory image, read back; a page whose reset writes more gives its own.
-    virtual FactoryReset factoryReset()
-    {
-        FactoryReset reset;
-        reset.asset = m_names.factoryAsset;
-        reset.parts = {{UsrList::kRegion, 0, 0, UsrList::kSize}};
-        reset.body = QStringLiteral("Overwrites all 8 presets with the factory defaults. Click Save afterwards to "
-                                    "make it persistent.");
-        reset.readBack = [this] { return _refreshUsr(); };
-        return reset;
     }
 
     // Controls made from now on refresh with the shown detail (true) or with the fixed panels (false).
@@ -191,7 +178,32 @@ protected:
         return b;
     }
 
-    // The preset's Save, Export, Import and Factory Reset buttons, with these texts in that order.
+    // The page's factory reset: the records from the image, then read back.
+    virtual FactoryReset factoryReset()
+    {
+        FactoryReset reset;
+        reset.asset = m_names.factoryAsset;
+        reset.parts = {{UsrList::kRegion, 0, 0, UsrList::kSize}};
+        reset.body = QStringLiteral("Overwrites all 8 presets with the factory defaults. Click Save afterwards to "
+                                    "make it persistent.");
+        reset.readBack = [this] { return _refreshUsr(); };
+        return reset;
+    }
+
+    // The page's one-preset files.
+    virtual PresetFiles presetFiles()
+    {
+        PresetFiles files;
+        files.region = UsrList::kRegion;
+        files.size = UsrList::kPresetSize;
+        files.baseName = m_names.fileBase;
+        files.extension = m_names.fileExtension;
+        files.readBack = [this] { return _refreshUsr(); };
+        return files;
+    }
+
+    // The preset's Save, Export, Import and Factory Reset buttons, with these texts in that order (an empty
+    // text: no such button).
     std::vector<QPushButton *> presetActions(const std::array<QString, 4> &texts)
     {
         const std::array<std::function<void()>, 4> runs{[this] { _saveUsr(); }, [this] { _export(); },
@@ -199,6 +211,8 @@ protected:
         const char *names[] = {"saveButton", "exportButton", "importButton", "factoryResetButton"};
         std::vector<QPushButton *> buttons;
         for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i].isEmpty())
+                continue;
             QPushButton *b = action(texts[i]);
             b->setObjectName(QString::fromLatin1(names[i]));
             QObject::connect(b, &QPushButton::clicked, this, runs[i]);
@@ -231,27 +245,14 @@ protected:
         this->_write(UsrList::kRegion, std::uint32_t(slot.length.addr), std::move(out));
     }
 
-    static QColor padColor(const std::array<AddrUnsigned8Data, 3> &color)
-    {
-        return QColor(int(color[0].data & 0xFF), int(color[1].data & 0xFF), int(color[2].data & 0xFF));
-    }
+    static QColor padColor(const ColorCells &color) { return cellColor(color); }
 
     QCoro::Task<void> _pickPadColor(int pad)
     {
-        QPointer<PresetKeyboardPage> self(this);
-        const QString title = QStringLiteral("Pad %1 color").arg(pad + 1);
-        PlatformServices *services = PlatformServices::of(this);
-        if (!services)
-            co_return;
-        const std::optional<QColor> picked =
-            co_await services->colors().pick(this, title, padColor(_preset().pads[std::size_t(pad)].color));
-        if (!picked || !stillOpen(self))
-            co_return;
-        // The shown preset may have changed while the dialog was open: take the pad's cells now.
-        auto &cells = _preset().pads[std::size_t(pad)].color;
-        Bytes out = storeColor(cells, *picked);
-        this->rebuild();
-        this->_write(UsrList::kRegion, std::uint32_t(cells[0].addr), std::move(out));
+        // The shown preset may change while the dialog is open: the cells are taken once it has closed.
+        co_await pickPadColor(this, QStringLiteral("Pad %1 color").arg(pad + 1),
+                              [this, pad]() -> ColorCells & { return _preset().pads[std::size_t(pad)].color; },
+                              UsrList::kRegion);
     }
 
     Glob m_glob;
@@ -267,18 +268,6 @@ protected:
     QBoxLayout *m_detailHolder = nullptr;
 
 private:
-    PresetFiles presetFiles()
-    {
-        PresetFiles files;
-        files.region = UsrList::kRegion;
-        files.size = UsrList::kPresetSize;
-        files.baseName = m_names.fileBase;
-        files.extension = m_names.fileExtension;
-        files.readBack = [this] { return _refreshUsr(); };
-        files.texts = m_names.fileTexts;
-        return files;
-    }
-
     Names m_names;
     QWidget *m_detail = nullptr;
     QString m_detailKey;

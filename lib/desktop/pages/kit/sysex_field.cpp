@@ -57,8 +57,22 @@ void SysExField::show(const Bytes &slot, std::int64_t length, const QString &key
     m_edit->setPlainText(sysextext::toText(slot, std::size_t(count)));
 }
 
+QString SysExField::limitNote(std::size_t n)
+{
+    return QStringLiteral("Up to %1 bytes. Press Enter or ✓ to apply.").arg(n);
+}
+
+void SysExField::setActive(bool active)
+{
+    m_active = active;
+    m_edit->setEnabled(active);
+    m_apply->setEnabled(active);
+}
+
 void SysExField::submit()
 {
+    if (!m_active)
+        return;
     const Bytes bytes = sysextext::toBytes(m_edit->toPlainText(), m_limit);
     emit submitted(bytes);
     m_edit->setPlainText(sysextext::toText(bytes, bytes.size()));

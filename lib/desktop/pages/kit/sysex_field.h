@@ -29,11 +29,17 @@ public:
 
     explicit SysExField(Options options, QWidget *parent = nullptr);
 
+    // The help line of a slot of n bytes.
+    static QString limitNote(std::size_t n);
+
     // The slot's list (its length is the limit) and length cell, under a key.
     void show(const Bytes &slot, std::int64_t length, const QString &key);
+    // An inactive field takes no text and applies nothing.
+    void setActive(bool active);
+    bool isActive() const { return m_active; }
     QPlainTextEdit *editor() const { return m_edit; }
     QToolButton *applyButton() const { return m_apply; }
-    // Applies the typed text: reports the bytes, then shows them in canonical form.
+    // Applies the typed text: reports the bytes, then shows them in canonical form (nothing while inactive).
     void submit();
 
 signals:
@@ -46,6 +52,7 @@ private:
     QPlainTextEdit *m_edit;
     QToolButton *m_apply;
     std::size_t m_limit = 0;
+    bool m_active = true;
     std::optional<QString> m_key;
 };
 

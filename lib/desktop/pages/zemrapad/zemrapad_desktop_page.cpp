@@ -62,18 +62,6 @@ QString noteHint(std::int64_t value)
     return value < 0 || value > 127 ? QString() : midinames::noteName(int(value));
 }
 
-kit::PresetFiles::Texts fileTexts()
-{
-    kit::PresetFiles::Texts texts;
-    texts.exportTitle = QStringLiteral("Export preset %1");
-    texts.exported = QStringLiteral("Exported preset %1");
-    texts.importTitle = QStringLiteral("Import into preset %1");
-    texts.imported = QStringLiteral("Imported into preset %1");
-    texts.readFailed = QStringLiteral("Export failed: could not read preset");
-    texts.sizeError = QStringLiteral("File format error (%1 bytes, expected %2)");
-    return texts;
-}
-
 } // namespace
 
 kit::EditorPlan ZemraPadDesktopPage::editorPlan()
@@ -83,8 +71,7 @@ kit::EditorPlan ZemraPadDesktopPage::editorPlan()
 
 ZemraPadDesktopPage::ZemraPadDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
     : PresetKeyboardPage(std::move(device), std::move(entry), kWindowSize,
-                         {QStringLiteral("zemra-pad-preset"), QStringLiteral("bdx"), QStringLiteral("assets/bin/ZMPF.bin"),
-                          fileTexts()},
+                         {QStringLiteral("zemra-pad-preset"), QStringLiteral("bdx"), QStringLiteral("assets/bin/ZMPF.bin")},
                          parent)
 {
     setObjectName(QStringLiteral("zemraPadPage"));
@@ -199,9 +186,35 @@ kit::FactoryReset ZemraPadDesktopPage::factoryReset()
     kit::FactoryReset reset = PresetKeyboardPage::factoryReset();
     reset.body = QStringLiteral("Overwrites all 8 presets and the global settings with the factory defaults. Click "
                                 "Save afterwards to make it persistent.");
-    reset.blocks = {{ZemraPadGlobData::kRegion, 0, ZemraPadGlobData::factoryBlock()}};
+    // The image, then the fixed global block, sent whatever the image write gave; the image is a whole user block.
+    reset.parts.push_back({ZemraPadGlobData::kRegion, 0, 0, 0, ZemraPadGlobData::factoryBlock()});
+    reset.writeEveryPart = true;
+    reset.exactSize = true;
     reset.readBack = [this] { return readBoth(); };
     return reset;
+}
+
+kit::PresetFiles ZemraPadDesktopPage::presetFiles()
+{
+    kit::PresetFiles files = PresetKeyboardPage::presetFiles();
+    files.texts.exportTitle = QStringLiteral("Export preset %1");
+    files.texts.exported = QStringLiteral("Exported preset %1");
+    files.texts.readFailed = QStringLiteral("Export failed: could not read preset");
+    files.texts.importTitle = QStringLiteral("Import into preset %1");
+    files.texts.imported = QStringLiteral("Imported into preset %1");
+    files.texts.sizeError = QStringLiteral("File format error (%1 bytes, expected %2)");
+    return files;
+}
+
+void ZemraPadDesktopPage::_pickPadColor()
+{
+    // The record the editor shows now, whatever the selection is once the dialog has closed.
+    const std::size_t preset = std::size_t(m_glob.presetIndex());
+    const std::size_t pad = std::size_t(_padIndex(m_slot));
+    const S &s = S::of(this);
+    kit::pickPadColor(this, QStringLiteral("Pad color"),
+                      [this, preset, pad]() -> kit::ColorCells & { return m_usr.presets[preset].pads[pad].color; },
+                      ZemraPadUsrListData::kRegion, {s.zemra_pad_desktop_cancel(), s.zemra_pad_desktop_confirm()});
 }
 
 // ---- screen
@@ -236,10 +249,12 @@ QWidget *ZemraPadDesktopPage::buildBand()
     auto *column = new QVBoxLayout;
     column->setSpacing(kRowGap);
     const S &s = S::of(this);
-    m_monitor = new kit::MidiMonitor({QStringLiteral("Midi Code"), s.zemra_pad_desktop_clear(),
-                                      QStringLiteral("Waiting for MIDI…"), {}},
-                                     band);
-    m_monitor->clearButton()->setFixedWidth(120);
+    kit::MidiMonitor::Options monitor;
+    monitor.title = QStringLiteral("Midi Code");
+    monitor.clearText = s.zemra_pad_desktop_clear();
+    monitor.emptyText = QStringLiteral("Waiting for MIDI…");
+    monitor.clearWidth = 120;
+    m_monitor = new kit::MidiMonitor(monitor, band);
     column->addWidget(m_monitor, 1);
 
     QPushButton *calibrate = kit::button(QStringLiteral("Pad Calibration Mode"), QStringLiteral("outlined"));
@@ -343,7 +358,7 @@ QWidget *ZemraPadDesktopPage::nameHint(std::function<QString()> text)
 QWidget *ZemraPadDesktopPage::sysexRow(std::function<ZemraPadSysData &()> slot, std::function<QString()> key)
 {
     kit::SysExField::Options options;
-    options.note = QStringLiteral("Up to 16 bytes. Press Enter or ✓ to apply.");
+    options.note = kit::SysExField::limitNote(ZemraPadPadData::kSysexSize);
     auto *field = new kit::SysExField(options);
     field->setObjectName(QStringLiteral("sysexField"));
     connect(field, &kit::SysExField::submitted, this, [this, slot](const Bytes &bytes) { _writeSys(slot(), bytes); });
@@ -494,7 +509,7 @@ QWidget *ZemraPadDesktopPage::buildPadEditor()
         swatch->setAccessibleName(QStringLiteral("Pad color"));
         swatch->setCursor(Qt::PointingHandCursor);
         swatch->setFixedHeight(30);
-        connect(swatch, &QPushButton::clicked, this, [this] { _pickPadColor(_padIndex(m_slot)); });
+        connect(swatch, &QPushButton::clicked, this, [this] { _pickPadColor(); });
         m_rows.target()->push_back([this, swatch] {
             swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid "
                                                  "rgba(255,255,255,40); }")

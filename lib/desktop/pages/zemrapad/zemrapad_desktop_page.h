@@ -52,6 +52,8 @@ public:
     void _togglePadBank();
     void _toggleKnobBank();
     void _calibrate();
+    // The colour dialog of the pad the editor shows.
+    void _pickPadColor();
 
 protected:
     QWidget *_buildContent() override;
@@ -59,6 +61,7 @@ protected:
     void _applyPolled(std::size_t block, const Bytes &bytes) override;
     QCoro::Task<void> _afterPolled(std::size_t block) override;
     kit::FactoryReset factoryReset() override;
+    kit::PresetFiles presetFiles() override;
 
 private:
     using Shown = std::function<bool()>;

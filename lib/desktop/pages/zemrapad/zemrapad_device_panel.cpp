@@ -6,10 +6,14 @@ ZemraPadDevicePanel::ZemraPadDevicePanel(const QString &asset, int width, QWidge
     : kit::PicturePanel(asset, kZemraPadPictureSize, width, parent)
 {
     setObjectName(QStringLiteral("zemraPadDevicePanel"));
+    kit::HotSpot::Look look;
+    look.markWidth = 2;
+    look.markInPicture = true;
     for (const ZemraPadPanelSpot &spot : kZemraPadPanelSpots) {
         const bool knob = spot.kind == ZemraPadSpotKind::Knob;
         kit::HotSpot *hot = addSpot(zemraPadSpotLabel(spot, false, 0), spot.rect,
                                     knob ? kit::HotSpot::Shape::Circle : kit::HotSpot::Shape::Rect, 3);
+        hot->setLook(look);
         connect(hot, &kit::HotSpot::clicked, this, [this, spot] {
             switch (spot.kind) {
             case ZemraPadSpotKind::Pad:
