@@ -136,16 +136,7 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        const auto all = rig.requests(SysexCodec::kRead);
-        QCOMPARE(all.size(), std::size_t(30));
-        QCOMPARE(all[0].region, 4);
-        QCOMPARE(all[0].count, 12u);
-        std::uint32_t total = 0;
-        for (std::size_t i = 1; i < all.size(); ++i) {
-            QCOMPARE(all[i].region, 5);
-            total += all[i].count;
-        }
-        QCOMPARE(total, kSize);
+        rig.expectLoadReads(12, kSize, 29);
         QVERIFY(imagewalk::encode(page->usr()) == usrImage());
         QCOMPARE(page->glob().tempo.data, 120);
         QCOMPARE(title(page, "padEditor"), QStringLiteral("PAD1"));
@@ -310,13 +301,7 @@ private slots:
         rig.dev->clearRequests();
         edit(page);
         rig.drain(page);
-        const auto writes = rig.requests(SysexCodec::kWrite);
-        QVERIFY(!writes.empty());
-        const auto last = writes.back();
-        QCOMPARE(int(last.region), region);
-        QCOMPARE(int(last.address), address);
-        QVERIFY2(last.data == bytes, "bytes differ");
-        QVERIFY(rig.memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
+        rig.expectLastWrite(region, address, bytes);
     }
 
     void octaveAtEitherEndWritesTransposeZeroAfterIt()

@@ -3,6 +3,7 @@
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
 #include "lib/core/data/image_walk.h"
+#include "lib/core/data/record_list.h"
 #include "lib/core/data/keyboard_arp.h"
 
 #include <array>
@@ -187,21 +188,4 @@ struct Tavex25UsrData {
     }
 };
 
-struct Tavex25UsrListData {
-    static constexpr std::uint8_t kRegion = 5;
-    static constexpr int kPresets = 8;
-    static constexpr std::size_t kPresetSize = 474;
-    static constexpr std::size_t kSize = kPresets * kPresetSize;
-
-    std::array<Tavex25UsrData, kPresets> presets;
-
-    template <typename Self, typename V>
-    static void walk(Self &self, V &v)
-    {
-        for (auto &preset : self.presets)
-            Tavex25UsrData::walk(preset, v);
-    }
-
-    // A list shorter than the eight records changes nothing.
-    void setData(const Bytes &bytes) { imagewalk::decode(*this, bytes); }
-};
+using Tavex25UsrListData = imagewalk::RecordList<Tavex25UsrData, 8, 474, 5>;

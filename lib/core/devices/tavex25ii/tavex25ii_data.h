@@ -63,23 +63,7 @@ struct Tavex25IIUsrData {
     }
 };
 
-struct Tavex25IIUsrListData {
-    static constexpr std::uint8_t kRegion = 5;
-    static constexpr int kPresets = 8;
-    static constexpr std::size_t kPresetSize = 2504;
-    static constexpr std::size_t kSize = kPresets * kPresetSize;
-
-    std::array<Tavex25IIUsrData, kPresets> presets;
-
-    template <typename Self, typename V>
-    static void walk(Self &self, V &v)
-    {
-        for (auto &preset : self.presets)
-            Tavex25IIUsrData::walk(preset, v);
-    }
-
-    // A list shorter than the eight records changes nothing.
-    void setData(const Bytes &bytes) { imagewalk::decode(*this, bytes); }
+struct Tavex25IIUsrListData : imagewalk::RecordList<Tavex25IIUsrData, 8, 2504, 5> {
     // Decodes preset p's record from a region image that starts at address 0; too short: nothing changes.
     void _setPreset(int p, const Bytes &bytes)
     {

@@ -19,9 +19,3 @@ int ZemraPadGlobData::padIndex(int slot) const
     const std::int64_t index = padBank.data != 0 ? 112 + m : octave.data * 16 + m + transpose.data;
     return int(std::clamp<std::int64_t>(index, 0, ZemraPadUsrData::kPads - 1));
 }
-
-void ZemraPadUsrListData::setData(const Bytes &bytes)
-{
-    if (bytes.size() == kSize)
-        imagewalk::decode(*this, bytes);
-}

@@ -3,6 +3,7 @@
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
 #include "lib/core/data/image_walk.h"
+#include "lib/core/data/record_list.h"
 
 #include <array>
 #include <cstddef>
@@ -149,21 +150,4 @@ struct ZemraPadUsrData {
     }
 };
 
-struct ZemraPadUsrListData {
-    static constexpr std::uint8_t kRegion = 5;
-    static constexpr int kPresets = 8;
-    static constexpr std::size_t kPresetSize = 3539;
-    static constexpr std::size_t kSize = kPresets * kPresetSize;
-
-    std::array<ZemraPadUsrData, kPresets> presets;
-
-    template <typename Self, typename V>
-    static void walk(Self &self, V &v)
-    {
-        for (auto &preset : self.presets)
-            ZemraPadUsrData::walk(preset, v);
-    }
-
-    // Exactly the block; any other length changes nothing.
-    void setData(const Bytes &bytes);
-};
+using ZemraPadUsrListData = imagewalk::RecordList<ZemraPadUsrData, 8, 3539, 5>;
