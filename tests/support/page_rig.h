@@ -140,6 +140,16 @@ struct PageRig {
         return *dev->memory(region, address, count);
     }
 
+    // The first read the device sees once the action has run (a dialog that reads what it shows).
+    SimDevice::Request firstReadAfter(const std::function<void()> &action)
+    {
+        dev->clearRequests();
+        action();
+        waitUntil([this] { return !requests(SysexCodec::kRead).empty(); });
+        const auto all = requests(SysexCodec::kRead);
+        return all.empty() ? SimDevice::Request{} : all.front();
+    }
+
     // The last write the device saw put these bytes at this address of the region, and its memory holds them.
     void expectLastWrite(int region, int address, const Bytes &bytes) const
     {

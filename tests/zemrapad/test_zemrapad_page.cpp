@@ -777,10 +777,8 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        rig.dev->clearRequests();
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("calibrateButton")), Qt::LeftButton);
-        rig.waitUntil([&] { return !rig.requests(SysexCodec::kRead).empty(); });
-        const auto read = rig.requests(SysexCodec::kRead).front();
+        const auto read = rig.firstReadAfter(
+            [page] { QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("calibrateButton")), Qt::LeftButton); });
         QCOMPARE(int(read.region), 3);
         QCOMPARE(read.address, 0u);
         settle(50);
