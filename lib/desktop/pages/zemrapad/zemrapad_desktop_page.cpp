@@ -28,7 +28,7 @@ constexpr int kMargin = 10;
 constexpr int kBand = 499;
 constexpr int kPanelWidth = 768;
 constexpr int kGap = 12;
-constexpr int kHeader = 42;
+constexpr int kHeader = 42; // the monitor's title row and the gap under it
 constexpr int kButtonPanel = 200;
 constexpr int kRowGap = 8;
 
@@ -254,6 +254,7 @@ QWidget *ZemraPadDesktopPage::buildBand()
     monitor.clearText = s.zemra_pad_desktop_clear();
     monitor.emptyText = QStringLiteral("Waiting for MIDI…");
     monitor.clearWidth = 120;
+    monitor.headerGap = kHeader - 30;
     m_monitor = new kit::MidiMonitor(monitor, band);
     column->addWidget(m_monitor, 1);
 
