@@ -10,6 +10,7 @@
 #include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
 #include "lib/desktop/pages/tavex25mini/tavex25mini_desktop_page.h"
 #include "lib/desktop/pages/zemrapad/zemrapad_desktop_page.h"
+#include "lib/desktop/pages/zemrapadmin/zemrapadmin_desktop_page.h"
 // ---- end of editor page includes ----
 
 namespace {
@@ -27,7 +28,8 @@ std::vector<EditorRow> buildRows()
         // ZemraPad
         {QStringLiteral("ZemraPadDesktopPage"), &ZemraPadDesktopPage::handles, &makeEditorPage<ZemraPadDesktopPage>},
         // ZemraPadMin
-        {QStringLiteral("ZemraPadMinDesktopPage"), namesIn({QStringLiteral("ZEMRA-PAD POCKET")}), {}},
+        {QStringLiteral("ZemraPadMinDesktopPage"), &ZemraPadMinDesktopPage::handles,
+         &makeEditorPage<ZemraPadMinDesktopPage>},
         // LumoPadMin
         {QStringLiteral("LumoPadMinDesktopPage"), namesIn({QStringLiteral("LUMOPAD MINI")}), {}},
         // ZemraMixer

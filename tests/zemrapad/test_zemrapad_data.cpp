@@ -185,8 +185,6 @@ private slots:
         for (const auto &spot : kZemraPadPanelSpots)
             if (spot.kind == ZemraPadSpotKind::Knob && spot.index == 0)
                 QCOMPARE(spot.rect, QRectF(31, 390, 59, 59));
-        // Pad slot 12 is pad 1 at the bottom left, the list the display slots follow.
-        QCOMPARE(kZemraPadSlotPads[12], 0);
     }
 
     // Each target's probes land on its drawn control in both editions' pictures, never on the bare body.

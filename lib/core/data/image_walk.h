@@ -48,6 +48,12 @@ struct SysexSlot {
     }
 };
 
+// A signed cell (bounds -128..127) that keeps its byte as read, 0..255, without sign extension; written as
+// its low 8 bits like any signed cell.
+struct PlainSigned8 : AddrSigned8Data {
+    using AddrSigned8Data::AddrSigned8Data;
+};
+
 // A byte whose bit 7 is a flag and bits 0 to 6 a note.
 struct FlagNote {
     static bool flag(std::int64_t value) { return (value & 0x80) != 0; }
@@ -69,6 +75,11 @@ struct Decoder {
     void operator()(AddrSigned8Data &cell)
     {
         cell = AddrSigned8Data(AddrSigned8Data::fromByte(image.at(pos)), static_cast<std::int64_t>(pos));
+        ++pos;
+    }
+    void operator()(PlainSigned8 &cell)
+    {
+        cell = PlainSigned8(image.at(pos), static_cast<std::int64_t>(pos));
         ++pos;
     }
     void operator()(AddrUnsigned16Data &cell)

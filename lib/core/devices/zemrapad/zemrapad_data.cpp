@@ -15,7 +15,7 @@ int ZemraPadGlobData::presetIndex() const
 
 int ZemraPadGlobData::padIndex(int slot) const
 {
-    const int m = kZemraPadSlotPads[std::size_t(std::clamp(slot, 0, kPads - 1))];
+    const int m = pocket::positionOf(slot);
     const std::int64_t index = padBank.data != 0 ? 112 + m : octave.data * 16 + m + transpose.data;
     return int(std::clamp<std::int64_t>(index, 0, ZemraPadUsrData::kPads - 1));
 }

@@ -3,6 +3,7 @@
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
 #include "lib/core/data/image_walk.h"
+#include "lib/core/data/pocket_pads.h"
 #include "lib/core/data/record_list.h"
 
 #include <array>
@@ -16,7 +17,7 @@
 struct ZemraPadGlobData {
     static constexpr std::uint8_t kRegion = 4;
     static constexpr std::size_t kSize = 12;
-    static constexpr int kPads = 16;
+    static constexpr int kPads = pocket::kPads;
 
     AddrUnsigned16Data tempo;
     AddrUnsigned8Data swing;
@@ -61,14 +62,12 @@ struct ZemraPadGlobData {
     static Bytes factoryBlock() { return {120, 0, 50, 4, 0, 0, 2, 0, 1, 1, 0, 0}; }
 };
 
-// The pad position (0 bottom left .. 15 top right) shown in display slot s, counted row by row from the top
-// left; the pad's number is the position + 1.
-inline constexpr std::array<int, 16> kZemraPadSlotPads{12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3};
-
 using ZemraPadSysData = imagewalk::SysexSlot;
+// The pad record of the 4 × 4 pad controllers, with a 16-byte SysEx slot.
+using ZemraPadPadData = pocket::PadData<16>;
 
 struct ZemraPadBtnData {
-    static constexpr int kSysexSize = 16;
+    static constexpr std::size_t kSysexSize = ZemraPadPadData::kSysexSize;
 
     AddrUnsigned8Data mode;
     AddrUnsigned8Data channel;
@@ -102,30 +101,6 @@ struct ZemraPadEncoderData {
         v(self.channel, 255);
         for (auto &value : self.values)
             v(value, 255);
-    }
-};
-
-struct ZemraPadPadData {
-    static constexpr int kSysexSize = 16;
-
-    AddrUnsigned8Data type;
-    AddrUnsigned8Data channel;
-    std::array<AddrUnsigned8Data, 3> values;
-    std::array<AddrUnsigned8Data, 3> color; // red, green, blue
-    AddrUnsigned8Data led;
-    ZemraPadSysData sys{kSysexSize};
-
-    template <typename Self, typename V>
-    static void walk(Self &self, V &v)
-    {
-        v(self.type, 255);
-        v(self.channel, 255);
-        for (auto &value : self.values)
-            v(value, 255);
-        for (auto &c : self.color)
-            v(c, 255);
-        v(self.led, 255);
-        ZemraPadSysData::walk(self.sys, v);
     }
 };
 

@@ -98,7 +98,7 @@ QString ZemraPadDesktopPage::pictureOf(const DesktopFilterDevice &entry)
 
 QString ZemraPadDesktopPage::padTitle() const
 {
-    return QStringLiteral("PAD%1").arg(kZemraPadSlotPads[std::size_t(m_slot)] + 1);
+    return QStringLiteral("PAD%1").arg(pocket::positionOf(m_slot) + 1);
 }
 
 QString ZemraPadDesktopPage::knobTitle() const

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "lib/core/data/pocket_pads.h"
+
+#include <array>
+#include <cstdint>
+
+// The ZemraPadMin's memory: an 8-byte global block in region 4 and four 2931-byte presets in region 5, each
+// 112 pad records (seven banks of 16), the slot map, the pad bank, the pad curve and aftertouch.
+
+struct ZemraPadMinGlobData : pocket::RepeatHead {
+    static constexpr std::uint8_t kRegion = 4;
+    static constexpr std::size_t kSize = 8;
+    static constexpr std::array<std::uint8_t, kSize> kFactory{120, 0, 50, 4, 0, 0, 0, 0};
+
+    template <typename Self, typename V>
+    static void walk(Self &self, V &v)
+    {
+        pocket::RepeatHead::walk(self, v);
+    }
+
+    void setData(const Bytes &bytes) { pocket::decodeExact(*this, bytes, kSize); }
+};
+
+using ZemraPadMinPadData = pocket::PadData<16>;
+
+struct ZemraPadMinUsrData {
+    std::array<ZemraPadMinPadData, pocket::kRecords> pads;
+    std::array<AddrUnsigned8Data, pocket::kPads> map;
+    imagewalk::PlainSigned8 padBank; // the byte as read: 0xFF is 255
+    AddrUnsigned8Data padCurve;
+    AddrUnsigned8Data aftertouch;
+
+    template <typename Self, typename V>
+    static void walk(Self &self, V &v)
+    {
+        for (auto &pad : self.pads)
+            ZemraPadMinPadData::walk(pad, v);
+        for (auto &entry : self.map)
+            v(entry, 255);
+        v(self.padBank);
+        v(self.padCurve, 255);
+        v(self.aftertouch, 255);
+    }
+
+    int bank() const { return pocket::bankOf(padBank.data); }
+};
+
+struct ZemraPadMinUsrListData {
+    static constexpr std::uint8_t kRegion = 5;
+    static constexpr int kPresets = pocket::kPresets;
+    static constexpr std::size_t kPresetSize = 2931;
+    static constexpr std::size_t kSize = kPresets * kPresetSize;
+
+    std::array<ZemraPadMinUsrData, kPresets> presets;
+
+    template <typename Self, typename V>
+    static void walk(Self &self, V &v)
+    {
+        for (auto &preset : self.presets)
+            ZemraPadMinUsrData::walk(preset, v);
+    }
+
+    void setData(const Bytes &bytes) { pocket::decodeExact(*this, bytes, kSize); }
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+// The screen of the 4 x 4 pocket pad pages: one 980 x 622 design in a 1010 x 720 window.
+namespace pads {
+
+inline constexpr QSize kPocketWindow{1010, 720};
+inline constexpr QSize kPocketCanvas{980, 622};
+inline constexpr int kPocketLeft = 450;     // the left column's width and the picture's height
+inline constexpr int kMonitorBox = 212;
+inline constexpr int kActionBar = 48;
+inline constexpr int kGlobePanel = 142;
+
+// The captions a pocket page takes from its localized texts (an empty reset: the page has none).
+struct PocketTexts {
+    QString clear;
+    QString save;
+    QString exportText;
+    QString importText;
+    QString reset;
+    QString confirm;
+    QString cancel;
+};
+
+// A rounded box with a semi-bold title over a body that scrolls inside it.
+struct TitledPanel {
+    QWidget *box;
+    QLabel *title;
+    QVBoxLayout *body; // of the scrolled widget
+};
+TitledPanel titledPanel(const QString &title, const QString &name);
+
+// The widgets side by side with equal widths, 10 apart.
+QWidget *equalRow(const std::vector<QWidget *> &items);
+// The widgets side by side at their own widths, `gap` apart, the rest of the row empty.
+QWidget *packedRow(const std::vector<QWidget *> &items, int gap);
+
+const QStringList &repeatTimes();
+const QStringList &padTypes();
+const QStringList &controlFunctions();
+// The three value labels of a pad type (three empty labels for a type outside the list).
+std::array<QString, 3> valueLabels(std::int64_t type);
+// The hint below a pad's values: the note name of value 1 for a note pad, its controller name for the two
+// controller types, none otherwise.
+QString valueHint(std::int64_t type, std::int64_t value1);
+// The pad panel's title for a display slot.
+QString padTitle(int slot);
+
+} // namespace pads

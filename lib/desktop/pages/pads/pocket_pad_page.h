@@ -1,0 +1,406 @@
+#pragma once
+
+#include "lib/core/data/pocket_pads.h"
+#include "lib/desktop/pages/kit/midi_monitor.h"
+#include "lib/desktop/pages/kit/kit_choosers.h"
+#include "lib/desktop/pages/kit/kit_switches.h"
+#include "lib/desktop/pages/kit/number_field.h"
+#include "lib/desktop/pages/kit/page_canvas.h"
+#include "lib/desktop/pages/kit/preset_keyboard_page.h"
+#include "lib/desktop/pages/kit/sysex_field.h"
+#include "lib/desktop/pages/pads/pad_grid_panel.h"
+#include "lib/desktop/pages/pads/pocket_layout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace pads {
+
+// A 4 x 4 pocket pad controller's page over its global block (note repeat and the current preset, polled)
+// and its four presets of 112 pad records: the device picture, the note-repeat and preset settings, the
+// monitor, the preset actions and the editor of the pad position the picture selected. A model's page gives
+// its names, captions, picture and where its pad bank is kept.
+//
+// Glob: a pocket::RepeatHead with kRegion, kSize and setData. UsrList: kRegion, kPresetSize, kSize, setData
+// and `presets`, each with `pads` (pocket::PadData of the model's SysEx size), `map`, `padCurve` and
+// `aftertouch`. A page without a factory reset gives an empty reset caption.
+template <typename Glob, typename UsrList>
+class PocketPadPage : public kit::PresetKeyboardPage<Glob, UsrList>
+{
+    using Base = kit::PresetKeyboardPage<Glob, UsrList>;
+
+public:
+    using Pad = std::remove_reference_t<decltype(std::declval<UsrList &>().presets[0].pads[0])>;
+
+    // What differs between the pocket pages besides their memory.
+    struct Look {
+        PocketTexts texts;
+        PadGrid grid;
+        QString panelAsset; // the device picture
+    };
+
+    int selectedSlot() const { return m_sel; }
+    PadGridPanel *devicePanel() const { return m_panel; }
+    QString padPanelTitle() const { return padTitle(m_sel); }
+
+    // Selects a display slot, as a tap on its target does.
+    void _select(int slot)
+    {
+        m_sel = std::clamp(slot, 0, pocket::kPads - 1);
+        this->rebuild();
+    }
+    int _padBank() { return pocket::bankOf(padBankCell().data); }
+    int _padConfigIndex(int slot) { return pocket::recordOf(_padBank(), slot); }
+    Pad &_pad() { return this->_preset().pads[std::size_t(_padConfigIndex(m_sel))]; }
+    AddrUnsigned8Data &_padMode() { return this->_preset().map[std::size_t(pocket::positionOf(m_sel))]; }
+
+protected:
+    PocketPadPage(MidiDeviceInfo device, DesktopFilterDevice entry, typename Base::Names names, Look look,
+                  QWidget *parent)
+        : Base(std::move(device), std::move(entry), kPocketWindow, std::move(names), parent), m_look(std::move(look))
+    {
+        // Labels as wide as their text, cut so the control keeps 60 pixels, 8 before the control.
+        this->m_rows.setElidedLabels(60, 8);
+        this->m_rows.setHintOnlyWhenGiven(true);
+    }
+
+    // The current preset's pad-bank cell, and its store and write.
+    virtual AddrBaseData &padBankCell() = 0;
+    virtual void setPadBank(int bank) = 0;
+    // Buttons at the right end of the "Globe" panel's second row.
+    virtual std::vector<QWidget *> globeActions() { return {}; }
+
+    kit::PresetFiles presetFiles() override
+    {
+        kit::PresetFiles files = Base::presetFiles();
+        files.texts.exportTitle = QStringLiteral("Export preset %1");
+        files.texts.exported = QStringLiteral("Exported preset %1");
+        files.texts.readFailed = QStringLiteral("Export failed: could not read preset");
+        files.texts.importTitle = QStringLiteral("Import into preset %1");
+        files.texts.imported = QStringLiteral("Imported into preset %1");
+        files.texts.sizeError = QStringLiteral("File format error (%1 bytes, expected %2)");
+        return files;
+    }
+
+    // Reads the global block, then the presets, and shows what came back; true when both did.
+    QCoro::Task<bool> _refreshAll()
+    {
+        QPointer<PocketPadPage> self(this);
+        const auto glob = co_await this->_conn().flashRead(Glob::kRegion, 0, std::int64_t(Glob::kSize));
+        if (!kit::EditorPage::stillOpen(self))
+            co_return false;
+        const auto usr = co_await this->_conn().flashRead(UsrList::kRegion, 0, std::int64_t(UsrList::kSize));
+        if (!kit::EditorPage::stillOpen(self))
+            co_return false;
+        if (glob) {
+            this->m_glob.setData(*glob);
+            this->setImage(0, *glob);
+        }
+        if (usr) {
+            this->m_usr.setData(*usr);
+            ++this->m_reloads;
+        }
+        this->rebuild();
+        co_return glob.has_value() && usr.has_value();
+    }
+
+    void _applyPolled(std::size_t block, const Bytes &bytes) override
+    {
+        m_presetBeforePoll = this->m_glob.preset.data;
+        Base::_applyPolled(block, bytes);
+    }
+
+    // The device switched presets: its records are read again (all four, as at the load).
+    QCoro::Task<void> _afterPolled(std::size_t) override
+    {
+        if (this->m_glob.preset.data != m_presetBeforePoll)
+            co_await this->_refreshUsr();
+    }
+
+    QWidget *_buildContent() override
+    {
+        const kit::PageCanvas page = kit::centredCanvas(kPocketCanvas, QStringLiteral("pocket"));
+        auto *columns = new QHBoxLayout(page.canvas);
+        columns->setContentsMargins(0, 0, 0, 0);
+        columns->setSpacing(10);
+
+        auto *left = new QVBoxLayout;
+        left->setSpacing(10);
+        m_panel = new PadGridPanel(m_look.panelAsset, m_look.grid, QSize(kPocketLeft, kPocketLeft));
+        QObject::connect(m_panel, &PadGridPanel::tapped, this, [this](int slot) { _select(slot); });
+        left->addWidget(m_panel);
+        left->addWidget(repeatPanel(), 1);
+        auto *leftHolder = new QWidget;
+        leftHolder->setFixedWidth(kPocketLeft);
+        leftHolder->setLayout(left);
+        left->setContentsMargins(0, 0, 0, 0);
+        columns->addWidget(leftHolder);
+
+        auto *right = new QVBoxLayout;
+        right->setContentsMargins(0, 0, 0, 0);
+        right->setSpacing(0);
+        kit::MidiMonitor::Options monitor;
+        monitor.title = QStringLiteral("Midi Code");
+        monitor.clearText = m_look.texts.clear;
+        monitor.clearWidth = 120;
+        monitor.boxHeight = kMonitorBox;
+        monitor.headerGap = 0;
+        monitor.background = Qt::black;
+        this->m_monitor = new kit::MidiMonitor(monitor);
+        right->addWidget(this->m_monitor);
+        right->addSpacing(8);
+        right->addWidget(actionBar());
+        right->addSpacing(10);
+        right->addWidget(globePanel());
+        right->addSpacing(10);
+        const TitledPanel pad = titledPanel(padPanelTitle(), QStringLiteral("padPanel"));
+        m_padTitle = pad.title;
+        this->m_detailHolder = pad.body;
+        right->addWidget(pad.box, 1);
+        columns->addLayout(right, 1);
+        return page.holder;
+    }
+
+    void _refresh() override
+    {
+        m_padTitle->setText(padPanelTitle());
+        this->showDetail(padKey(), [this] { return padEditor(); });
+        this->refreshControls();
+        std::array<QColor, 16> colours;
+        const auto &preset = this->_preset();
+        for (int s = 0; s < pocket::kPads; ++s)
+            colours[std::size_t(s)] = kit::cellColor(preset.pads[std::size_t(_padConfigIndex(s))].color);
+        m_panel->show(colours, m_sel);
+    }
+
+    Look m_look;
+
+private:
+    // Another preset, record, mode or type, or a re-read, builds the pad editor afresh.
+    QString padKey()
+    {
+        const Pad &pad = _pad();
+        return QStringLiteral("%1/%2/%3/%4#%5")
+            .arg(this->m_glob.preset.data)
+            .arg(_padConfigIndex(m_sel))
+            .arg(_padMode().data != 0)
+            .arg(pad.type.data)
+            .arg(this->m_reloads);
+    }
+
+    // A titled panel whose body is the rows.
+    QWidget *panelOf(const QString &title, const QString &name, const std::vector<QWidget *> &rows)
+    {
+        const TitledPanel panel = titledPanel(title, name);
+        for (QWidget *row : rows)
+            panel.body->addWidget(row);
+        panel.body->addStretch(1);
+        return panel.box;
+    }
+
+    QWidget *repeatPanel()
+    {
+        auto &g = this->m_glob;
+        QWidget *times = this->dropdown(QStringLiteral("Time"), kit::listOptions(repeatTimes()),
+                                        [&g] { return kit::clampShown(g.time.data, 0, 7); },
+                                        [this, &g](int v) { this->setGlob(g.time, v); });
+        QWidget *tempo = this->number(QStringLiteral("Tempo"), 30, 300, [&g] { return g.tempo.data; },
+                                      [this, &g](std::int64_t v) { this->setGlob(g.tempo, v); });
+        QWidget *swing = this->number(QStringLiteral("Swing"), 50, 75, [&g] { return g.swing.data; },
+                                      [this, &g](std::int64_t v) { this->setGlob(g.swing, v); });
+        const auto globSwitch = [this](const QString &label, AddrUnsigned8Data &cell) {
+            return switchControl(label, [&cell] { return cell.data != 0; },
+                                 [this, &cell](bool on) { this->setGlob(cell, on ? 1 : 0); });
+        };
+        QWidget *switches = packedRow({globSwitch(QStringLiteral("Sync"), g.sync), globSwitch(QStringLiteral("Latch"), g.latch)},
+                                      40);
+        switches->setContentsMargins(0, 2, 0, 0);
+        return panelOf(QStringLiteral("Note Repeat"), QStringLiteral("repeatPanel"),
+                       {equalRow({times, tempo, swing}), switches});
+    }
+
+    QWidget *actionBar()
+    {
+        auto *bar = new QWidget;
+        bar->setObjectName(QStringLiteral("actionBar"));
+        bar->setFixedHeight(kActionBar);
+        auto *row = new QHBoxLayout(bar);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(10);
+        auto *presets = new kit::Dropdown(kit::numberOptions(0, 3, 1, QStringLiteral("Presets ")), true);
+        presets->setObjectName(QStringLiteral("presetChoice"));
+        presets->setAccessibleName(QStringLiteral("Presets"));
+        presets->setFixedWidth(100);
+        QObject::connect(presets, &kit::Dropdown::picked, this,
+                         [this](int v) { this->setGlob(this->m_glob.preset, v); });
+        this->m_rows.target()->push_back([this, presets] { presets->setShownValue(this->m_glob.presetIndex()); });
+        row->addWidget(presets);
+        const PocketTexts &t = m_look.texts;
+        for (QPushButton *b : this->presetActions({t.save, t.exportText, t.importText, t.reset})) {
+            b->setFixedWidth(70);
+            row->addWidget(b);
+        }
+        row->addStretch(1);
+        return bar;
+    }
+
+    QWidget *globePanel()
+    {
+        QWidget *curve = this->dropdown(QStringLiteral("PadCurve"), kit::numberOptions(0, 3, 1),
+                                        [this] { return kit::clampShown(this->_preset().padCurve.data, 0, 3); },
+                                        [this](int v) { this->setUsr(this->_preset().padCurve, v); });
+        QWidget *bank = this->dropdown(QStringLiteral("Pad Bank"), kit::numberOptions(0, 6, 1),
+                                       [this] { return _padBank(); }, [this](int v) { setPadBank(v); });
+        fixControlWidth(curve, 130);
+        fixControlWidth(bank, 140);
+        std::vector<QWidget *> second{switchControl(
+            QStringLiteral("Aftertouch"), [this] { return this->_preset().aftertouch.data != 0; },
+            [this](bool on) { this->setUsr(this->_preset().aftertouch, on ? 1 : 0); })};
+        auto *actions = packedRow(second, 20);
+        actions->setMinimumHeight(34);
+        for (QWidget *extra : globeActions())
+            actions->layout()->addWidget(extra);
+        QWidget *panel = panelOf(QStringLiteral("Globe"), QStringLiteral("globePanel"),
+                                 {packedRow({curve, bank}, 20), actions});
+        panel->setFixedHeight(kGlobePanel);
+        return panel;
+    }
+
+    // The label, 8 pixels, a switch named after the label.
+    QWidget *switchControl(const QString &label, std::function<bool()> on, std::function<void(bool)> changed)
+    {
+        auto *holder = new QWidget;
+        auto *layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        layout->addWidget(new QLabel(label, holder));
+        auto *toggle = new kit::ToggleSwitch(holder);
+        toggle->setObjectName(label);
+        toggle->setAccessibleName(label);
+        layout->addWidget(toggle);
+        QObject::connect(toggle, &QAbstractButton::clicked, toggle, std::move(changed));
+        this->m_rows.target()->push_back([toggle, on = std::move(on)] {
+            const QSignalBlocker blocker(toggle);
+            toggle->setChecked(on());
+        });
+        return holder;
+    }
+
+    // The drop-down inside a labelled row drawn at the given width.
+    static void fixControlWidth(QWidget *row, int width)
+    {
+        if (auto *box = row->findChild<kit::Dropdown *>())
+            box->setFixedWidth(width);
+    }
+
+    QWidget *padEditor()
+    {
+        this->buildingDetail(true);
+        auto *body = new QWidget;
+        body->setObjectName(QStringLiteral("padEditor"));
+        auto *rows = new QVBoxLayout(body);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        AddrUnsigned8Data &mode = _padMode();
+        QWidget *modeBox = this->dropdown(QStringLiteral("Mode"),
+                                          kit::listOptions({QStringLiteral("Pad"), QStringLiteral("Control")}),
+                                          [&mode] { return mode.data != 0 ? 1 : 0; },
+                                          [this, &mode](int v) { this->setUsr(mode, v != 0 ? 1 : 0); });
+        if (mode.data != 0) {
+            QWidget *function = this->dropdown(QStringLiteral("Function"), kit::listOptions(controlFunctions()),
+                                               [&mode] { return kit::clampShown(mode.data - 1, 0, 7); },
+                                               [this, &mode](int f) { this->setUsr(mode, f + 1); });
+            rows->addWidget(equalRow({modeBox, function}));
+        } else {
+            padRows(rows, modeBox);
+        }
+        rows->addStretch(1);
+        this->buildingDetail(false);
+        return body;
+    }
+
+    void padRows(QVBoxLayout *rows, QWidget *modeBox)
+    {
+        Pad &pad = _pad();
+        const std::int64_t type = pad.type.data;
+        QWidget *typeBox = this->dropdown(QStringLiteral("Type"), kit::listOptions(padTypes()),
+                                          [&pad] { return kit::clampShown(pad.type.data, 0, 4); },
+                                          [this, &pad](int v) { this->setUsr(pad.type, v); });
+        rows->addWidget(equalRow({modeBox, typeBox, this->channel(pad.channel)}));
+        if (type != 4) {
+            const std::array<QString, 3> labels = valueLabels(type);
+            std::vector<QWidget *> values;
+            for (std::size_t i = 0; i < 3; ++i) {
+                QWidget *field = this->value(labels[i], pad.values[i]);
+                field->setObjectName(QStringLiteral("value%1").arg(i + 1));
+                values.push_back(field);
+            }
+            rows->addWidget(equalRow(values));
+        }
+        if (type >= 0 && type <= 2) {
+            auto *hint = new QLabel;
+            hint->setObjectName(QStringLiteral("valueHint"));
+            this->m_rows.target()->push_back(
+                [hint, &pad] { hint->setText(valueHint(pad.type.data, pad.values[0].data)); });
+            rows->addWidget(hint);
+        }
+        QWidget *led = this->value(QStringLiteral("Led"), pad.led, 255);
+        led->setFixedWidth(110);
+        auto *swatch = new QPushButton;
+        swatch->setObjectName(QStringLiteral("padColor"));
+        swatch->setAccessibleName(QStringLiteral("Pad color"));
+        swatch->setCursor(Qt::PointingHandCursor);
+        swatch->setFixedHeight(30);
+        QObject::connect(swatch, &QPushButton::clicked, this, [this, &pad] { _pickPadColor(pad); });
+        this->m_rows.target()->push_back([swatch, &pad] {
+            swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px "
+                                                 "solid rgba(255,255,255,40); }")
+                                      .arg(kit::cellColor(pad.color).name()));
+        });
+        QWidget *color = this->m_rows.row(QStringLiteral("Color"), swatch);
+        color->setFixedWidth(110);
+        auto *ledRow = packedRow({led, color}, 20);
+        ledRow->setContentsMargins(0, 4, 0, 0);
+        rows->addWidget(ledRow);
+        if (type == 4)
+            rows->addWidget(sysexField(pad));
+    }
+
+    QWidget *sysexField(Pad &pad)
+    {
+        kit::SysExField::Options options;
+        options.note = kit::SysExField::limitNote(Pad::kSysexSize);
+        auto *field = new kit::SysExField(options);
+        QObject::connect(field, &kit::SysExField::submitted, this,
+                         [this, &pad](const Bytes &bytes) { this->_writeSys(pad.sys, bytes); });
+        this->m_rows.target()->push_back([this, field, &pad] {
+            field->show(pad.sys.bytes, pad.sys.length.data, padKey());
+        });
+        return field;
+    }
+
+    // The record is the one the editor showed when the swatch was tapped; it lives as long as the page.
+    QCoro::Task<void> _pickPadColor(Pad &pad)
+    {
+        ColorDialogCaptions captions{m_look.texts.cancel, m_look.texts.confirm};
+        co_await kit::pickPadColor(this, QStringLiteral("Pad color"), [&pad]() -> kit::ColorCells & { return pad.color; },
+                                   UsrList::kRegion, std::move(captions));
+    }
+
+    int m_sel = 12; // the bottom-left pad
+    std::int64_t m_presetBeforePoll = 0;
+    PadGridPanel *m_panel = nullptr;
+    QLabel *m_padTitle = nullptr;
+};
+
+} // namespace pads

@@ -1,0 +1,76 @@
+#include "lib/desktop/pages/zemrapadmin/zemrapadmin_desktop_page.h"
+
+#include "lib/desktop/editor_registry.h"
+#include "lib/desktop/widgets/pad_calibration.h"
+#include "lib/desktop/widgets/pad_calibration_config.h"
+#include "lib/generated/l10n.h"
+
+#include <QPushButton>
+
+namespace {
+
+pads::PocketPadPage<ZemraPadMinGlobData, ZemraPadMinUsrListData>::Look look(const QWidget *context)
+{
+    const S &s = S::of(context);
+    pads::PadGrid grid; // rows 260 apart, like the columns
+    return {{s.zemra_pad_min_desktop_clear(), s.zemra_pad_min_desktop_save(), s.zemra_pad_min_desktop_export(),
+             s.zemra_pad_min_desktop_import(), s.zemra_pad_min_desktop_reset(), s.zemra_pad_min_desktop_confirm(),
+             s.zemra_pad_min_desktop_cancel()},
+            grid,
+            QStringLiteral("assets/images/zemrapadmin_panel.svg")};
+}
+
+} // namespace
+
+kit::EditorPlan ZemraPadMinDesktopPage::editorPlan()
+{
+    return plan(pads::kPocketWindow);
+}
+
+ZemraPadMinDesktopPage::ZemraPadMinDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
+    : PocketPadPage(std::move(device), std::move(entry),
+                    {QStringLiteral("zemra-pad-pocket-preset"), QStringLiteral("bdq"), QString::fromLatin1(kFactoryAsset)},
+                    look(parent), parent)
+{
+    setObjectName(QStringLiteral("zemrapadminPage"));
+    start();
+}
+
+ZemraPadMinDesktopPage::~ZemraPadMinDesktopPage() = default;
+
+bool ZemraPadMinDesktopPage::handles(const DesktopFilterDevice &entry)
+{
+    // The device table names no further edition of this device.
+    return displayNameIn(entry, {QStringLiteral("ZEMRA-PAD POCKET")});
+}
+
+void ZemraPadMinDesktopPage::_calibrate()
+{
+    showPadCalibration(this, &_conn(), pad_calibration::kTavexPadPocket);
+}
+
+std::vector<QWidget *> ZemraPadMinDesktopPage::globeActions()
+{
+    QPushButton *calibrate = kit::button(QStringLiteral("Pad Calibration Mode"), QStringLiteral("outlined"));
+    calibrate->setObjectName(QStringLiteral("calibrateButton"));
+    calibrate->setFixedSize(220, 30);
+    calibrate->setStyleSheet(QStringLiteral("QPushButton { padding: 0 16px; min-height: 0; }")); // the whole frame in 30
+    connect(calibrate, &QPushButton::clicked, this, [this] { _calibrate(); });
+    return {calibrate};
+}
+
+kit::FactoryReset ZemraPadMinDesktopPage::factoryReset()
+{
+    kit::FactoryReset reset;
+    reset.asset = QString::fromLatin1(kFactoryAsset);
+    const Bytes global(ZemraPadMinGlobData::kFactory.begin(), ZemraPadMinGlobData::kFactory.end());
+    reset.parts = {{ZemraPadMinUsrListData::kRegion, 0, 0, ZemraPadMinUsrListData::kSize},
+                   {ZemraPadMinGlobData::kRegion, 0, 0, 0, global}};
+    // The global block goes out whatever became of the presets' write.
+    reset.writeEveryPart = true;
+    reset.exactSize = true;
+    reset.body = QStringLiteral("Overwrites all 4 presets and the global settings with the factory defaults. Click "
+                                "Save afterwards to make it persistent.");
+    reset.readBack = [this] { return _refreshAll(); };
+    return reset;
+}

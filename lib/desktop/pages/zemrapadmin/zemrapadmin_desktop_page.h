@@ -1,0 +1,28 @@
+#pragma once
+
+#include "lib/core/devices/zemrapadmin/zemrapadmin_data.h"
+#include "lib/desktop/pages/pads/pocket_pad_page.h"
+
+// The ZemraPadMin pocket pad controller's editor: the pocket pad page with the pad bank kept in each preset,
+// a factory reset of the presets and the global block, and the pad calibration.
+class ZemraPadMinDesktopPage : public pads::PocketPadPage<ZemraPadMinGlobData, ZemraPadMinUsrListData>
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto kFactoryAsset = "assets/bin/ZMPPF.bin";
+
+    ZemraPadMinDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent = nullptr);
+    ~ZemraPadMinDesktopPage() override;
+
+    static bool handles(const DesktopFilterDevice &entry);
+    static kit::EditorPlan editorPlan();
+
+    void _calibrate();
+
+protected:
+    AddrBaseData &padBankCell() override { return _preset().padBank; }
+    void setPadBank(int bank) override { setUsr(_preset().padBank, bank); }
+    std::vector<QWidget *> globeActions() override;
+    kit::FactoryReset factoryReset() override;
+};
