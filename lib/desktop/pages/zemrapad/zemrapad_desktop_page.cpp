@@ -18,7 +18,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -77,6 +76,7 @@ ZemraPadDesktopPage::ZemraPadDesktopPage(MidiDeviceInfo device, DesktopFilterDev
     setObjectName(QStringLiteral("zemraPadPage"));
     m_rows.setElidedLabels(70, 6);
     m_rows.setHintOnlyWhenGiven(true);
+    m_followDevicePreset = true;
     start();
 }
 
@@ -148,39 +148,6 @@ void ZemraPadDesktopPage::_calibrate()
 
 // ---- device
 
-void ZemraPadDesktopPage::_applyPolled(std::size_t, const Bytes &bytes)
-{
-    const std::int64_t before = m_glob.preset.data;
-    m_glob.setData(bytes);
-    m_presetMoved = m_glob.preset.data != before;
-}
-
-QCoro::Task<void> ZemraPadDesktopPage::_afterPolled(std::size_t)
-{
-    // The page's own preset change is in the model before its write: only a change made on the device
-    // re-reads the presets.
-    if (!std::exchange(m_presetMoved, false))
-        co_return;
-    co_await _refreshUsr();
-}
-
-QCoro::Task<bool> ZemraPadDesktopPage::readBoth()
-{
-    QPointer<ZemraPadDesktopPage> self(this);
-    const auto glob = co_await _conn().flashRead(ZemraPadGlobData::kRegion, 0, std::int64_t(ZemraPadGlobData::kSize));
-    if (!stillOpen(self))
-        co_return false;
-    if (glob && glob->size() == ZemraPadGlobData::kSize) {
-        m_glob.setData(*glob);
-        setImage(0, *glob);
-    }
-    const bool usr = co_await _refreshUsr();
-    if (!stillOpen(self))
-        co_return false;
-    rebuild();
-    co_return glob && usr;
-}
-
 kit::FactoryReset ZemraPadDesktopPage::factoryReset()
 {
     kit::FactoryReset reset = PresetKeyboardPage::factoryReset();
@@ -190,19 +157,14 @@ kit::FactoryReset ZemraPadDesktopPage::factoryReset()
     reset.parts.push_back({ZemraPadGlobData::kRegion, 0, 0, 0, ZemraPadGlobData::factoryBlock()});
     reset.writeEveryPart = true;
     reset.exactSize = true;
-    reset.readBack = [this] { return readBoth(); };
+    reset.readBack = [this] { return _refreshAll(); };
     return reset;
 }
 
 kit::PresetFiles ZemraPadDesktopPage::presetFiles()
 {
     kit::PresetFiles files = PresetKeyboardPage::presetFiles();
-    files.texts.exportTitle = QStringLiteral("Export preset %1");
-    files.texts.exported = QStringLiteral("Exported preset %1");
-    files.texts.readFailed = QStringLiteral("Export failed: could not read preset");
-    files.texts.importTitle = QStringLiteral("Import into preset %1");
-    files.texts.imported = QStringLiteral("Imported into preset %1");
-    files.texts.sizeError = QStringLiteral("File format error (%1 bytes, expected %2)");
+    files.texts = kit::PresetFiles::Texts::padPages();
     return files;
 }
 

@@ -58,8 +58,6 @@ public:
 protected:
     QWidget *_buildContent() override;
     void _refresh() override;
-    void _applyPolled(std::size_t block, const Bytes &bytes) override;
-    QCoro::Task<void> _afterPolled(std::size_t block) override;
     kit::FactoryReset factoryReset() override;
     kit::PresetFiles presetFiles() override;
 
@@ -84,15 +82,11 @@ private:
     // The dimmed name of the cell's number.
     QWidget *nameHint(std::function<QString()> text);
     QWidget *sysexRow(std::function<ZemraPadSysData &()> slot, std::function<QString()> key);
-    // Re-reads both blocks after a factory reset; true when both gave bytes.
-    QCoro::Task<bool> readBoth();
 
     int m_slot = 12;
     int m_knob = 0;
     int m_knobBank = 0;
     int m_button = 0;
-    // A polled global block moved the preset byte: the presets are read again.
-    bool m_presetMoved = false;
 
     ZemraPadDevicePanel *m_panel = nullptr;
 };
