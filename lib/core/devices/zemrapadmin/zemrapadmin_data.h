@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/data/pocket_pads.h"
+#include "lib/core/data/record_list.h"
 
 #include <array>
 #include <cstdint>
@@ -46,20 +47,4 @@ struct ZemraPadMinUsrData {
     int bank() const { return pocket::bankOf(padBank.data); }
 };
 
-struct ZemraPadMinUsrListData {
-    static constexpr std::uint8_t kRegion = 5;
-    static constexpr int kPresets = pocket::kPresets;
-    static constexpr std::size_t kPresetSize = 2931;
-    static constexpr std::size_t kSize = kPresets * kPresetSize;
-
-    std::array<ZemraPadMinUsrData, kPresets> presets;
-
-    template <typename Self, typename V>
-    static void walk(Self &self, V &v)
-    {
-        for (auto &preset : self.presets)
-            ZemraPadMinUsrData::walk(preset, v);
-    }
-
-    void setData(const Bytes &bytes) { pocket::decodeExact(*this, bytes, kSize); }
-};
+using ZemraPadMinUsrListData = imagewalk::RecordList<ZemraPadMinUsrData, pocket::kPresets, 2931, 5>;
