@@ -9,6 +9,7 @@
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 #include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
 #include "lib/desktop/pages/tavex25mini/tavex25mini_desktop_page.h"
+#include "lib/desktop/pages/zemramixer/zemra_mixer_desktop_page.h"
 #include "lib/desktop/pages/zemrapad/zemrapad_desktop_page.h"
 #include "lib/desktop/pages/zemrapadmin/zemrapadmin_desktop_page.h"
 // ---- end of editor page includes ----
@@ -33,8 +34,8 @@ std::vector<EditorRow> buildRows()
         // LumoPadMin
         {QStringLiteral("LumoPadMinDesktopPage"), namesIn({QStringLiteral("LUMOPAD MINI")}), {}},
         // ZemraMixer
-        {QStringLiteral("ZemraMixerDesktopPage"), namesIn({QStringLiteral("ZEMRA-MIXER"), QStringLiteral("LUMOCTRL")}),
-         {}},
+        {QStringLiteral("ZemraMixerDesktopPage"), &ZemraMixerDesktopPage::handles,
+         &makeEditorPage<ZemraMixerDesktopPage>},
         // Tavex37
         {QStringLiteral("Tavex37DesktopPage"),
          namesIn({QStringLiteral("TAVEX-37 PRO"), QStringLiteral("TAVEX-37 ELITE"), QStringLiteral("LUMOKEY-37 PLAY")}),

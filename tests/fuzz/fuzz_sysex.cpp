@@ -1,19 +1,8 @@
 // Received MIDI chunks through the transport's reassembly and the SysEx unpacking, then the packet readers.
 #include "lib/core/usb/sysex_assembler.h"
 #include "lib/core/usb/sysex_codec.h"
+#include "tests/fuzz/fuzz_check.h"
 #include "tests/support/sysex_reference.h"
-
-#include <cstdlib>
-
-namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -228,6 +228,23 @@ private slots:
         QCOMPARE(sent.error().code, QStringLiteral("not-connected"));
     }
 
+    // Started by the host, the service opens its APIs only once a window is on screen: a list asked
+    // before then is answered after it.
+    void midiOpensAfterTheFirstFrame()
+    {
+        engine::EngineView view;
+        MidiPlugin plugin(view.messenger(), nullptr, FirstFrame::When::AfterFirstFrame);
+        std::optional<engine::MethodResult> listed;
+        engine::MethodChannel(view.messenger(), QString::fromLatin1(engine::channels::kMidi))
+            .invoke(QStringLiteral("listDevices"), {}, [&listed](const engine::MethodResult &result) { listed = result; });
+        QTest::qWait(300);
+        QVERIFY(!listed);
+        QWidget window;
+        window.show();
+        QTRY_VERIFY(listed);
+        QVERIFY(listed->isSuccess());
+    }
+
     void portNamesBecomeDevices_data()
     {
         QTest::addColumn<bool>("alsa");

@@ -376,12 +376,7 @@ private slots:
         QFETCH(bool, written);
         TestAssetRoot assets;
         const Bytes image = usrImage(7);
-        if (imageSize >= 0) {
-            Bytes sized(std::size_t(imageSize), 0x11);
-            std::copy(image.begin(), image.begin() + std::min<std::ptrdiff_t>(imageSize, std::ptrdiff_t(image.size())),
-                      sized.begin());
-            assets.put(QStringLiteral("assets/bin/TVXF.bin"), toByteArray(sized));
-        }
+        assets.putSized(QStringLiteral("assets/bin/TVXF.bin"), image, imageSize, 0x11);
         Rig rig;
         Page *page = rig.open();
         page->_selectDetail(10);

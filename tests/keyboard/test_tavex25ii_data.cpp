@@ -92,6 +92,11 @@ private slots:
         const std::size_t base = 6 * 2504;
         QCOMPARE(usr.presets[6].key.channel.data, std::int64_t((base * 7 + 3) & 0xFF));
         QCOMPARE(usr.presets[6].pads[0].type.addr, std::int64_t(base + 126));
+        // A preset number from outside the list changes nothing.
+        const Bytes before = imagewalk::encode(usr);
+        usr._setPreset(8, numbered(Tavex25IIUsrListData::kSize + 2504));
+        usr._setPreset(-1, numbered(Tavex25IIUsrListData::kSize));
+        QVERIFY(imagewalk::encode(usr) == before);
     }
 
     void globalBlockHasTheTavex25Layout()

@@ -470,12 +470,7 @@ private slots:
         image[padAt(1, 0) + 9] = 2;
         image[padAt(1, 0) + 10] = 0xF0;
         image[padAt(1, 0) + 11] = 0xF7;
-        if (imageSize >= 0) {
-            Bytes sized(std::size_t(imageSize), 0x11);
-            std::copy(image.begin(), image.begin() + std::min<std::ptrdiff_t>(imageSize, std::ptrdiff_t(image.size())),
-                      sized.begin());
-            assets.put(QStringLiteral("assets/bin/TVX2F.bin"), toByteArray(sized));
-        }
+        assets.putSized(QStringLiteral("assets/bin/TVX2F.bin"), image, imageSize, 0x11);
         Bytes before = usrImage();
         before[padAt(1, 0)] = 5;
         Rig rig(before);

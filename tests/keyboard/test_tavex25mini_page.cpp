@@ -530,11 +530,7 @@ private slots:
         Bytes image = globImage();
         image[4] = 3;
         image.insert(image.end(), usr.begin(), usr.end());
-        if (imageSize >= 0) {
-            Bytes sized(std::size_t(imageSize), 0x22);
-            std::copy_n(image.begin(), std::min<std::size_t>(std::size_t(imageSize), image.size()), sized.begin());
-            assets.put(QStringLiteral("assets/bin/TVXMF.bin"), toByteArray(sized));
-        }
+        assets.putSized(QStringLiteral("assets/bin/TVXMF.bin"), image, imageSize, 0x22);
         Bytes shown = usrImage();
         shown[5] = 4;
         Rig rig(shown);

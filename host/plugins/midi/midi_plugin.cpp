@@ -16,10 +16,10 @@
 
 void MidiPlugin::registerWith(engine::PluginRegistrar *registrar)
 {
-    new MidiPlugin(registrar->messenger(), registrar->messenger());
+    new MidiPlugin(registrar->messenger(), registrar->messenger(), FirstFrame::When::AfterFirstFrame);
 }
 
-MidiPlugin::MidiPlugin(engine::Messenger *messenger, QObject *parent)
+MidiPlugin::MidiPlugin(engine::Messenger *messenger, QObject *parent, FirstFrame::When start)
     : MethodPlugin(messenger, QString::fromLatin1(engine::channels::kMidi), parent),
       m_received(std::make_shared<EventStream>()), m_setup(std::make_shared<EventStream>())
 {
@@ -37,10 +37,12 @@ MidiPlugin::MidiPlugin(engine::Messenger *messenger, QObject *parent)
         for (auto &call : std::exchange(m_waiting, {}))
             handle(call.method, call.args, call.reply);
     });
-    m_starting.setFuture(QtConcurrent::run([sides = &m_sides] {
-        for (const auto &side : *sides)
-            side->refresh();
-    }));
+    FirstFrame::run(this, start, [this] {
+        m_starting.setFuture(QtConcurrent::run([sides = &m_sides] {
+            for (const auto &side : *sides)
+                side->refresh();
+        }));
+    });
     listen();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/plugins/common/first_frame.h"
 #include "host/plugins/common/plugin_base.h"
 
 #include <QCborValue>
@@ -32,7 +33,10 @@ public:
     static constexpr auto kName = "midi";
     static void registerWith(engine::PluginRegistrar *registrar);
 
-    explicit MidiPlugin(engine::Messenger *messenger, QObject *parent = nullptr);
+    // When the APIs open: at once, or once the first window is on screen (the host's choice: opening a
+    // JACK client slows the first frame). Calls made before then wait for it.
+    explicit MidiPlugin(engine::Messenger *messenger, QObject *parent = nullptr,
+                        FirstFrame::When start = FirstFrame::When::Now);
     ~MidiPlugin() override;
 
     // How often the ports are listed to notice changes.

@@ -20,11 +20,12 @@ const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 
 void SleepInhibitorPlugin::registerWith(engine::PluginRegistrar *registrar)
 {
-    new SleepInhibitorPlugin(registrar->messenger(), registrar->messenger());
+    new SleepInhibitorPlugin(registrar->messenger(), registrar->messenger(), {}, FirstFrame::When::AfterFirstFrame);
 }
 
-SleepInhibitorPlugin::SleepInhibitorPlugin(engine::Messenger *messenger, QObject *parent, Bus bus)
-    : MethodPlugin(messenger, QString::fromLatin1(engine::channels::kSleepInhibitor), parent), m_bus(std::move(bus))
+SleepInhibitorPlugin::SleepInhibitorPlugin(engine::Messenger *messenger, QObject *parent, Bus bus, FirstFrame::When reach)
+    : MethodPlugin(messenger, QString::fromLatin1(engine::channels::kSleepInhibitor), parent), m_bus(std::move(bus)),
+      m_reach(reach)
 {
     if (!m_bus)
         m_bus = [] { return QDBusConnection::sessionBus(); };
@@ -50,7 +51,7 @@ void SleepInhibitorPlugin::handle(const QString &method, const QCborValue &, con
         connecting->deleteLater();
         inhibit(connecting->result(), reply);
     });
-    connecting->setFuture(QtConcurrent::run(m_bus));
+    FirstFrame::run(connecting, m_reach, [this, connecting] { connecting->setFuture(QtConcurrent::run(m_bus)); });
 }
 
 void SleepInhibitorPlugin::inhibit(const QDBusConnection &bus, const engine::MethodReply &reply)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/plugins/common/first_frame.h"
 #include "host/plugins/common/plugin_base.h"
 
 #include <QDBusConnection>
@@ -22,8 +23,10 @@ public:
     static void registerWith(engine::PluginRegistrar *registrar);
 
     using Bus = std::function<QDBusConnection()>;
-    // bus gives the connection to use, the session bus unless told otherwise.
-    explicit SleepInhibitorPlugin(engine::Messenger *messenger, QObject *parent = nullptr, Bus bus = {});
+    // bus gives the connection to use, the session bus unless told otherwise; reach says when it is reached
+    // (reaching the session bus may launch one, which slows the first frame).
+    explicit SleepInhibitorPlugin(engine::Messenger *messenger, QObject *parent = nullptr, Bus bus = {},
+                                  FirstFrame::When reach = FirstFrame::When::Now);
 
     // The cookie of the inhibition in force, if any.
     std::optional<quint32> cookie() const { return m_cookie; }
@@ -35,6 +38,7 @@ private:
     void inhibit(const QDBusConnection &bus, const engine::MethodReply &reply);
 
     Bus m_bus;
+    FirstFrame::When m_reach;
     std::optional<quint32> m_cookie;
     bool m_pending = false;
 };

@@ -4,6 +4,7 @@
 #include "lib/core/data/addr_base_data.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -63,18 +64,23 @@ struct FlagNote {
 };
 
 // Gives each cell its byte, that byte's address and the field's bounds; fills plain lists.
+// Cells are assigned in place, so a widget that holds a cell keeps holding it across decodes.
 struct Decoder {
     const Bytes &image;
     std::size_t pos = 0;
+    // The address of the image's first byte (a record read alone from the middle of its region).
+    std::int64_t origin = 0;
+
+    std::int64_t address() const { return origin + static_cast<std::int64_t>(pos); }
 
     void operator()(AddrUnsigned8Data &cell, std::int64_t maxVal, std::int64_t minVal = 0)
     {
-        cell = AddrUnsigned8Data(image.at(pos), static_cast<std::int64_t>(pos), minVal, maxVal);
+        cell = AddrUnsigned8Data(image.at(pos), address(), minVal, maxVal);
         ++pos;
     }
     void operator()(AddrSigned8Data &cell)
     {
-        cell = AddrSigned8Data(AddrSigned8Data::fromByte(image.at(pos)), static_cast<std::int64_t>(pos));
+        cell = AddrSigned8Data(AddrSigned8Data::fromByte(image.at(pos)), address());
         ++pos;
     }
     void operator()(PlainSigned8 &cell)
@@ -84,7 +90,7 @@ struct Decoder {
     }
     void operator()(AddrUnsigned16Data &cell)
     {
-        cell = AddrUnsigned16Data({image.at(pos), image.at(pos + 1)}, static_cast<std::int64_t>(pos));
+        cell = AddrUnsigned16Data({image.at(pos), image.at(pos + 1)}, address());
         pos += 2;
     }
     void operator()(Bytes &list)
@@ -154,6 +160,48 @@ bool decode(T &item, const Bytes &image)
     if (image.size() < sizeOf(item))
         return false;
     Decoder decoder{image};
+    T::walk(item, decoder);
+    return true;
+}
+
+// A region holding Count records of one layout back to back, RecordSize bytes each, from address 0.
+template <typename Record, int Count, std::size_t RecordSize, std::uint8_t Region>
+struct RecordList {
+    static constexpr std::uint8_t kRegion = Region;
+    static constexpr int kPresets = Count;
+    static constexpr std::size_t kPresetSize = RecordSize;
+    static constexpr std::size_t kSize = Count * RecordSize;
+
+    std::array<Record, Count> presets;
+
+    template <typename Self, typename V>
+    static void walk(Self &self, V &v)
+    {
+        for (auto &preset : self.presets)
+            Record::walk(preset, v);
+    }
+
+    // A list shorter than all the records changes nothing.
+    void setData(const Bytes &bytes) { decode(*this, bytes); }
+    // Decodes record p from a region image that starts at address 0; too short: nothing changes.
+    void _setPreset(int p, const Bytes &bytes)
+    {
+        const std::size_t base = std::size_t(p) * kPresetSize;
+        if (p < 0 || p >= Count || bytes.size() < base + kPresetSize)
+            return;
+        Decoder decoder{bytes, base};
+        Record::walk(presets[std::size_t(p)], decoder);
+    }
+};
+
+// Decodes `item` from a block that holds exactly its bytes and starts at address `origin` of its region;
+// false (nothing changed) for a block of another size.
+template <typename T>
+bool decodeAt(T &item, const Bytes &block, std::int64_t origin)
+{
+    if (block.size() != sizeOf(item))
+        return false;
+    Decoder decoder{block, 0, origin};
     T::walk(item, decoder);
     return true;
 }

@@ -2,8 +2,8 @@
 
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
+#include "lib/core/data/control_records.h"
 #include "lib/core/data/image_walk.h"
-#include "lib/core/data/record_list.h"
 #include "lib/core/data/keyboard_arp.h"
 
 #include <array>
@@ -78,55 +78,28 @@ struct Tavex25KeyData {
 
 using Tavex25SysData = imagewalk::SysexSlot;
 
-struct Tavex25BtnData {
+struct Tavex25BtnData : SliderRecord {
     static constexpr int kSysexSize = 64;
 
-    AddrUnsigned8Data type;
-    AddrUnsigned8Data channel;
-    std::array<AddrUnsigned8Data, 3> values;
     Tavex25SysData sys{kSysexSize};
 
     template <typename Self, typename V>
     static void walk(Self &self, V &v)
     {
-        v(self.type, 255);
-        v(self.channel, 255);
-        for (auto &value : self.values)
-            v(value, 255);
+        SliderRecord::walk(self, v);
         Tavex25SysData::walk(self.sys, v);
     }
 };
 
-struct Tavex25KnobData {
-    AddrUnsigned8Data type;
-    AddrUnsigned8Data speed;
-    AddrUnsigned8Data channel;
-    std::array<AddrUnsigned8Data, 3> values; // controller number, minimum, maximum
+using Tavex25KnobData = KnobRecord;
 
-    template <typename Self, typename V>
-    static void walk(Self &self, V &v)
-    {
-        v(self.type, 255);
-        v(self.speed, 255);
-        v(self.channel, 255);
-        for (auto &value : self.values)
-            v(value, 255);
-    }
-};
-
-struct Tavex25PadData {
-    AddrUnsigned8Data type;
-    AddrUnsigned8Data channel;
-    std::array<AddrUnsigned8Data, 3> values;
+struct Tavex25PadData : SliderRecord {
     std::array<AddrUnsigned8Data, 3> color; // red, green, blue
 
     template <typename Self, typename V>
     static void walk(Self &self, V &v)
     {
-        v(self.type, 255);
-        v(self.channel, 255);
-        for (auto &value : self.values)
-            v(value, 255);
+        SliderRecord::walk(self, v);
         for (auto &c : self.color)
             v(c, 255);
     }

@@ -16,12 +16,9 @@ using Tavex25IIModData = Tavex25ModData;
 using Tavex25IIPedalData = Tavex25PedalData;
 using Tavex25IISysData = imagewalk::SysexSlot;
 
-struct Tavex25IIPadData {
+struct Tavex25IIPadData : SliderRecord {
     static constexpr int kSysexSize = 64;
 
-    AddrUnsigned8Data type;
-    AddrUnsigned8Data channel;
-    std::array<AddrUnsigned8Data, 3> values;
     std::array<AddrUnsigned8Data, 3> color; // red, green, blue
     AddrUnsigned8Data ledLevel;
     Tavex25IISysData sys{kSysexSize};
@@ -29,10 +26,7 @@ struct Tavex25IIPadData {
     template <typename Self, typename V>
     static void walk(Self &self, V &v)
     {
-        v(self.type, 255);
-        v(self.channel, 255);
-        for (auto &value : self.values)
-            v(value, 255);
+        SliderRecord::walk(self, v);
         for (auto &c : self.color)
             v(c, 255);
         v(self.ledLevel, 255);
@@ -63,14 +57,4 @@ struct Tavex25IIUsrData {
     }
 };
 
-struct Tavex25IIUsrListData : imagewalk::RecordList<Tavex25IIUsrData, 8, 2504, 5> {
-    // Decodes preset p's record from a region image that starts at address 0; too short: nothing changes.
-    void _setPreset(int p, const Bytes &bytes)
-    {
-        const std::size_t base = std::size_t(p) * kPresetSize;
-        if (bytes.size() < base + kPresetSize)
-            return;
-        imagewalk::Decoder decoder{bytes, base};
-        Tavex25IIUsrData::walk(presets[std::size_t(p)], decoder);
-    }
-};
+using Tavex25IIUsrListData = imagewalk::RecordList<Tavex25IIUsrData, 8, 2504, 5>;

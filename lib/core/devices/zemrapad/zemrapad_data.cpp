@@ -4,8 +4,7 @@
 
 void ZemraPadGlobData::setData(const Bytes &bytes)
 {
-    if (bytes.size() == kSize)
-        imagewalk::decode(*this, bytes);
+    pocket::decodeExact(*this, bytes, kSize);
 }
 
 int ZemraPadGlobData::presetIndex() const

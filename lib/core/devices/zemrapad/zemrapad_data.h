@@ -4,7 +4,6 @@
 #include "lib/core/data/addr_base_data.h"
 #include "lib/core/data/image_walk.h"
 #include "lib/core/data/pocket_pads.h"
-#include "lib/core/data/record_list.h"
 
 #include <array>
 #include <cstddef>
@@ -125,4 +124,7 @@ struct ZemraPadUsrData {
     }
 };
 
-using ZemraPadUsrListData = imagewalk::RecordList<ZemraPadUsrData, 8, 3539, 5>;
+struct ZemraPadUsrListData : imagewalk::RecordList<ZemraPadUsrData, 8, 3539, 5> {
+    // Exactly the block; any other length changes nothing.
+    void setData(const Bytes &bytes) { pocket::decodeExact(*this, bytes, kSize); }
+};

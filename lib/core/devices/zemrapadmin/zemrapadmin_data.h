@@ -1,7 +1,6 @@
 #pragma once
 
 #include "lib/core/data/pocket_pads.h"
-#include "lib/core/data/record_list.h"
 
 #include <array>
 #include <cstdint>
@@ -47,4 +46,6 @@ struct ZemraPadMinUsrData {
     int bank() const { return pocket::bankOf(padBank.data); }
 };
 
-using ZemraPadMinUsrListData = imagewalk::RecordList<ZemraPadMinUsrData, pocket::kPresets, 2931, 5>;
+struct ZemraPadMinUsrListData : imagewalk::RecordList<ZemraPadMinUsrData, pocket::kPresets, 2931, 5> {
+    void setData(const Bytes &bytes) { pocket::decodeExact(*this, bytes, kSize); }
+};

@@ -11,20 +11,30 @@ namespace kit {
 
 // ---- Panel
 
-Panel::Panel(const QString &title, QWidget *parent) : QFrame(parent), m_layout(new QVBoxLayout(this))
+Panel::Panel(const QString &title, QWidget *parent)
+    : QFrame(parent), m_layout(new QVBoxLayout(this)), m_heading(new QLabel(title, this))
 {
     setObjectName(QString::fromLatin1(theme::kPanel));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    auto *heading = new QLabel(title, this);
-    heading->setObjectName(QStringLiteral("panelTitle"));
-    heading->setFixedHeight(38);
-    QFont font = heading->font();
+    m_heading->setObjectName(QStringLiteral("panelTitle"));
+    m_heading->setFixedHeight(38);
+    QFont font = m_heading->font();
     font.setBold(true);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
-    heading->setFont(font);
-    heading->setContentsMargins(12, 0, 12, 0);
-    m_layout->addWidget(heading);
+    m_heading->setFont(font);
+    m_heading->setContentsMargins(12, 0, 12, 0);
+    m_layout->addWidget(m_heading);
+}
+
+void Panel::setTitle(const QString &title)
+{
+    m_heading->setText(title);
+}
+
+QString Panel::title() const
+{
+    return m_heading->text();
 }
 
 void Panel::setBody(QWidget *body, bool scrolling)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -21,11 +22,14 @@ public:
     explicit Panel(const QString &title, QWidget *parent = nullptr);
     // The panel takes the body; a scrolling body scrolls inside the panel's bounds.
     void setBody(QWidget *body, bool scrolling = false);
+    void setTitle(const QString &title);
+    QString title() const;
     QWidget *body() const { return m_body; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
 private:
     QVBoxLayout *m_layout;
+    QLabel *m_heading;
     QWidget *m_body = nullptr;
     QScrollArea *m_scroll = nullptr;
 };

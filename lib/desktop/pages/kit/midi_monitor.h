@@ -50,7 +50,7 @@ public:
         int clearWidth = 140;
         int boxHeight = 0;    // 0: the rest of the column
         int headerGap = 8;    // between the title row and the box
-        QColor background;    // invalid: the theme's monitor colour
+        QColor background{};  // invalid: the theme's monitor colour
     };
 
     explicit MidiMonitor(Options options, QWidget *parent = nullptr);

@@ -39,6 +39,8 @@ void HotSpot::setLook(const Look &look)
 
 qreal HotSpot::markWidth(bool marked) const
 {
+    if (!marked && m_look.tint.isValid())
+        return m_look.markInPicture ? 1.5 * m_scale : 1.5;
     if (!marked)
         return m_look.markInPicture ? 0 : 1;
     return m_look.markInPicture ? m_look.markWidth * m_scale : m_look.markWidth;
@@ -135,7 +137,10 @@ void HotSpot::paintEvent(QPaintEvent *)
     else
         path.addRoundedRect(r, m_radius, m_radius);
     QColor fill = shownFill();
-    if (fill.alpha() == 0 && m_marked && !m_look.markInPicture) {
+    if (m_look.tint.isValid()) {
+        fill = m_look.tint;
+        fill.setAlphaF(m_marked ? 0.65f : 0.32f);
+    } else if (fill.alpha() == 0 && m_marked && !m_look.markInPicture) {
         fill = accentColor();
         fill.setAlphaF(0.15f);
     }
@@ -144,7 +149,12 @@ void HotSpot::paintEvent(QPaintEvent *)
         p.fillPath(path, QColor(255, 255, 255, 38));
     const QColor mark = m_look.markColor.isValid() ? m_look.markColor : accentColor();
     if (border > 0) {
-        p.setPen(QPen(m_marked || m_look.markInPicture ? mark : QColor(Qt::transparent), border));
+        QColor pen = m_marked || m_look.markInPicture ? mark : QColor(Qt::transparent);
+        if (!m_marked && m_look.tint.isValid()) {
+            pen = m_look.tint;
+            pen.setAlphaF(0.6f);
+        }
+        p.setPen(QPen(pen, border));
         p.drawPath(path);
     }
     if (m_caption.isEmpty())

@@ -26,6 +26,9 @@ public:
         QColor markColor;     // invalid: the accent colour
         bool hoverLight = false; // white at 15 % over the spot under the pointer
         int fadeMs = 0;          // fill and mark changes move over this time
+        // A tinted target (invalid: none): filled with the tint, stronger when marked, and outlined 1.5 wide in
+        // it when not marked.
+        QColor tint;
     };
 
     // The rectangle and radius in picture units, drawn at the given scale.
@@ -42,6 +45,7 @@ public:
     void setCaption(const QString &caption, qreal height = 16, qreal centreY = 0.5);
     const QString &caption() const { return m_caption; }
     void setLook(const Look &look);
+    const Look &look() const { return m_look; }
 
 protected:
     void enterEvent(QEnterEvent *event) override;

@@ -24,7 +24,12 @@ FileChooser &chooserOf(EditorPage *page)
 
 QString PresetFiles::suggestedName(int p) const
 {
-    return baseName + QString::number(p + 1) + QLatin1Char('.') + extension;
+    return fileName ? fileName(p) : baseName + QString::number(p + 1) + QLatin1Char('.') + extension;
+}
+
+QString PresetFiles::nameOf(int p) const
+{
+    return presetName ? presetName(p) : QString::number(p + 1);
 }
 
 QString PresetFiles::withExtension(const QString &path) const
@@ -62,7 +67,7 @@ QCoro::Task<void> exportPreset(EditorPage *page, PresetFiles files, int p)
         co_return;
     QPointer<EditorPage> self(page);
     const BusyScope busy(page);
-    const int n = p + 1;
+    const QString n = files.nameOf(p);
     try {
         const auto bytes = co_await page->_conn().flashRead(files.region, std::uint32_t(p * files.size),
                                                            std::int64_t(files.size));
@@ -91,7 +96,7 @@ QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p)
         co_return;
     QPointer<EditorPage> self(page);
     const BusyScope busy(page);
-    const int n = p + 1;
+    const QString n = files.nameOf(p);
     try {
         const QStringList extensions(files.extension);
         const auto file = co_await chooserOf(page).openFile(files.texts.importTitle.arg(n), extensions);

@@ -38,8 +38,13 @@ struct PresetFiles {
         }
     };
     Texts texts;
+    // What fills %1 of the texts for preset p (none: its number, p + 1) and its suggested file name (none:
+    // baseName + (p + 1) + "." + extension).
+    std::function<QString(int p)> presetName;
+    std::function<QString(int p)> fileName;
 
     QString suggestedName(int p) const;
+    QString nameOf(int p) const;
     // The chosen path with the extension appended unless it already ends in it, in any case.
     QString withExtension(const QString &path) const;
 };

@@ -24,9 +24,10 @@
 
 namespace kit {
 
-// A keyboard page over a polled global block (Glob, with its region and shown preset) and a list of preset
-// records read whole (UsrList), whose cells it edits and writes one at a time; it owns the monitor's feed,
-// the pad colours, the SysEx strings, the one-preset files and the factory reset of the records.
+// A page over a polled global block (Glob, with its region and shown preset) and a list of preset records read
+// whole (UsrList), whose cells it edits and writes one at a time: the keyboard pages and the mixer's (its mode
+// presets). It owns the monitor's feed, the pad colours, the SysEx strings, the one-preset files and the factory
+// reset of the records.
 template <typename Glob, typename UsrList>
 class PresetKeyboardPage : public EditorPage
 {
@@ -101,7 +102,12 @@ public:
 protected:
     PresetKeyboardPage(MidiDeviceInfo device, DesktopFilterDevice entry, QSize windowSize, Names names,
                        QWidget *parent)
-        : EditorPage(std::move(device), std::move(entry), plan(windowSize), parent),
+        : PresetKeyboardPage(std::move(device), std::move(entry), plan(windowSize), std::move(names), parent)
+    {
+    }
+    PresetKeyboardPage(MidiDeviceInfo device, DesktopFilterDevice entry, EditorPlan plan, Names names,
+                       QWidget *parent)
+        : EditorPage(std::move(device), std::move(entry), std::move(plan), parent),
           m_rows(&m_fixedRefreshers),
           m_names(std::move(names))
     {
@@ -140,25 +146,28 @@ protected:
             refresh();
     }
 
-    QWidget *dropdown(const QString &label, Options options, std::function<int()> shown, std::function<void(int)> picked)
+    QWidget *dropdown(const QString &label, Options options, std::function<int()> shown, std::function<void(int)> picked,
+                      FormRows::Enabled enabled = {})
     {
-        return m_rows.dropdown(label, std::move(options), std::move(shown), std::move(picked));
+        return m_rows.dropdown(label, std::move(options), std::move(shown), std::move(picked), std::move(enabled));
     }
 
     // A number field named after its label, its text kept while the key stays (no key: the value decides).
     QWidget *number(const QString &label, std::int64_t min, std::int64_t max, std::function<std::int64_t()> value,
                     std::function<void(std::int64_t)> changed, std::function<QString()> key = {},
-                    std::function<QString(std::int64_t)> hint = {})
+                    std::function<QString(std::int64_t)> hint = {}, FormRows::Enabled enabled = {})
     {
-        return m_rows.number(label, min, max, std::move(value), std::move(changed), std::move(key), std::move(hint));
+        return m_rows.number(label, min, max, std::move(value), std::move(changed), std::move(key), std::move(hint),
+                             std::move(enabled));
     }
 
     // A number field on a preset cell, 0..max.
     QWidget *value(const QString &label, AddrUnsigned8Data &cell, std::int64_t max = 127,
-                   std::function<QString(std::int64_t)> hint = {})
+                   std::function<QString(std::int64_t)> hint = {}, FormRows::Enabled enabled = {})
     {
         return number(label, 0, max, [&cell] { return cell.data; }, [this, &cell](std::int64_t v) { setUsr(cell, v); },
-                      [&cell] { return QStringLiteral("value-%1").arg(cell.addr); }, std::move(hint));
+                      [&cell] { return QStringLiteral("value-%1").arg(cell.addr); }, std::move(hint),
+                      std::move(enabled));
     }
 
     // A switch on a global cell.
@@ -169,11 +178,11 @@ protected:
     }
 
     // A channel drop-down on a preset cell.
-    QWidget *channel(AddrUnsigned8Data &cell)
+    QWidget *channel(AddrUnsigned8Data &cell, FormRows::Enabled enabled = {})
     {
         return dropdown(QStringLiteral("Channel"), keyboard::channelOptions(),
                         [&cell] { return clampShown(cell.data, 0, 15); },
-                        [this, &cell](int v) { setUsr(cell, v); });
+                        [this, &cell](int v) { setUsr(cell, v); }, std::move(enabled));
     }
 
     void _decode(const std::vector<Bytes> &blocks) override
@@ -185,9 +194,13 @@ protected:
 
     void _applyPolled(std::size_t, const Bytes &bytes) override
     {
-        const std::int64_t before = m_glob.preset.data;
-        m_glob.setData(bytes);
-        m_presetMoved = m_followDevicePreset && m_glob.preset.data != before;
+        if constexpr (requires { m_glob.preset.data; }) {
+            const std::int64_t before = m_glob.preset.data;
+            m_glob.setData(bytes);
+            m_presetMoved = m_followDevicePreset && m_glob.preset.data != before;
+        } else {
+            m_glob.setData(bytes);
+        }
     }
 
     // A preset changed on the device (the page's own choice is in the model before its write): the records
