@@ -2,6 +2,7 @@
 
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
+#include "lib/core/data/control_records.h"
 #include "lib/core/data/image_walk.h"
 #include "lib/core/data/pocket_pads.h"
 
@@ -65,43 +66,9 @@ using ZemraPadSysData = imagewalk::SysexSlot;
 // The pad record of the 4 × 4 pad controllers, with a 16-byte SysEx slot.
 using ZemraPadPadData = pocket::PadData<16>;
 
-struct ZemraPadBtnData {
-    static constexpr std::size_t kSysexSize = ZemraPadPadData::kSysexSize;
-
-    AddrUnsigned8Data mode;
-    AddrUnsigned8Data channel;
-    std::array<AddrUnsigned8Data, 3> values;
-    ZemraPadSysData sys{kSysexSize};
-    AddrUnsigned8Data led;
-
-    template <typename Self, typename V>
-    static void walk(Self &self, V &v)
-    {
-        v(self.mode, 255);
-        v(self.channel, 255);
-        for (auto &value : self.values)
-            v(value, 255);
-        ZemraPadSysData::walk(self.sys, v);
-        v(self.led, 255);
-    }
-};
-
-struct ZemraPadEncoderData {
-    AddrUnsigned8Data type;
-    AddrUnsigned8Data speed;
-    AddrUnsigned8Data channel;
-    std::array<AddrUnsigned8Data, 3> values; // controller number, minimum (left), maximum (right)
-
-    template <typename Self, typename V>
-    static void walk(Self &self, V &v)
-    {
-        v(self.type, 255);
-        v(self.speed, 255);
-        v(self.channel, 255);
-        for (auto &value : self.values)
-            v(value, 255);
-    }
-};
+// A transport button and a knob.
+using ZemraPadBtnData = ButtonRecord<ZemraPadPadData::kSysexSize>;
+using ZemraPadEncoderData = KnobRecord;
 
 struct ZemraPadUsrData {
     static constexpr int kButtons = 5;
