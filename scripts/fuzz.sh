@@ -17,7 +17,7 @@ cmake --build "$dir" -j "$(nproc)"
 out="$here/fuzz-out"
 mkdir -p "$out/artifacts"
 status=0
-for target in fuzz_sysex fuzz_identity fuzz_port_name fuzz_manifest fuzz_smf; do
+for target in fuzz_sysex fuzz_identity fuzz_port_name fuzz_manifest fuzz_smf fuzz_wav; do
   corpus="$out/corpus/$target"
   mkdir -p "$corpus"
   echo "== $target for ${seconds}s"

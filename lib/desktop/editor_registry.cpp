@@ -6,6 +6,8 @@
 // ---- editor page includes ----
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
+#include "lib/desktop/pages/lumopadmin/lumopadmin_desktop_page.h"
+#include "lib/desktop/pages/oskel/oskel_desktop_page.h"
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 #include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
 #include "lib/desktop/pages/tavex25mini/tavex25mini_desktop_page.h"
@@ -32,7 +34,8 @@ std::vector<EditorRow> buildRows()
         {QStringLiteral("ZemraPadMinDesktopPage"), &ZemraPadMinDesktopPage::handles,
          &makeEditorPage<ZemraPadMinDesktopPage>},
         // LumoPadMin
-        {QStringLiteral("LumoPadMinDesktopPage"), namesIn({QStringLiteral("LUMOPAD MINI")}), {}},
+        {QStringLiteral("LumoPadMinDesktopPage"), &LumoPadMinDesktopPage::handles,
+         &makeEditorPage<LumoPadMinDesktopPage>},
         // ZemraMixer
         {QStringLiteral("ZemraMixerDesktopPage"), &ZemraMixerDesktopPage::handles,
          &makeEditorPage<ZemraMixerDesktopPage>},
@@ -55,7 +58,7 @@ std::vector<EditorRow> buildRows()
         {QStringLiteral("KantoPlusDesktopPage"), &foot::KantoPlusDesktopPage::handles,
          &makeEditorPage<foot::KantoPlusDesktopPage>},
         // Oskel
-        {QStringLiteral("OskelDesktopPage"), namesIn({QStringLiteral("OSKEL")}), {}},
+        {QStringLiteral("OskelDesktopPage"), &OskelDesktopPage::handles, &makeEditorPage<OskelDesktopPage>},
     };
 }
 

@@ -173,7 +173,9 @@ private slots:
         PlanRig rig;
         PlanPage *page = rig.open(twoBlocks());
         std::vector<std::int64_t> changes;
+        std::vector<std::int64_t> commits;
         connect(page->field, &kit::NumberField::changed, [&](std::int64_t v) { changes.push_back(v); });
+        connect(page->field, &kit::NumberField::committed, [&](std::int64_t v) { commits.push_back(v); });
         page->field->show(40, 0, 127);
         page->window()->activateWindow();
         page->field->box()->setFocus();
@@ -181,6 +183,8 @@ private slots:
         page->field->box()->setText(QStringLiteral("50"));
         QTest::mouseClick(page->other, Qt::LeftButton);
         QCOMPARE(changes, (std::vector<std::int64_t>{50}));
+        // One focus loss, one commit (the application-wide watch does not see it a second time).
+        QCOMPARE(commits, (std::vector<std::int64_t>{50}));
         // Typed then stepped: the typed number commits, then the step from it.
         page->field->box()->setFocus();
         page->field->box()->setText(QStringLiteral("20"));

@@ -8,7 +8,9 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 using midimonitor::Entry;
 
@@ -137,6 +139,57 @@ private slots:
         QFETCH(int, delta);
         QFETCH(qint64, result);
         QCOMPARE(qint64(kit::NumberField::commitValue(text, value, min, max, delta)), result);
+    }
+
+    // Text that a float parser would take ("nan", "inf", exponents, numbers past 64 bits) is no number.
+    void numberParse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<bool>("parses");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("tenths") << "12.34" << 1 << true << qint64(123);
+        QTest::newRow("half away from zero") << "-0.05" << 1 << true << qint64(-1);
+        QTest::newRow("whole number") << "-20" << 1 << true << qint64(-200);
+        QTest::newRow("leading point") << ".5" << 1 << true << qint64(5);
+        QTest::newRow("trailing point") << "3." << 1 << true << qint64(30);
+        QTest::newRow("nan") << "nan" << 1 << false << qint64(0);
+        QTest::newRow("inf") << "inf" << 1 << false << qint64(0);
+        QTest::newRow("minus infinity") << "-Infinity" << 1 << false << qint64(0);
+        QTest::newRow("exponent") << "1e400" << 1 << false << qint64(0);
+        QTest::newRow("past 64 bits after scaling") << "922337203685477580.8" << 1 << false << qint64(0);
+        QTest::newRow("400 digits") << QString(400, QLatin1Char('9')) << 1 << false << qint64(0);
+        QTest::newRow("lone point") << "." << 1 << false << qint64(0);
+        QTest::newRow("lone minus") << "-" << 1 << false << qint64(0);
+        QTest::newRow("integer field nan") << "nan" << 0 << false << qint64(0);
+        QTest::newRow("integer field inf") << "inf" << 0 << false << qint64(0);
+        QTest::newRow("integer field point") << "12.5" << 0 << false << qint64(0);
+        QTest::newRow("integer field largest") << "9223372036854775807" << 0 << true
+                                               << std::numeric_limits<qint64>::max();
+    }
+    void numberParse()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, decimals);
+        QFETCH(bool, parses);
+        QFETCH(qint64, value);
+        const std::optional<std::int64_t> parsed = kit::NumberField::parse(text, decimals);
+        QCOMPARE(parsed.has_value(), parses);
+        if (parses)
+            QCOMPARE(qint64(*parsed), value);
+        // What does not parse commits the value held.
+        QCOMPARE(qint64(kit::NumberField::commitValue(text, 7, -120, 120, 0, decimals)),
+                 parses ? std::clamp<qint64>(value, -120, 120) : qint64(7));
+    }
+
+    void numberFormat()
+    {
+        QCOMPARE(kit::NumberField::format(-35, 1), QStringLiteral("-3.5"));
+        QCOMPARE(kit::NumberField::format(-5, 1), QStringLiteral("-0.5"));
+        QCOMPARE(kit::NumberField::format(120, 1), QStringLiteral("12.0"));
+        QCOMPARE(kit::NumberField::format(18000, 0), QStringLiteral("18000"));
+        QCOMPARE(kit::NumberField::format(std::numeric_limits<qint64>::min(), 1),
+                 QStringLiteral("-922337203685477580.8"));
     }
 
     void noteNames()

@@ -36,7 +36,10 @@ struct SysexSlot {
         length.data = std::int64_t(count);
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = i < count ? message[i] : 0;
-        Bytes out{std::uint8_t(count)};
+        // Sized once: no reallocation inside the insert (and no array-bounds warning in the optimised build).
+        Bytes out;
+        out.reserve(count + 1);
+        out.push_back(std::uint8_t(count));
         out.insert(out.end(), message.begin(), message.begin() + std::ptrdiff_t(count));
         return out;
     }

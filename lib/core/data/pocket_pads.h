@@ -99,4 +99,11 @@ bool decodeExact(T &item, const Bytes &bytes, std::size_t size)
     return bytes.size() == size && imagewalk::decode(item, bytes);
 }
 
+// The user block: the four presets one after the other in region 5, each `PresetSize` bytes.
+template <typename Preset, std::size_t PresetSize>
+struct PresetList : imagewalk::RecordList<Preset, kPresets, PresetSize, 5> {
+    // Only a block of exactly the four presets is taken.
+    void setData(const Bytes &bytes) { decodeExact(*this, bytes, this->kSize); }
+};
+
 } // namespace pocket

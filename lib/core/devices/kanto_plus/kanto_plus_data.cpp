@@ -1,5 +1,7 @@
 #include "lib/core/devices/kanto_plus/kanto_plus_data.h"
 
+#include "lib/core/platform/file_stamp.h"
+
 #include <algorithm>
 
 void KtpModel::setData(const Bytes &image)
@@ -39,10 +41,7 @@ std::uint8_t byteOfModifier(int value)
 
 QString suggestedFileName(const QDateTime &when, int microsecondsInMilli)
 {
-    QString stamp = when.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss.zzz"));
-    if (microsecondsInMilli > 0)
-        stamp += QStringLiteral("%1").arg(microsecondsInMilli % 1000, 3, 10, QLatin1Char('0'));
-    return QStringLiteral("KantoPlus_%1.ktp").arg(stamp);
+    return QStringLiteral("KantoPlus_%1.ktp").arg(fileTimeStamp(when, microsecondsInMilli));
 }
 
 } // namespace ktp

@@ -46,6 +46,4 @@ struct ZemraPadMinUsrData {
     int bank() const { return pocket::bankOf(padBank.data); }
 };
 
-struct ZemraPadMinUsrListData : imagewalk::RecordList<ZemraPadMinUsrData, pocket::kPresets, 2931, 5> {
-    void setData(const Bytes &bytes) { pocket::decodeExact(*this, bytes, kSize); }
-};
+using ZemraPadMinUsrListData = pocket::PresetList<ZemraPadMinUsrData, 2931>;

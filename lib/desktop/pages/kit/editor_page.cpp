@@ -160,7 +160,7 @@ QCoro::Task<void> EditorPage::_readThenPoll(QPointer<EditorPage> self, bool firs
         if (!stillOpen(self))
             co_return;
         if (!read) {
-            m_error = m_plan.readFailedText;
+            m_error = m_readFailedText.isEmpty() ? m_plan.readFailedText : m_readFailedText;
         } else {
             if (firstLoad)
                 _afterLoad();
@@ -187,6 +187,7 @@ QCoro::Task<bool> EditorPage::_readAll(QPointer<EditorPage> self)
 {
     std::vector<Bytes> blocks;
     bool complete = true;
+    m_readFailedText.clear();
     for (const BlockRead &planned : m_plan.loadReads) {
         // Every read is issued, each after the one before has finished, whatever it gave; a read placed by
         // earlier ones needs them all.
@@ -199,6 +200,8 @@ QCoro::Task<bool> EditorPage::_readAll(QPointer<EditorPage> self)
         }
         if (!stillOpen(self))
             co_return false;
+        if (complete && !bytes)
+            m_readFailedText = planned.failedText;
         complete = complete && bytes.has_value();
         blocks.push_back(bytes.value_or(Bytes{}));
     }
@@ -234,6 +237,15 @@ void EditorPage::setImage(std::size_t block, Bytes bytes)
 {
     if (block < m_images.size())
         m_images[block] = std::move(bytes);
+}
+
+void EditorPage::setLoadState(bool loading, std::optional<QString> error)
+{
+    if (!isOpen())
+        return;
+    m_loading = loading;
+    m_error = std::move(error);
+    rebuild();
 }
 
 void EditorPage::writeOnClose(std::uint8_t region, std::uint32_t address, Bytes bytes)
@@ -285,7 +297,15 @@ QCoro::Task<void> EditorPage::_poll()
 
 bool EditorPage::counts(std::uint8_t region) const
 {
-    return m_plan.counting == EditorPlan::Counting::AllWrites || region == 4;
+    switch (m_plan.counting) {
+    case EditorPlan::Counting::AllWrites:
+        return true;
+    case EditorPlan::Counting::Region4Writes:
+        return region == 4;
+    case EditorPlan::Counting::None:
+        break;
+    }
+    return false;
 }
 
 QCoro::Task<bool> EditorPage::_writeBlock(std::uint8_t region, std::uint32_t address, Bytes bytes)
@@ -344,10 +364,12 @@ QCoro::Task<bool> EditorPage::_write(std::uint8_t region, std::uint32_t address,
 {
     QPointer<EditorPage> self(this);
     const bool counted = counts(region);
-    if (counted) {
+    // With no counting every write is still kept as unanswered until it is (nothing waits on it).
+    const bool pending = counted || m_plan.counting == EditorPlan::Counting::None;
+    if (counted)
         ++m_writeGeneration;
+    if (pending)
         ++m_pendingWrites;
-    }
     bool ok = false;
     try {
         ok = co_await _conn().flashWrite(region, address, std::move(bytes));
@@ -356,7 +378,7 @@ QCoro::Task<bool> EditorPage::_write(std::uint8_t region, std::uint32_t address,
     }
     if (!stillOpen(self))
         co_return ok;
-    if (counted)
+    if (pending)
         --m_pendingWrites;
     if (ok)
         forgetImages();
@@ -425,6 +447,12 @@ QCoro::Task<void> EditorPage::_runModalSheet(QString title, QSize size, int head
     if (!stillOpen(self))
         co_return;
     m_modal = false;
+    rebuild();
+}
+
+void EditorPage::setLoading(bool loading)
+{
+    m_loading = loading;
     rebuild();
 }
 

@@ -41,6 +41,8 @@ struct BlockRead {
     std::uint8_t region = 4;
     std::uint32_t address = 0;
     std::int64_t count = 0;
+    // Shown in place of the page when this read gives nothing (empty: the plan's text).
+    QString failedText;
     // A read whose place depends on what the earlier load reads gave (they all gave bytes).
     std::function<BlockRead(const std::vector<Bytes> &earlier)> after;
 };
@@ -72,6 +74,7 @@ struct EditorPlan {
     enum class Counting {
         AllWrites,     // every write raises the write generation
         Region4Writes, // only writes to region 4 (the polled global block) do
+        None,          // no write raises it: a poll result always applies
     };
 
     QSize windowSize;
@@ -158,6 +161,9 @@ public:
     // Back to the loading state and the load's reads again (another preset on a page that reads one at a
     // time); the poll pauses meanwhile.
     QCoro::Task<void> _reload();
+    // A read of the page's own that stands for the load (another preset): the progress indicator meanwhile,
+    // then the page or the error text. The poll pauses while loading.
+    void setLoadState(bool loading, std::optional<QString> error = std::nullopt);
     // Written when the page closes, even while requests are queued: sent at once, unanswered.
     void writeOnClose(std::uint8_t region, std::uint32_t address, Bytes bytes);
 
@@ -219,6 +225,10 @@ protected:
     // closed, whichever way; then clears the flag and, while the page is open, rebuilds it.
     QCoro::Task<void> _runModalSheet(QString title, QSize size, int headerHeight, QWidget *body);
 
+    // Shows the progress indicator in place of the content while the page reads what it shows anew (another
+    // preset); no poll runs meanwhile.
+    void setLoading(bool loading);
+
     void addAppBarAction(QWidget *action);
     // Keeps a subscription so that closing the page cancels it.
     void keepSubscription(QMetaObject::Connection connection);
@@ -246,6 +256,7 @@ private:
     std::optional<std::int64_t> m_firmware;
     QTimer m_pollTimer;
     std::vector<std::optional<Bytes>> m_images;
+    QString m_readFailedText;
     bool m_polling = false;
     bool m_modal = false;
     bool m_busy = false;

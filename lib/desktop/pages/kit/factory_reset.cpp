@@ -32,7 +32,7 @@ QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset)
         co_return;
     QPointer<EditorPage> self(page);
     // The confirm dialog covers the page, so nothing else starts before the answer.
-    if (!co_await confirmDialog(page, reset.title, reset.body, reset.confirmLabel, false) ||
+    if (!co_await confirmDialog(page, reset.title, reset.body, reset.confirmLabel, reset.destructive) ||
         !EditorPage::stillOpen(self) || page->isBusy())
         co_return;
     page->setBusy(true);
@@ -44,8 +44,13 @@ QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset)
         if (!image) {
             page->_toast(missing, Toast::Kind::Failure);
         } else if (std::size_t(image->size()) < need || (reset.exactSize && std::size_t(image->size()) != need)) {
-            page->_toast(QStringLiteral("Factory data invalid (%1 bytes)").arg(image->size()), Toast::Kind::Failure);
-        } else {
+            page->_toast(reset.invalidText.isEmpty() ? QStringLiteral("Factory data invalid (%1 bytes)").arg(image->size())
+                                                     : reset.invalidText,
+                         Toast::Kind::Failure);
+        } else if (reset.prepare && !co_await reset.prepare()) {
+            if (EditorPage::stillOpen(self))
+                page->_toast(reset.prepareFailedText, Toast::Kind::Failure);
+        } else if (EditorPage::stillOpen(self)) {
             const Bytes bytes = toBytes(*image);
             bool ok = true;
             for (const FactoryReset::Part &part : reset.parts) {
@@ -64,19 +69,18 @@ QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset)
                 co_return;
             if (ok) {
                 // A failed read-back leaves old values on screen: never "restored" over them.
-                page->_toast(reread ? QStringLiteral("Factory restored. Click Save to make it persistent.")
-                                    : QStringLiteral("Factory restored") + kStale);
+                page->_toast(reread ? reset.doneText : QStringLiteral("Factory restored") + kStale);
             } else {
-                page->_toast(reread ? QStringLiteral("Factory reset failed")
-                                    : QStringLiteral("Factory reset failed, and reading the device back failed too: "
-                                                     "the values shown may be stale."),
+                page->_toast(reread ? reset.failedText
+                                    : reset.failedText + QStringLiteral(", and reading the device back failed too: "
+                                                                        "the values shown may be stale."),
                              Toast::Kind::Failure);
             }
         }
     } catch (const std::exception &e) {
         qDebug().noquote() << "factory reset failed:" << e.what();
         if (EditorPage::stillOpen(self))
-            page->_toast(QStringLiteral("Factory reset failed"), Toast::Kind::Failure);
+            page->_toast(reset.failedText, Toast::Kind::Failure);
     }
     if (EditorPage::stillOpen(self))
         page->setBusy(false);

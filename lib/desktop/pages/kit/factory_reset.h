@@ -34,9 +34,18 @@ struct FactoryReset {
     QString title = QStringLiteral("Revert to factory settings?");
     QString body;
     QString confirmLabel = QStringLiteral("Reset");
+    bool destructive = false; // the confirming button in red
+    // Runs once the image has passed its check, before the first part is written (an erase); false ends the
+    // reset with its text and writes nothing.
+    std::function<QCoro::Task<bool>()> prepare;
+    QString prepareFailedText = QStringLiteral("Erase failed");
     // Re-reads what the device holds, after the writes whether they were taken or not; true when every read
     // gave bytes.
     std::function<QCoro::Task<bool>()> readBack;
+    // The messages; an empty invalid text says "Factory data invalid" with the image's size.
+    QString invalidText;
+    QString failedText = QStringLiteral("Factory reset failed");
+    QString doneText = QStringLiteral("Factory restored. Click Save to make it persistent.");
 
     // The image size the parts use.
     std::size_t size() const;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 
@@ -34,9 +35,17 @@ NumberField::NumberField(const QString &label, Options options, QWidget *parent)
     m_box->setPlaceholderText(label);
     m_box->setAccessibleName(label);
     m_box->setFrame(false);
-    m_box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?\\d*$")), m_box));
+    const QString pattern = m_options.decimals > 0 ? QStringLiteral("^-?\\d*\\.?\\d*$") : QStringLiteral("^-?\\d*$");
+    m_box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), m_box));
     m_box->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     row->addWidget(m_box, m_options.sideHint ? m_options.boxShares : 1);
+    connect(m_box, &QLineEdit::returnPressed, this, [this] {
+        if (m_options.enterLeaves && m_box->hasFocus())
+            m_box->clearFocus();
+        else
+            commit(0);
+    });
+    m_box->installEventFilter(this);
     if (m_options.sideHint) {
         m_hint = new QLabel(box);
         m_hint->setObjectName(QStringLiteral("numberHint"));
@@ -44,7 +53,10 @@ NumberField::NumberField(const QString &label, Options options, QWidget *parent)
         m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(m_hint, m_options.hintShares);
     }
+    if (!m_options.steps)
+        return;
     auto *steps = new QVBoxLayout;
+    row->addLayout(steps);
     steps->setContentsMargins(0, 0, 0, 0);
     steps->setSpacing(0);
     const auto makeStep = [&](Qt::ArrowType arrow, const QString &verb, int delta) {
@@ -65,10 +77,6 @@ NumberField::NumberField(const QString &label, Options options, QWidget *parent)
     };
     m_up = makeStep(Qt::UpArrow, QStringLiteral("Increase"), 1);
     m_down = makeStep(Qt::DownArrow, QStringLiteral("Decrease"), -1);
-    row->addLayout(steps);
-
-    connect(m_box, &QLineEdit::returnPressed, this, [this] { commit(0); });
-    m_box->installEventFilter(this);
 }
 
 void NumberField::show(std::int64_t value, std::int64_t min, std::int64_t max, const QString &hint, const QString &key,
@@ -86,15 +94,17 @@ void NumberField::show(std::int64_t value, std::int64_t min, std::int64_t max, c
     m_shownKey = key;
     // Typing in a focused box survives a new value; another key starts afresh.
     if (fresh && (keyChanged || !m_box->hasFocus()))
-        m_box->setText(QString::number(shown));
+        m_box->setText(format(shown, m_options.decimals));
     if (m_hint) {
         m_hint->setText(hint);
         m_hint->setToolTip(hint);
     }
     if (m_options.honoursEnabled) {
         m_box->setReadOnly(!enabled);
-        m_up->setEnabled(enabled);
-        m_down->setEnabled(enabled);
+        for (QToolButton *step : {m_up, m_down}) {
+            if (step)
+                step->setEnabled(enabled);
+        }
         auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
         if (!enabled && !effect) {
             effect = new QGraphicsOpacityEffect(this);
@@ -106,13 +116,45 @@ void NumberField::show(std::int64_t value, std::int64_t min, std::int64_t max, c
     }
 }
 
-std::int64_t NumberField::commitValue(const QString &text, std::int64_t value, std::int64_t min, std::int64_t max,
-                                      int delta)
+std::optional<std::int64_t> NumberField::parse(const QString &text, int decimals)
 {
     bool ok = false;
-    const qlonglong typed = text.toLongLong(&ok);
+    if (decimals <= 0) {
+        const qlonglong typed = text.toLongLong(&ok);
+        return ok ? std::optional<std::int64_t>(typed) : std::nullopt;
+    }
+    // Plain decimals only: no exponent, and no "nan" or "inf", which a float parser would take.
+    static const QRegularExpression plain(QStringLiteral("^\\s*-?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    if (!plain.match(text).hasMatch())
+        return std::nullopt;
+    const double scaled = text.trimmed().toDouble(&ok) * std::pow(10.0, decimals);
+    // 2^63: beyond it the rounding to 64 bits is undefined.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!ok || !std::isfinite(scaled) || std::abs(scaled) >= kLimit)
+        return std::nullopt;
+    return std::int64_t(std::llround(scaled));
+}
+
+QString NumberField::format(std::int64_t value, int decimals)
+{
+    if (decimals <= 0)
+        return QString::number(value);
+    std::uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    // Unsigned, so the smallest 64-bit value keeps its magnitude.
+    const std::uint64_t magnitude = value < 0 ? 0 - std::uint64_t(value) : std::uint64_t(value);
+    return QStringLiteral("%1%2.%3")
+        .arg(value < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / scale)
+        .arg(magnitude % scale, decimals, 10, QLatin1Char('0'));
+}
+
+std::int64_t NumberField::commitValue(const QString &text, std::int64_t value, std::int64_t min, std::int64_t max,
+                                      int delta, int decimals)
+{
     // Clamped before the step, so the sum cannot overflow.
-    const std::int64_t base = std::clamp<std::int64_t>(ok ? typed : value, min, max);
+    const std::int64_t base = std::clamp<std::int64_t>(parse(text, decimals).value_or(value), min, max);
     return std::clamp<std::int64_t>(base + delta, min, max);
 }
 
@@ -120,36 +162,59 @@ void NumberField::commit(int delta)
 {
     if (!active())
         return;
-    const std::int64_t next = commitValue(m_box->text(), m_value, m_min, m_max, delta);
-    m_box->setText(QString::number(next));
+    const std::int64_t next = commitValue(m_box->text(), m_value, m_min, m_max, delta, m_options.decimals);
+    m_box->setText(format(next, m_options.decimals));
     if (next != m_value) {
         m_value = next;
         emit changed(next);
     }
+    emit committed(next);
 }
+
+namespace {
+
+// Watches the whole application while the box has the focus: a tap anywhere outside the field takes the focus
+// away, which commits it. Kept apart from the field's own filter on the box, which would otherwise see the
+// box's focus loss twice (once through the application) and commit twice.
+class OutsideTap : public QObject
+{
+public:
+    OutsideTap(QWidget *field, QLineEdit *box) : QObject(field), m_field(field), m_box(box) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && m_box->hasFocus()) {
+            auto *target = qobject_cast<QWidget *>(watched);
+            if (target && target != m_box && !m_field->isAncestorOf(target))
+                m_box->clearFocus();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_field;
+    QLineEdit *m_box;
+};
+
+} // namespace
 
 bool NumberField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_box) {
-        if (event->type() == QEvent::FocusIn && !m_filtering) {
-            qApp->installEventFilter(this);
-            m_filtering = true;
-        } else if (event->type() == QEvent::FocusOut) {
-            if (m_filtering) {
-                qApp->removeEventFilter(this);
-                m_filtering = false;
-            }
-            commit(0);
-        }
+    if (watched != m_box)
         return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn && !m_outsideTap) {
+        m_outsideTap = new OutsideTap(this, m_box);
+        qApp->installEventFilter(m_outsideTap);
+    } else if (event->type() == QEvent::FocusOut) {
+        if (m_outsideTap) {
+            // Later: the focus loss may come from inside the watcher's own filter.
+            qApp->removeEventFilter(m_outsideTap);
+            m_outsideTap->deleteLater();
+            m_outsideTap = nullptr;
+        }
+        commit(0);
     }
-    // A tap anywhere outside the focused box takes the focus away, which commits it.
-    if (event->type() == QEvent::MouseButtonPress && m_box->hasFocus()) {
-        auto *target = qobject_cast<QWidget *>(watched);
-        if (target && target != m_box && !isAncestorOf(target))
-            m_box->clearFocus();
-    }
-    return false;
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kit

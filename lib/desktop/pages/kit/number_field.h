@@ -14,7 +14,8 @@ namespace kit {
 
 // The integer entry of the keyboard, pad and mixer pages: a box that takes an optional minus sign and digits,
 // an optional side hint and two step buttons. Commits on Enter, on focus loss (a tap outside takes the focus)
-// and on every step; reports a changed, clamped value through `changed`.
+// and on every step; reports a changed, clamped value through `changed` and every commit through `committed`.
+// With decimals the value counts tenths (or hundredths...) and the box takes a decimal point.
 class NumberField : public QWidget
 {
     Q_OBJECT
@@ -26,6 +27,9 @@ public:
         bool zeroFloor = false;      // commits clamp to 0..max whatever the minimum
         int hintShares = 3;          // the hint's share of the width beside the box's two
         int boxShares = 2;
+        bool steps = true; // the two step buttons
+        int decimals = 0;  // digits after the point: the value is the shown number times 10^decimals
+        bool enterLeaves = false; // Enter takes the focus away, which commits (once), instead of committing in place
     };
 
     NumberField(const QString &label, Options options, QWidget *parent = nullptr);
@@ -40,17 +44,23 @@ public:
     std::int64_t value() const { return m_value; }
     QLineEdit *box() const { return m_box; }
     QLabel *hintLabel() const { return m_hint; }
+    // None without step buttons.
     QToolButton *upButton() const { return m_up; }
     QToolButton *downButton() const { return m_down; }
 
     // The box's text read as a number (else value), clamped, plus the delta, clamped again.
     static std::int64_t commitValue(const QString &text, std::int64_t value, std::int64_t min, std::int64_t max,
-                                    int delta);
+                                    int delta, int decimals = 0);
+    // The text as a value with that many decimals (rounded, halves away from zero); none for text that is no
+    // plain decimal number or whose value lies beyond 64 bits.
+    static std::optional<std::int64_t> parse(const QString &text, int decimals = 0);
+    static QString format(std::int64_t value, int decimals = 0);
     // Commits the box's text with the delta.
     void commit(int delta = 0);
 
 signals:
     void changed(std::int64_t value);
+    void committed(std::int64_t value);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -62,15 +72,15 @@ private:
     QString m_label;
     QLineEdit *m_box;
     QLabel *m_hint = nullptr;
-    QToolButton *m_up;
-    QToolButton *m_down;
+    QToolButton *m_up = nullptr;
+    QToolButton *m_down = nullptr;
     std::int64_t m_value = 0;  // as shown: clamped
     std::int64_t m_stored = 0; // as the model holds it
     std::int64_t m_min = 0;
     std::int64_t m_max = 0;
     bool m_enabled = true;
     std::optional<QString> m_shownKey;
-    bool m_filtering = false;
+    QObject *m_outsideTap = nullptr; // installed on the application while the box has the focus
 };
 
 } // namespace kit

@@ -4,24 +4,98 @@
 #include "lib/desktop/pages/kit/kit_style.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 
+namespace {
+
+// From one colour to another; a transparent end takes the other's hue so that nothing passes through black.
+QColor blend(QColor from, QColor to, qreal t)
+{
+    if (from.alpha() == 0)
+        from = QColor(to.red(), to.green(), to.blue(), 0);
+    if (to.alpha() == 0)
+        to = QColor(from.red(), from.green(), from.blue(), 0);
+    const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+}
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+// A hot spot as assistive tools see it: a button, selected while marked.
+class HotSpotAccessible : public QAccessibleWidget
+{
+public:
+    explicit HotSpotAccessible(HotSpot *spot) : QAccessibleWidget(spot, QAccessible::Button) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = static_cast<const HotSpot *>(widget())->isMarked();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            static_cast<HotSpot *>(widget())->click();
+    }
+};
+
+QAccessibleInterface *hotSpotAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("kit::HotSpot") && object->isWidgetType())
+        return new HotSpotAccessible(static_cast<HotSpot *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 HotSpot::HotSpot(const QString &label, QRectF rect, Shape shape, qreal radius, qreal scale, QWidget *parent)
-    : QAbstractButton(parent), m_rect(rect), m_shape(shape), m_radius(radius * scale), m_scale(scale)
+    : QAbstractButton(parent), m_rect(rect), m_shape(shape), m_radius(radius), m_scale(scale),
+      m_markFade(new QPropertyAnimation(this, "markLevel", this)),
+      m_hoverFade(new QPropertyAnimation(this, "hoverLevel", this)),
+      m_fillFade(new QPropertyAnimation(this, "fillLevel", this))
 {
     setObjectName(QStringLiteral("hotSpot"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    setCheckable(false);
-    // The border is drawn inside the control's rectangle.
-    setGeometry(QRectF(rect.topLeft() * scale, rect.size() * scale).toAlignedRect());
+    static const bool accessible = (QAccessible::installFactory(&hotSpotAccessible), true);
+    Q_UNUSED(accessible);
+    place(scale);
     setLabel(label);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit tapped(m_releaseModifiers); });
+}
+
+void HotSpot::place(qreal scale, QPointF origin)
+{
+    m_scale = scale;
+    // The border is drawn inside the control's rectangle.
+    setGeometry(QRectF(origin + m_rect.topLeft() * scale, m_rect.size() * scale).toAlignedRect());
+    update();
+}
+
+void HotSpot::setLook(const Look &look)
+{
+    m_look = look;
+    for (QPropertyAnimation *fade : {m_markFade, m_hoverFade, m_fillFade})
+        fade->setDuration(std::max(0, look.fadeMs));
+    update();
 }
 
 void HotSpot::setLabel(const QString &label)
@@ -31,88 +105,28 @@ void HotSpot::setLabel(const QString &label)
     setText(label);
 }
 
-void HotSpot::setLook(const Look &look)
-{
-    m_look = look;
-    update();
-}
-
-qreal HotSpot::markWidth(bool marked) const
-{
-    if (!marked && m_look.tint.isValid())
-        return m_look.markInPicture ? 1.5 * m_scale : 1.5;
-    if (!marked)
-        return m_look.markInPicture ? 0 : 1;
-    return m_look.markInPicture ? m_look.markWidth * m_scale : m_look.markWidth;
-}
-
-QColor HotSpot::shownFill() const
-{
-    if (!m_fade || m_fade->state() != QAbstractAnimation::Running)
-        return m_fill;
-    const qreal t = m_fade->currentValue().toReal();
-    const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
-    QColor from = m_fromFill.alpha() == 0 ? QColor(m_fill.red(), m_fill.green(), m_fill.blue(), 0) : m_fromFill;
-    return QColor::fromRgbF(mix(from.redF(), m_fill.redF()), mix(from.greenF(), m_fill.greenF()),
-                            mix(from.blueF(), m_fill.blueF()), mix(from.alphaF(), m_fill.alphaF()));
-}
-
-qreal HotSpot::shownMark() const
-{
-    const qreal target = markWidth(m_marked);
-    if (!m_fade || m_fade->state() != QAbstractAnimation::Running)
-        return target;
-    return m_fromMark + (target - m_fromMark) * m_fade->currentValue().toReal();
-}
-
-void HotSpot::startFade(const QColor &shownFill, qreal shownMark)
-{
-    if (m_look.fadeMs <= 0 || !isVisible())
-        return;
-    m_fromFill = shownFill;
-    m_fromMark = shownMark;
-    if (!m_fade) {
-        m_fade = new QVariantAnimation(this);
-        m_fade->setStartValue(0.0);
-        m_fade->setEndValue(1.0);
-        connect(m_fade, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    }
-    m_fade->stop();
-    m_fade->setDuration(m_look.fadeMs);
-    m_fade->start();
-}
-
-void HotSpot::enterEvent(QEnterEvent *event)
-{
-    QAbstractButton::enterEvent(event);
-    if (m_look.hoverLight)
-        update();
-}
-
-void HotSpot::leaveEvent(QEvent *event)
-{
-    QAbstractButton::leaveEvent(event);
-    if (m_look.hoverLight)
-        update();
-}
-
 void HotSpot::setMarked(bool marked)
 {
     if (marked == m_marked)
         return;
-    startFade(shownFill(), shownMark());
     m_marked = marked;
-    setAccessibleDescription(marked ? QStringLiteral("selected") : QString());
-    update();
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+    fadeTo(m_markFade, marked ? 1.0 : 0.0);
 }
 
 void HotSpot::setFill(const QColor &fill)
 {
     if (fill == m_fill)
         return;
-    startFade(shownFill(), shownMark());
+    m_fromFill = shownFill();
     m_fill = fill;
-    update();
+    m_fillLevel = 0;
+    fadeTo(m_fillFade, 1.0);
 }
 
 void HotSpot::setCaption(const QString &caption, qreal height, qreal centreY)
@@ -125,36 +139,90 @@ void HotSpot::setCaption(const QString &caption, qreal height, qreal centreY)
     update();
 }
 
+void HotSpot::fadeTo(QPropertyAnimation *animation, qreal to)
+{
+    animation->stop();
+    if (m_look.fadeMs <= 0 || !isVisible()) {
+        setProperty(animation->propertyName().constData(), to);
+        return;
+    }
+    animation->setStartValue(property(animation->propertyName().constData()));
+    animation->setEndValue(to);
+    animation->start();
+}
+
+void HotSpot::setMarkLevel(qreal level)
+{
+    m_markLevel = level;
+    update();
+}
+
+void HotSpot::setHoverLevel(qreal level)
+{
+    m_hoverLevel = level;
+    update();
+}
+
+void HotSpot::setFillLevel(qreal level)
+{
+    m_fillLevel = level;
+    update();
+}
+
+QColor HotSpot::shownFill() const
+{
+    return blend(m_fromFill, m_fill, m_fillLevel);
+}
+
+void HotSpot::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_releaseModifiers = event->modifiers();
+    QAbstractButton::mouseReleaseEvent(event);
+    m_releaseModifiers = {};
+}
+
+void HotSpot::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    if (m_look.hoverLight)
+        fadeTo(m_hoverFade, 1.0);
+}
+
+void HotSpot::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    if (m_look.hoverLight)
+        fadeTo(m_hoverFade, 0.0);
+}
+
 void HotSpot::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal border = shownMark();
+    const bool tinted = m_look.tint.isValid();
+    const qreal plainWidth = tinted ? 1.5 : m_look.plainWidth;
+    const qreal border = (plainWidth + (m_look.markWidth - plainWidth) * m_markLevel) * unit();
     const QRectF r = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
     QPainterPath path;
     if (m_shape == Shape::Circle)
         path.addEllipse(r);
     else
-        path.addRoundedRect(r, m_radius, m_radius);
-    QColor fill = shownFill();
-    if (m_look.tint.isValid()) {
-        fill = m_look.tint;
-        fill.setAlphaF(m_marked ? 0.65f : 0.32f);
-    } else if (fill.alpha() == 0 && m_marked && !m_look.markInPicture) {
-        fill = accentColor();
-        fill.setAlphaF(0.15f);
+        path.addRoundedRect(r, m_radius * m_scale, m_radius * m_scale);
+    QColor face = shownFill();
+    if (tinted) {
+        face = blend(withAlpha(m_look.tint, 0.32), withAlpha(m_look.tint, 0.65), m_markLevel);
+    } else if (!m_look.markInPicture && m_fill.alpha() == 0) {
+        QColor accent = accentColor();
+        accent.setAlphaF(0.15f);
+        face = blend(face, accent, m_markLevel);
     }
-    p.fillPath(path, fill);
-    if (m_look.hoverLight && underMouse())
-        p.fillPath(path, QColor(255, 255, 255, 38));
-    const QColor mark = m_look.markColor.isValid() ? m_look.markColor : accentColor();
+    p.fillPath(path, face);
+    if (m_hoverLevel > 0)
+        p.fillPath(path, QColor(255, 255, 255, qRound(m_look.hoverAlpha * 255 * m_hoverLevel)));
     if (border > 0) {
-        QColor pen = m_marked || m_look.markInPicture ? mark : QColor(Qt::transparent);
-        if (!m_marked && m_look.tint.isValid()) {
-            pen = m_look.tint;
-            pen.setAlphaF(0.6f);
-        }
-        p.setPen(QPen(pen, border));
+        const QColor mark = m_look.markColor.isValid() ? m_look.markColor : accentColor();
+        const QColor plain = tinted ? withAlpha(m_look.tint, 0.6) : m_look.plainColor;
+        p.setPen(QPen(blend(plain, mark, m_markLevel), border));
         p.drawPath(path);
     }
     if (m_caption.isEmpty())
@@ -162,38 +230,84 @@ void HotSpot::paintEvent(QPaintEvent *)
     QFont font = p.font();
     font.setPixelSize(std::max(1, qRound(m_captionHeight * m_scale)));
     font.setBold(true);
+    // A caption wider than its spot is set smaller rather than cut.
+    const qreal room = width() - 2 * border - height() * 0.2;
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(m_caption);
+    if (advance > room && room > 0)
+        font.setPixelSize(std::max(1, int(font.pixelSize() * room / advance)));
     p.setFont(font);
     const qreal lineHeight = QFontMetricsF(font).height();
     QRectF text(0, height() * m_captionY - lineHeight / 2, width(), lineHeight);
-    p.setPen(QColor(0, 0, 0, 170));
-    p.drawText(text.translated(1, 1), Qt::AlignCenter, m_caption);
+    // A soft dark halo keeps the white text readable on any face.
+    const qreal spread = std::max(1.0, font.pixelSize() / 12.0);
+    p.setPen(QColor(0, 0, 0, 70));
+    for (const QPointF offset : {QPointF(-spread, 0), QPointF(spread, 0), QPointF(0, -spread), QPointF(0, spread),
+                                 QPointF(spread, spread)})
+        p.drawText(text.translated(offset), Qt::AlignCenter, m_caption);
     p.setPen(Qt::white);
     p.drawText(text, Qt::AlignCenter, m_caption);
 }
 
 PicturePanel::PicturePanel(const QString &asset, QSizeF pictureSize, int width, QWidget *parent)
-    : QWidget(parent), m_size(width, qRound(pictureSize.height() * width / pictureSize.width())),
+    : QWidget(parent), m_asset(asset), m_pictureSize(pictureSize),
+      m_size(width, qRound(pictureSize.height() * width / pictureSize.width())), m_fitted(false),
       m_scale(width / pictureSize.width())
 {
     setObjectName(QStringLiteral("picturePanel"));
     setFixedSize(m_size);
-    if (auto picture = AssetLoader::picture(asset, width, devicePixelRatioF()))
-        m_picture = *picture;
+}
+
+PicturePanel::PicturePanel(const QString &asset, QSizeF pictureSize, QWidget *parent)
+    : QWidget(parent), m_asset(asset), m_pictureSize(pictureSize), m_size(pictureSize.toSize()), m_fitted(true),
+      m_scale(1)
+{
+    setObjectName(QStringLiteral("picturePanel"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 HotSpot *PicturePanel::addSpot(const QString &label, QRectF rect, HotSpot::Shape shape, qreal radius)
 {
     auto *spot = new HotSpot(label, rect, shape, radius, m_scale, this);
+    spot->place(m_scale, m_origin);
     m_spots.push_back(spot);
     return spot;
 }
 
+void PicturePanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_fitted)
+        return;
+    m_scale = std::min(width() / m_pictureSize.width(), height() / m_pictureSize.height());
+    const QSizeF drawn = m_pictureSize * m_scale;
+    m_origin = QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2);
+    for (HotSpot *spot : m_spots)
+        spot->place(m_scale, m_origin);
+    m_pictureDrawn = false;
+}
+
+void PicturePanel::drawPicture()
+{
+    const int width = qRound(m_pictureSize.width() * m_scale);
+    const auto picture = AssetLoader::picture(m_asset, width, devicePixelRatioF());
+    m_picture = picture ? *picture : QPixmap();
+    m_pictureDrawn = true;
+}
+
 void PicturePanel::paintEvent(QPaintEvent *)
 {
+    // Drawn when first painted at a size, not on every step of a layout.
+    if (!m_pictureDrawn)
+        drawPicture();
     if (m_picture.isNull())
         return;
     QPainter p(this);
-    p.drawPixmap(0, 0, m_picture);
+    const QRectF area = pictureArea();
+    const QSizeF drawn = m_picture.deviceIndependentSize();
+    if (std::abs(drawn.width() - area.width()) <= 1 && std::abs(drawn.height() - area.height()) <= 1)
+        p.drawPixmap(area.topLeft().toPoint(), m_picture);
+    else // stretched over the picture's area, whatever the asset's own proportions
+        p.drawPixmap(area, m_picture, QRectF(QPointF(), m_picture.size()));
 }
 
 } // namespace kit

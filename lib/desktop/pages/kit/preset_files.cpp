@@ -122,13 +122,17 @@ QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p)
         const bool reread = co_await files.readBack();
         if (!EditorPage::stillOpen(self))
             co_return;
-        if (ok)
+        if (ok && !reread && files.applyWritten) {
+            files.applyWritten(bytes);
+            page->_toast(files.texts.imported.arg(n));
+        } else if (ok) {
             page->_toast(reread ? files.texts.imported.arg(n) : files.texts.imported.arg(n) + kStale);
-        else
+        } else {
             page->_toast(reread ? QStringLiteral("Import failed")
                                 : QStringLiteral("Import failed, and reading the device back failed too: the values "
                                                  "shown may be stale."),
                          Toast::Kind::Failure);
+        }
     } catch (const std::exception &e) {
         if (EditorPage::stillOpen(self))
             page->_toast(QStringLiteral("Import failed: ") + QString::fromUtf8(e.what()), Toast::Kind::Failure);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/core/bytes.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -42,6 +44,8 @@ struct PresetFiles {
     // baseName + (p + 1) + "." + extension).
     std::function<QString(int p)> presetName;
     std::function<QString(int p)> fileName;
+    // When set, a read-back that fails after a good write puts the written bytes into the model instead.
+    std::function<void(const Bytes &written)> applyWritten;
 
     QString suggestedName(int p) const;
     QString nameOf(int p) const;

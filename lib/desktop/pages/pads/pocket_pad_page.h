@@ -10,6 +10,8 @@
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/pads/pad_grid_panel.h"
 #include "lib/desktop/pages/pads/pocket_layout.h"
+#include "lib/desktop/widgets/pad_calibration.h"
+#include "lib/desktop/widgets/pad_calibration_config.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,6 +66,9 @@ public:
     Pad &_pad() { return this->_preset().pads[std::size_t(_padConfigIndex(m_sel))]; }
     AddrUnsigned8Data &_padMode() { return this->_preset().map[std::size_t(pocket::positionOf(m_sel))]; }
 
+    // Both pocket controllers calibrate their pads with one layout.
+    void _calibrate() { showPadCalibration(this, &this->_conn(), pad_calibration::kTavexPadPocket); }
+
 protected:
     PocketPadPage(MidiDeviceInfo device, DesktopFilterDevice entry, typename Base::Names names, Look look,
                   QWidget *parent)
@@ -78,8 +83,6 @@ protected:
     // The current preset's pad-bank cell, and its store and write.
     virtual AddrBaseData &padBankCell() = 0;
     virtual void setPadBank(int bank) = 0;
-    // Buttons at the right end of the "Globe" panel's second row.
-    virtual std::vector<QWidget *> globeActions() { return {}; }
 
     kit::PresetFiles presetFiles() override
     {
@@ -229,12 +232,22 @@ private:
             [this](bool on) { this->setUsr(this->_preset().aftertouch, on ? 1 : 0); })};
         auto *actions = packedRow(second, 20);
         actions->setMinimumHeight(34);
-        for (QWidget *extra : globeActions())
-            actions->layout()->addWidget(extra);
+        actions->layout()->addWidget(calibrateButton());
         QWidget *panel = panelOf(QStringLiteral("Globe"), QStringLiteral("globePanel"),
                                  {packedRow({curve, bank}, 20), actions});
         panel->setFixedHeight(kGlobePanel);
         return panel;
+    }
+
+    // "Pad Calibration Mode", at the right end of the "Globe" panel's second row.
+    QPushButton *calibrateButton()
+    {
+        QPushButton *calibrate = kit::button(QStringLiteral("Pad Calibration Mode"), QStringLiteral("outlined"));
+        calibrate->setObjectName(QStringLiteral("calibrateButton"));
+        calibrate->setFixedSize(220, 30);
+        calibrate->setStyleSheet(QStringLiteral("QPushButton { padding: 0 16px; min-height: 0; }")); // the whole frame in 30
+        QObject::connect(calibrate, &QPushButton::clicked, this, [this] { _calibrate(); });
+        return calibrate;
     }
 
     // The label, 8 pixels, a switch named after the label.

@@ -1,11 +1,7 @@
 #include "lib/desktop/pages/zemrapadmin/zemrapadmin_desktop_page.h"
 
 #include "lib/desktop/editor_registry.h"
-#include "lib/desktop/widgets/pad_calibration.h"
-#include "lib/desktop/widgets/pad_calibration_config.h"
 #include "lib/generated/l10n.h"
-
-#include <QPushButton>
 
 namespace {
 
@@ -42,21 +38,6 @@ bool ZemraPadMinDesktopPage::handles(const DesktopFilterDevice &entry)
 {
     // The device table names no further edition of this device.
     return displayNameIn(entry, {QStringLiteral("ZEMRA-PAD POCKET")});
-}
-
-void ZemraPadMinDesktopPage::_calibrate()
-{
-    showPadCalibration(this, &_conn(), pad_calibration::kTavexPadPocket);
-}
-
-std::vector<QWidget *> ZemraPadMinDesktopPage::globeActions()
-{
-    QPushButton *calibrate = kit::button(QStringLiteral("Pad Calibration Mode"), QStringLiteral("outlined"));
-    calibrate->setObjectName(QStringLiteral("calibrateButton"));
-    calibrate->setFixedSize(220, 30);
-    calibrate->setStyleSheet(QStringLiteral("QPushButton { padding: 0 16px; min-height: 0; }")); // the whole frame in 30
-    connect(calibrate, &QPushButton::clicked, this, [this] { _calibrate(); });
-    return {calibrate};
 }
 
 kit::FactoryReset ZemraPadMinDesktopPage::factoryReset()

@@ -18,11 +18,8 @@ public:
     static bool handles(const DesktopFilterDevice &entry);
     static kit::EditorPlan editorPlan();
 
-    void _calibrate();
-
 protected:
     AddrBaseData &padBankCell() override { return _preset().padBank; }
     void setPadBank(int bank) override { setUsr(_preset().padBank, bank); }
-    std::vector<QWidget *> globeActions() override;
     kit::FactoryReset factoryReset() override;
 };

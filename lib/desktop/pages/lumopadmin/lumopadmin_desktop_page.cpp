@@ -1,0 +1,42 @@
+#include "lib/desktop/pages/lumopadmin/lumopadmin_desktop_page.h"
+
+#include "lib/desktop/editor_registry.h"
+#include "lib/generated/l10n.h"
+
+namespace {
+
+pads::PocketPadPage<LumoPadMinGlobData, LumoPadMinUsrListData>::Look look(const QWidget *context)
+{
+    const S &s = S::of(context);
+    pads::PadGrid grid;
+    grid.rowPitch = 261; // the rows lie one unit further apart than the columns
+    // No reset caption: the page has no factory reset.
+    return {{s.lumo_pad_min_desktop_clear(), s.lumo_pad_min_desktop_save(), s.lumo_pad_min_desktop_export(),
+             s.lumo_pad_min_desktop_import(), QString(), s.lumo_pad_min_desktop_confirm(),
+             s.lumo_pad_min_desktop_cancel()},
+            grid,
+            QStringLiteral("assets/images/lumopadmin_panel.svg")};
+}
+
+} // namespace
+
+kit::EditorPlan LumoPadMinDesktopPage::editorPlan()
+{
+    return plan(pads::kPocketWindow);
+}
+
+LumoPadMinDesktopPage::LumoPadMinDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
+    : PocketPadPage(std::move(device), std::move(entry), {QStringLiteral("lumopad-mini-preset"), QStringLiteral("lmq"), {}},
+                    look(parent), parent)
+{
+    setObjectName(QStringLiteral("lumopadminPage"));
+    start();
+}
+
+LumoPadMinDesktopPage::~LumoPadMinDesktopPage() = default;
+
+bool LumoPadMinDesktopPage::handles(const DesktopFilterDevice &entry)
+{
+    return displayNameIn(entry, {QStringLiteral("LUMOPAD MINI")});
+}
+

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "lib/core/devices/tavex37/tavex37_data.h"
+#include "lib/desktop/pages/kit/editor_page.h"
+#include "lib/desktop/pages/kit/preset_files.h"
+#include "lib/desktop/pages/tavex37/tavex37_selection.h"
+
+#include <QColor>
+#include <QGuiApplication>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class Tavex37Dashboard;
+
+// The Tavex37 keyboard's editor: the polled global block of region 4 and the eight preset records of region 5,
+// of which it reads the shown one (and others when they are needed). It keeps the view's state (section,
+// overlay, selections) that the dashboard, the device panel and the editors read and change.
+class Tavex37DesktopPage : public kit::EditorPage
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize kWindowSize{1280, 900};
+
+    // What the middle column edits; the overlays are numbered on from them.
+    enum Section {
+        kKeyboard = 0,
+        kKnob = 1,
+        kPad = 2,
+        kFader = 3,
+        kWheel = 4,
+        kPedal = 5,
+        kButton = 6,
+        kArp = 7,
+        kRepeat = 8,
+        kScale = 9,
+        kSequencer = 10,
+        kPatch = 11,
+    };
+
+    static constexpr int kKnobsPerBank = 8;
+    static constexpr int kPadsPerBank = 16;
+    static constexpr int kFadersPerBank = 4;
+
+    static constexpr auto kPresetReadFailed = "Failed to read preset config";
+
+    Tavex37DesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent = nullptr);
+    ~Tavex37DesktopPage() override;
+
+    static bool handles(const DesktopFilterDevice &entry);
+    static kit::EditorPlan editorPlan();
+
+    // ---- state
+    const Tavex37GlobData &glob() const { return m_glob; }
+    Tavex37GlobData &glob() { return m_glob; }
+    const Tavex37UsrData &usr() const { return *m_usr; }
+    // The shown preset: the preset byte clamped to 0..7.
+    Tavex37Usr &_preset() { return m_usr->presets[std::size_t(m_glob.presetIndex())]; }
+    // Raised by every read of preset p into the model: fields that show its bytes start afresh.
+    int presetGeneration(int p) const { return m_presetGenerations[std::size_t(p)]; }
+    // The last read of preset p failed (a read in flight has not failed).
+    bool presetReadFailed(int p) const { return m_presetReadFailed[std::size_t(p)]; }
+
+    int section() const { return m_section; }
+    int wheel() const { return m_wheel; }
+    bool chordView() const { return m_chordView; }
+    int buttonSide() const { return m_buttonSide; }
+    const std::optional<int> &overlay() const { return m_overlay; }
+    const Tavex37Selection &knobSel() const { return m_knobSel; }
+    const Tavex37Selection &padSel() const { return m_padSel; }
+    const Tavex37Selection &faderSel() const { return m_faderSel; }
+    Tavex37Dashboard *dashboard() const { return m_dashboard; }
+
+    // The colours of the shown pad bank's 16 pads in the shown preset, for the device panel.
+    std::array<QColor, kPadsPerBank> _shownPadColors();
+    // The bank shown of knobs, pads or faders: its byte clamped to 0..1.
+    static int shownBank(const AddrUnsigned8Data &cell);
+
+    // The middle column's title.
+    QString _editorTitle() const;
+
+    // ---- view actions (the device panel's events)
+    void _selectSection(int s);
+    void _closeOverlay();
+    void _selectKnob(int k, Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers());
+    void _selectPad(int i, Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers());
+    void _selectFader(int f, Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers());
+    void _tapKnob(int k, Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers());
+    void _tapPad(int i, Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers());
+    void _tapFader(int f, Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers());
+    void _tapWheel(int w);
+    void _tapButton(int b);
+    void _tapScale(bool chord);
+    void _switchKnobBank();
+    void _switchPadBank();
+    void _switchFaderBank();
+    // Keeps the selections inside the shown banks.
+    void _syncControlSelection();
+
+    // ---- preset actions
+    QCoro::Task<void> _changePreset(int p);
+    QCoro::Task<void> _saveUsr();
+    QCoro::Task<void> _export();
+    QCoro::Task<void> _import();
+    void _calibrate();
+
+    // ---- the device
+    // Reads preset p into the model; false (model unchanged) when the read failed, was short or threw.
+    QCoro::Task<bool> _loadPreset(int p);
+    void _wGlob8(const AddrUnsigned8Data &cell);
+    void _wGlob16(const AddrUnsigned16Data &cell);
+    // A cell or run of a preset record, refused (nothing sent) while that record was never read: its cells
+    // do not yet carry its addresses.
+    bool _wUsr8(const Tavex37Usr &preset, const AddrBaseData &cell);
+    bool _wUsr8(const AddrBaseData &cell) { return _wUsr8(_preset(), cell); }
+    bool _writeUsr(const Tavex37Usr &preset, std::uint32_t address, Bytes bytes);
+    // The device's sequencer view follows the editor's (not while loading).
+    void _setSeqSoft(int value);
+
+protected:
+    void _decode(const std::vector<Bytes> &blocks) override;
+    void _applyPolled(std::size_t block, const Bytes &bytes) override;
+    QCoro::Task<void> _afterPolled(std::size_t block) override;
+    void _afterLoad() override;
+    QWidget *_buildContent() override;
+    void _refresh() override;
+
+private:
+    void _setBank(AddrUnsigned8Data &cell, int value);
+    void presetRead(int p);
+    QCoro::Task<bool> rereadPreset(int p);
+    kit::PresetFiles presetFiles(int p);
+
+    Tavex37GlobData m_glob;
+    std::unique_ptr<Tavex37UsrData> m_usr;
+    std::array<int, Tavex37UsrData::kPresets> m_presetGenerations{};
+    std::array<bool, Tavex37UsrData::kPresets> m_presetReadFailed{};
+    std::int64_t m_presetBeforePoll = 0;
+
+    int m_section = kKnob;
+    int m_wheel = 0;
+    bool m_chordView = false;
+    std::optional<int> m_overlay;
+    int m_buttonSide = 0;
+    Tavex37Selection m_knobSel;
+    Tavex37Selection m_padSel;
+    Tavex37Selection m_faderSel;
+
+    Tavex37Dashboard *m_dashboard = nullptr;
+};

@@ -1,0 +1,582 @@
+#pragma once
+
+#include "lib/core/data/image_walk.h"
+#include "lib/desktop/pages/kit/color_picker.h"
+#include "lib/desktop/pages/kit/kit_choosers.h"
+#include "lib/desktop/pages/kit/kit_switches.h"
+#include "lib/desktop/pages/kit/midi_monitor.h"
+#include "lib/desktop/pages/kit/number_field.h"
+#include "lib/desktop/pages/kit/sysex_field.h"
+#include "lib/desktop/pages/pads/pad_grid_panel.h"
+#include "lib/desktop/pages/pads/pocket_layout.h"
+#include "lib/generated/l10n.h"
+#include "tests/support/page_rig.h"
+#include "tests/support/page_widgets.h"
+#include "tests/support/scripted_chooser.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+// The checks every 4 x 4 pocket pad page passes on the simulated device: a model states its memory and
+// names, its test calls the checks from its own slots.
+namespace pocketrig {
+
+// (region, address, bytes) of each write.
+using Write = std::tuple<int, std::uint32_t, Bytes>;
+using Writes = std::vector<Write>;
+// (region, byte count) of each read.
+using Reads = std::vector<std::pair<int, int>>;
+
+// One pocket model as its tests see it.
+struct Model {
+    QString port;
+    QString identity;
+    QString displayName;
+    std::uint32_t presetSize;
+    std::uint32_t recordSize;
+    std::uint32_t mapOffset; // of the slot map within a preset
+    QString fileBase;        // "lumopad-mini-preset"
+    QString extension;       // "lmq"
+    // Presets whose records have valid types, all positions pads, the bottom-left pad of each bank a note pad.
+    std::function<Bytes(unsigned seed)> usrImage;
+    // The global block with the given current preset, every pad bank 1.
+    std::function<Bytes(std::uint8_t preset)> globImage;
+
+    std::uint32_t usrSize() const { return 4 * presetSize; }
+    std::uint32_t recordAddress(int preset, int record) const
+    {
+        return std::uint32_t(preset) * presetSize + recordSize * std::uint32_t(record);
+    }
+    std::uint32_t mapAddress(int preset, int position) const
+    {
+        return std::uint32_t(preset) * presetSize + mapOffset + std::uint32_t(position);
+    }
+};
+
+template <typename Page>
+struct Rig : PageRig {
+    Rig(const Model &model, const Bytes &usr, const Bytes &glob)
+        : PageRig(model.port, model.identity, {{4, 0, glob}, {5, 0, usr}}), displayName(model.displayName)
+    {
+    }
+    Page *open(bool wait = true) { return PageRig::open<Page>(displayName, QString(), wait); }
+    Reads reads() const
+    {
+        Reads out;
+        for (const auto &r : requests(SysexCodec::kRead))
+            out.emplace_back(r.region, int(r.count));
+        return out;
+    }
+    void pollOnce(Page *page)
+    {
+        page->_poll();
+        waitUntil([page] { return !page->isPolling(); });
+    }
+    Writes allWrites() const
+    {
+        Writes out;
+        for (const auto &r : requests(SysexCodec::kWrite))
+            out.emplace_back(r.region, r.address, r.data);
+        return out;
+    }
+    // The colour dialog open over the page, if any.
+    kit::ColorPicker *openPicker()
+    {
+        for (auto *picker : env.view().findChildren<kit::ColorPicker *>())
+            if (picker->isVisible())
+                return picker;
+        return nullptr;
+    }
+    // Collects the page's floating messages.
+    QStringList *toasts(Page *page)
+    {
+        QObject::connect(page, &kit::EditorPage::toastShown, page, [this](const QString &t) { m_toasts << t; });
+        return &m_toasts;
+    }
+
+    QString displayName;
+
+private:
+    QStringList m_toasts;
+};
+
+// The reads of a block of `size` bytes in one region (chunks of at most 1009).
+inline Reads blockReads(int region, int size)
+{
+    Reads out;
+    for (int left = size; left > 0; left -= 1009)
+        out.emplace_back(region, std::min(left, 1009));
+    return out;
+}
+
+inline QPushButton *dialogButton(kit::ColorPicker *picker, const QString &name)
+{
+    return picker->parentWidget()->parentWidget()->findChild<QPushButton *>(name);
+}
+
+inline kit::NumberField *numberField(QWidget *page, const QString &label)
+{
+    return findIn<kit::NumberField>(page, label);
+}
+
+inline kit::Dropdown *dropdown(QWidget *page, const QString &label)
+{
+    return findIn<kit::Dropdown>(page, label);
+}
+
+inline QPushButton *pageButton(QWidget *page, const char *name)
+{
+    return findIn<QPushButton>(page, QString::fromLatin1(name));
+}
+
+// Makes one edit as the user would: "preset 2", "number Tempo 120", "pick Pad Bank 6", "toggle Sync",
+// "sysex F0 7E F7" (a number field is found by its label or by the name of the row that holds it).
+inline void applyEdit(QWidget *page, const QString &edit)
+{
+    const QStringList words = edit.split(QLatin1Char(' '));
+    const QString name = words.mid(1, words.size() - (words[0] == QStringLiteral("toggle") ? 1 : 2)).join(QLatin1Char(' '));
+    if (words[0] == QStringLiteral("preset")) {
+        dropdown(page, QStringLiteral("presetChoice"))->pick(words[1].toInt());
+    } else if (words[0] == QStringLiteral("number")) {
+        QWidget *holder = findIn<QWidget>(page, name);
+        QVERIFY2(holder, qPrintable(name));
+        auto *field = qobject_cast<kit::NumberField *>(holder);
+        typeInto(field ? field : holder->findChild<kit::NumberField *>(), words.last());
+    } else if (words[0] == QStringLiteral("pick")) {
+        kit::Dropdown *box = dropdown(page, name);
+        QVERIFY2(box, qPrintable(name));
+        box->pick(words.last().toInt());
+    } else if (words[0] == QStringLiteral("toggle")) {
+        QTest::mouseClick(findIn<kit::ToggleSwitch>(page, name), Qt::LeftButton);
+    } else {
+        auto *field = findIn<kit::SysExField>(page, QStringLiteral("sysexField"));
+        QVERIFY(field);
+        field->editor()->setPlainText(edit.mid(6));
+        QTest::mouseClick(field->applyButton(), Qt::LeftButton);
+    }
+}
+
+// The shown record is record 0 of preset 2: its editors write exactly these bytes.
+template <typename Page>
+void checkEdit(const Model &m, const QString &edit, const Writes &writes)
+{
+    Bytes usr = m.usrImage(1);
+    usr[m.presetSize] = edit.startsWith(QStringLiteral("sysex")) ? 4 : 0;
+    Rig<Page> rig(m, usr, m.globImage(1));
+    Page *page = rig.open();
+    rig.dev->clearRequests();
+    applyEdit(page, edit);
+    rig.drain(page);
+    QCOMPARE(rig.allWrites(), writes);
+    if (!edit.startsWith(QStringLiteral("sysex")))
+        return;
+    // The model holds the message and zeros after it.
+    const auto &sys = page->usr().presets[1].pads[0].sys;
+    const Bytes &run = std::get<2>(writes.front());
+    QCOMPARE(sys.length.data, std::int64_t(run[0]));
+    QVERIFY(std::equal(run.begin() + 1, run.end(), sys.bytes.begin()));
+    QVERIFY(std::all_of(sys.bytes.begin() + std::ptrdiff_t(run.size() - 1), sys.bytes.end(),
+                        [](std::uint8_t b) { return b == 0; }));
+}
+
+// A tap on a target selects its slot: the title, the mark, every target's colour from the bank in effect
+// and the record the editor writes.
+template <typename Page>
+void checkTap(Rig<Page> &rig, Page *page, const Model &m, int preset, int slot, const QString &title, int record,
+              const QString &picture)
+{
+    QTest::mouseClick(page->devicePanel()->target(slot), Qt::LeftButton);
+    QCOMPARE(page->selectedSlot(), slot);
+    QCOMPARE(findIn<QLabel>(page, QStringLiteral("padPanelTitle"))->text(), title);
+    for (int s = 0; s < 16; ++s) {
+        QCOMPARE(page->devicePanel()->target(s)->isMarked(), s == slot);
+        const auto &pad = page->usr().presets[std::size_t(preset)].pads[std::size_t(page->_padConfigIndex(s))];
+        QCOMPARE(page->devicePanel()->target(s)->fill().rgb(), kit::cellColor(pad.color).rgb());
+    }
+    QCOMPARE(page->_padConfigIndex(slot), record);
+    QCOMPARE(qRound(page->devicePanel()->target(slot)->fill().alphaF() * 100), 45);
+    settle(250); // the mark's fade
+    maybeRender(page, picture);
+    rig.dev->clearRequests();
+    typeInto(numberField(page, QStringLiteral("Led")), QStringLiteral("77"));
+    rig.drain(page);
+    QCOMPARE(rig.allWrites(), (Writes{{5, m.recordAddress(preset, record) + 8, {77}}}));
+}
+
+// "Control" always starts at "Note Repeat" and keeps its function in every bank; the picture keeps the
+// record's colour; the records are never written.
+template <typename Page>
+void checkControlKeys(const Model &m)
+{
+    Bytes usr = m.usrImage(1);
+    const std::uint32_t entry = m.mapAddress(1, 12); // pad 13 of preset 2
+    usr[entry] = 4;                                   // "Swing +"
+    Rig<Page> rig(m, usr, m.globImage(1));
+    Page *page = rig.open();
+    page->_select(0);
+    QCOMPARE(dropdown(page, QStringLiteral("Mode"))->currentText(), QStringLiteral("Control"));
+    QCOMPARE(dropdown(page, QStringLiteral("Function"))->currentText(), QStringLiteral("Swing +"));
+    QVERIFY(!dropdown(page, QStringLiteral("Type")));
+    QVERIFY(!numberField(page, QStringLiteral("Led")));
+    rig.dev->clearRequests();
+    dropdown(page, QStringLiteral("Mode"))->pick(1);
+    rig.drain(page);
+    QCOMPARE(rig.allWrites(), (Writes{{5, entry, {1}}}));
+    dropdown(page, QStringLiteral("Function"))->pick(7);
+    rig.drain(page);
+    QCOMPARE(rig.memory(5, entry, 1), Bytes{8});
+    dropdown(page, QStringLiteral("Pad Bank"))->pick(5);
+    rig.drain(page);
+    QCOMPARE(dropdown(page, QStringLiteral("Function"))->currentText(), QStringLiteral("Latch"));
+    QCOMPARE(page->devicePanel()->target(0)->fill().rgb(),
+             kit::cellColor(page->usr().presets[1].pads[5 * 16 + 12].color).rgb());
+    rig.dev->clearRequests();
+    dropdown(page, QStringLiteral("Mode"))->pick(0);
+    rig.drain(page);
+    QCOMPARE(rig.allWrites(), (Writes{{5, entry, {0}}}));
+    QVERIFY(dropdown(page, QStringLiteral("Type")));
+}
+
+// Rows follow the stored type; a value outside its field shows clamped and stays stored.
+inline void padRowsData()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("value1");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("sysex");
+    QTest::newRow("note") << 0 << 60 << QStringList{"Note", "MinVel", "MaxVel"} << "C (4)" << false;
+    QTest::newRow("cc toggle") << 1 << 7 << QStringList{"CC", "Value1", "Value2"} << "Channel Volume MSB" << false;
+    QTest::newRow("momentary, value past 127") << 2 << 200 << QStringList{"CC", "Up", "Down"} << "" << false;
+    QTest::newRow("program") << 3 << 5 << QStringList{"LSB", "MSB", "Program"} << QString() << false;
+    QTest::newRow("custom") << 4 << 5 << QStringList{} << QString() << true;
+    QTest::newRow("type 7") << 7 << 5 << QStringList{"", "", ""} << QString() << false;
+}
+// The SysEx field's note names the slot's size.
+template <typename Page>
+void checkPadRows(const Model &m, const QString &sysexNote)
+{
+    QFETCH(int, type);
+    QFETCH(int, value1);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, hint);
+    QFETCH(bool, sysex);
+    Bytes usr = m.usrImage(1);
+    usr[m.presetSize] = std::uint8_t(type);
+    usr[m.presetSize + 2] = std::uint8_t(value1);
+    Rig<Page> rig(m, usr, m.globImage(1));
+    Page *page = rig.open();
+    QCOMPARE(dropdown(page, QStringLiteral("Type"))->currentText(),
+             type == 7 ? QStringLiteral("Custom") : pads::padTypes()[type]);
+    for (int i = 0; i < 3; ++i) {
+        auto *holder = findIn<QWidget>(page, QStringLiteral("value%1").arg(i + 1));
+        QCOMPARE(holder != nullptr, !labels.isEmpty());
+        if (!labels.isEmpty() && !labels[i].isEmpty())
+            QVERIFY(numberField(page, labels[i]));
+    }
+    auto *hintLabel = findIn<QLabel>(page, QStringLiteral("valueHint"));
+    QCOMPARE(hintLabel != nullptr, !hint.isNull());
+    if (hintLabel)
+        QCOMPARE(hintLabel->text(), hint);
+    kit::SysExField *field = findIn<kit::SysExField>(page, QStringLiteral("sysexField"));
+    QCOMPARE(field != nullptr, sysex);
+    if (field) {
+        QStringList texts;
+        for (QLabel *label : field->findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY2(texts.contains(sysexNote), qPrintable(texts.join(QLatin1Char('|'))));
+    }
+    QVERIFY(numberField(page, QStringLiteral("Led")));
+    QVERIFY(pageButton(page, "padColor"));
+    if (value1 > 127) {
+        QWidget *holder = findIn<QWidget>(page, QStringLiteral("value1"));
+        auto *value = holder->findChild<kit::NumberField *>();
+        QCOMPARE(value->box()->text(), QStringLiteral("127"));
+        rig.dev->clearRequests();
+        // Focus passing through, and Enter on the shown value, write nothing.
+        value->box()->setFocus();
+        QTest::keyClick(value->box(), Qt::Key_Return);
+        numberField(page, QStringLiteral("Led"))->box()->setFocus();
+        settle(20);
+        QVERIFY(rig.writes().empty());
+        QCOMPARE(page->usr().presets[1].pads[0].values[0].data, 200);
+    }
+}
+
+// OK writes the three bytes at the red cell (also unchanged), Cancel nothing.
+template <typename Page>
+void checkColourDialog(const Model &m, const QString &picture)
+{
+    Bytes usr = m.usrImage(1);
+    const std::uint32_t red = m.recordAddress(1, 0) + 5;
+    usr[red] = 255;
+    usr[red + 1] = 0;
+    usr[red + 2] = 0;
+    Rig<Page> rig(m, usr, m.globImage(1));
+    Page *page = rig.open();
+    rig.dev->clearRequests();
+    QPushButton *swatch = pageButton(page, "padColor");
+    QCOMPARE(swatch->accessibleName(), QStringLiteral("Pad color"));
+    const auto press = [&](const char *button) {
+        QTest::mouseClick(dialogButton(rig.openPicker(), QString::fromLatin1(button)), Qt::LeftButton);
+    };
+
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    settle(20);
+    kit::ColorPicker *picker = rig.openPicker();
+    QVERIFY(picker);
+    QCOMPARE(picker->color(), QColor(255, 0, 0));
+    QCOMPARE(dialogButton(picker, QStringLiteral("cancelButton"))->text(), QStringLiteral("Cancel"));
+    picker->setColor(QColor(0, 0, 255));
+    press("cancelButton");
+    settle(20);
+    QVERIFY(rig.writes().empty());
+    QCOMPARE(page->usr().presets[1].pads[0].color[2].data, 0);
+
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    settle(20);
+    maybeRender(page, picture);
+    QCOMPARE(dialogButton(rig.openPicker(), QStringLiteral("confirmButton"))->text(), QStringLiteral("OK"));
+    press("confirmButton");
+    rig.drain(page);
+    QCOMPARE(rig.allWrites(), (Writes{{5, red, {255, 0, 0}}}));
+
+    rig.dev->clearRequests();
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    settle(20);
+    rig.openPicker()->setColor(QColor(255, 128, 0));
+    press("confirmButton");
+    rig.drain(page);
+    QCOMPARE(rig.allWrites(), (Writes{{5, red, {255, 128, 0}}}));
+    QCOMPARE(page->devicePanel()->target(12)->fill().rgb(), QColor(255, 128, 0).rgb());
+}
+
+// A dialog still open when the page closes writes nothing.
+template <typename Page>
+void checkColourDialogClosedWithThePage(const Model &m)
+{
+    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
+    Page *page = rig.open();
+    rig.dev->clearRequests();
+    QTest::mouseClick(pageButton(page, "padColor"), Qt::LeftButton);
+    settle(20);
+    QVERIFY(rig.openPicker());
+    rig.close();
+    settle(20);
+    QVERIFY(rig.writes().empty());
+}
+
+// Preset 2 exported under the model's names; failures reported.
+template <typename Page>
+void checkExport(const Model &m)
+{
+    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
+    Page *page = rig.open();
+    QStringList *toasts = rig.toasts(page);
+    ScriptedChooser chooser(rig.env.messenger());
+    QTemporaryDir dir;
+    const auto exportTo = [&](const QString &name) {
+        chooser.savePath = dir.filePath(name);
+        const qsizetype before = toasts->size();
+        QTest::mouseClick(pageButton(page, "exportButton"), Qt::LeftButton);
+        rig.waitUntil([&] { return toasts->size() > before; });
+    };
+    const QString upper = QStringLiteral("BACKUP.") + m.extension.toUpper();
+    exportTo(upper);
+    QCOMPARE(toasts->last(), QStringLiteral("Exported preset 2"));
+    QCOMPARE(chooser.calls, QStringList{QStringLiteral("saveFile:") + m.fileBase + QStringLiteral("2.") + m.extension});
+    QCOMPARE(chooser.titles, QStringList{QStringLiteral("Export preset 2")});
+    QCOMPARE(chooser.extensions.first(), QVariantList{m.extension});
+    QFile saved(dir.filePath(upper));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(toBytes(saved.readAll()) == rig.memory(5, m.presetSize, m.presetSize));
+
+    // A path without the extension gets it; a file that cannot be written is reported.
+    exportTo(QStringLiteral("backup"));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("backup.") + m.extension)));
+    exportTo(QStringLiteral("missing/folder/x.") + m.extension);
+    QVERIFY2(toasts->last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts->last()));
+
+    rig.dev->failRequest(SysexCodec::kRead, 5);
+    exportTo(QStringLiteral("unread.") + m.extension);
+    QCOMPARE(toasts->last(), QStringLiteral("Export failed: could not read preset"));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("unread.") + m.extension)));
+}
+
+// Import into preset 3: the size refusal with the file's real size, an unreadable file, a refused write and
+// a failed read-back are reported; what is shown is what the device holds.
+inline void importData(const Model &m)
+{
+    QTest::addColumn<int>("size");   // -1: the path is a folder
+    QTest::addColumn<int>("refuse"); // 0: none, 1: the write's second chunk, 2: the read-back
+    QTest::addColumn<QString>("message");
+    const int n = int(m.presetSize);
+    const auto sizeError = [n](int size) {
+        return QStringLiteral("File format error (%1 bytes, expected %2)").arg(size).arg(n);
+    };
+    QTest::newRow("one byte long") << n + 1 << 0 << sizeError(n + 1);
+    QTest::newRow("one byte short") << n - 1 << 0 << sizeError(n - 1);
+    QTest::newRow("far too big") << 1000000 << 0 << sizeError(1000000);
+    QTest::newRow("unreadable") << -1 << 0 << "Import failed: ";
+    QTest::newRow("good") << n << 0 << "Imported into preset 3";
+    QTest::newRow("write refused") << n << 1 << "Import failed";
+    QTest::newRow("read-back fails") << n << 2 << "Imported into preset 3, but reading it back failed";
+}
+// `shown` gives the user block as the model encodes it from the device's bytes.
+template <typename Page>
+void checkImport(const Model &m, const std::function<Bytes(Bytes)> &shown)
+{
+    QFETCH(int, size);
+    QFETCH(int, refuse);
+    QFETCH(QString, message);
+    Bytes usr = m.usrImage(1);
+    usr[m.recordAddress(2, 0)] = 4; // record 0 of preset 3: a custom pad
+    Rig<Page> rig(m, usr, m.globImage(2));
+    Page *page = rig.open();
+    // Text typed and not applied gives way to what the device then holds.
+    auto *field = findIn<kit::SysExField>(page, QStringLiteral("sysexField"));
+    QVERIFY(field);
+    field->editor()->setPlainText(QStringLiteral("AA BB"));
+    QStringList *toasts = rig.toasts(page);
+    ScriptedChooser chooser(rig.env.messenger());
+    QTemporaryDir dir;
+    Bytes file = patternImage(std::size_t(std::max(size, 0)), 5);
+    if (size == int(m.presetSize)) {
+        file[0] = 4;
+        file[9] = 2;
+        file[10] = 0xF0;
+        file[11] = 0xF7;
+        file[m.mapOffset] = 0; // position 0 plays its pad
+    }
+    chooser.openPath = size < 0 ? dir.path() : dir.filePath(QStringLiteral("in.") + m.extension);
+    if (size >= 0) {
+        QFile out(*chooser.openPath);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(toByteArray(file));
+    }
+    if (refuse == 1)
+        rig.dev->failRequest(SysexCodec::kWrite, 5, 2);
+    if (refuse == 2)
+        rig.dev->failRequest(SysexCodec::kRead, 5);
+    rig.dev->clearRequests();
+    QTest::mouseClick(pageButton(page, "importButton"), Qt::LeftButton);
+    rig.waitUntil([&] { return !toasts->isEmpty(); });
+    QVERIFY2(toasts->last().startsWith(message), qPrintable(toasts->last()));
+    QCOMPARE(chooser.extensions.first(), QVariantList{m.extension});
+    QVERIFY(!page->isBusy());
+    const bool sent = size == int(m.presetSize);
+    QCOMPARE(!rig.writes(5).empty(), sent);
+    if (!sent || refuse == 2)
+        return;
+    QCOMPARE(rig.writes(5).front().first, 2 * m.presetSize);
+    // Also after a refused write the screen shows what the device holds; the first chunk, with record 0,
+    // was taken either way.
+    QVERIFY(imagewalk::encode(page->usr()) == shown(rig.memory(5, 0, m.usrSize())));
+    field = findIn<kit::SysExField>(page, QStringLiteral("sysexField"));
+    QVERIFY(field);
+    QCOMPARE(field->editor()->toPlainText(), QStringLiteral("F0 F7 "));
+}
+
+// While an import waits for its file the other whole-block actions do nothing and their buttons say so.
+template <typename Page>
+void checkWholeBlockActionsDoNotOverlap(const Model &m)
+{
+    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
+    Page *page = rig.open();
+    ScriptedChooser chooser(rig.env.messenger());
+    chooser.hold = true;
+    QTest::mouseClick(pageButton(page, "importButton"), Qt::LeftButton);
+    rig.waitUntil([&] { return chooser.held.has_value(); });
+    QVERIFY(page->isBusy());
+    for (const char *name : {"exportButton", "importButton", "factoryResetButton", "saveButton"}) {
+        if (QPushButton *b = page->template findChild<QPushButton *>(QString::fromLatin1(name)))
+            QVERIFY2(!b->isEnabled(), name);
+    }
+    rig.dev->clearRequests();
+    page->_export();
+    page->_import();
+    page->_factoryReset();
+    settle(20);
+    QCOMPARE(chooser.calls.size(), 1);
+    QVERIFY(rig.dev->requests().empty());
+    QVERIFY(!rig.env.view().template findChild<QPushButton *>(QStringLiteral("confirmButton")));
+    chooser.held->success(QCborValue(QCborValue::Null));
+    rig.waitUntil([page] { return !page->isBusy(); });
+    QVERIFY(pageButton(page, "exportButton")->isEnabled());
+    QVERIFY(numberField(page, QStringLiteral("Tempo"))->isEnabled());
+}
+
+template <typename Page>
+void checkSave(const Model &m)
+{
+    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
+    Page *page = rig.open();
+    QStringList *toasts = rig.toasts(page);
+    QTest::mouseClick(pageButton(page, "saveButton"), Qt::LeftButton);
+    rig.waitUntil([&] { return !toasts->isEmpty(); });
+    QCOMPARE(toasts->last(), QStringLiteral("Saved to device"));
+    QCOMPARE(rig.dev->commits(5), 1);
+    QCOMPARE(rig.dev->commits(4), 0);
+}
+
+// The monitor lists what arrives after the load, the device's own packets left out, under "Midi Code".
+template <typename Page>
+void checkMonitor(const Model &m, const QString &picture)
+{
+    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
+    Page *page = rig.open();
+    QCOMPARE(page->window()->size(), QSize(1010, 720));
+    QCOMPARE(page->monitor()->clearButton()->width(), 120);
+    QCOMPARE(page->monitor()->clearButton()->text(), QStringLiteral("Clear"));
+    for (int i = 0; i < 30; ++i)
+        rig.env.midi().emitFrom(rig.dev, {0x90, std::uint8_t(36 + i), 100, 0xB0, 7, std::uint8_t(i)});
+    rig.env.midi().emitFrom(rig.dev, {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
+    QTRY_COMPARE(page->monitor()->log()->rowCount(), 61);
+    QVERIFY(page->monitor()->list()->isVisible());
+    maybeRender(page, picture);
+    QTest::mouseClick(page->monitor()->clearButton(), Qt::LeftButton);
+    QCOMPARE(page->monitor()->log()->rowCount(), 0);
+}
+
+// Each target's probes land on its drawn pad, never in the gaps between the pads (`svg`: the drawing's path).
+inline void checkTargetsOnDrawnPads(const QString &svg, const pads::PadGrid &grid)
+{
+    QSvgRenderer renderer(svg);
+    QVERIFY(renderer.isValid());
+    QCOMPARE(renderer.viewBoxF(), QRectF(QPointF(0, 0), grid.reference));
+    QImage picture(grid.reference.toSize(), QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    renderer.render(&painter);
+    painter.end();
+    const QRgb gap = picture.pixel(323, 200); // between the first two columns
+    for (int s = 0; s < 16; ++s) {
+        const QRectF r = grid.target(s);
+        const QPointF c = r.center();
+        const double d = r.width() * 0.4;
+        for (const QPointF &p : {c, c + QPointF(-d, -d), c + QPointF(d, d)})
+            QVERIFY2(picture.pixel(p.toPoint()) != gap, qPrintable(QStringLiteral("slot %1").arg(s)));
+        // The drawn pad ends where the target does, to the right and below.
+        if (s % 4 < 3)
+            QCOMPARE(picture.pixel(QPointF(r.right() + 20, c.y()).toPoint()), gap);
+        if (s / 4 < 3)
+            QCOMPARE(picture.pixel(QPointF(c.x(), r.bottom() + 20).toPoint()), gap);
+    }
+}
+
+} // namespace pocketrig

@@ -1,0 +1,694 @@
+#include "lib/core/data/image_walk.h"
+#include "lib/core/devices/tavex37/tavex37_data.h"
+#include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/pages/kit/midi_monitor.h"
+#include "lib/desktop/pages/tavex37/tavex37_dashboard.h"
+#include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
+#include "lib/desktop/pages/tavex37/tavex37_overlay.h"
+#include "lib/desktop/pages/tavex37/tavex37_selection.h"
+#include "lib/desktop/theme.h"
+#include "lib/generated/l10n.h"
+#include "tests/support/page_rig.h"
+#include "tests/support/page_widgets.h"
+#include "tests/support/scripted_chooser.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using Page = Tavex37DesktopPage;
+using Click = Tavex37Selection::Click;
+
+Q_DECLARE_METATYPE(std::vector<int>)
+
+namespace {
+
+constexpr std::uint32_t kRecord = Tavex37UsrData::kPresetSize;
+constexpr std::uint32_t kSeqView = 98;
+
+Bytes globImage(std::uint8_t preset = 2)
+{
+    Bytes g = patternImage(Tavex37GlobData::kSize, 3);
+    g[0] = preset;
+    g[5] = g[6] = g[7] = 0; // banks
+    g[kSeqView] = 0;
+    return g;
+}
+
+Bytes usrImage(unsigned seed = 1)
+{
+    return patternImage(Tavex37UsrData::kSize, seed, 256);
+}
+
+Bytes recordOf(const Bytes &usr, int p)
+{
+    const auto from = usr.begin() + std::ptrdiff_t(p) * kRecord;
+    return Bytes(from, from + kRecord);
+}
+
+struct Rig : PageRig {
+    explicit Rig(Bytes glob = globImage(), Bytes usr = usrImage())
+        : PageRig(QStringLiteral("TAVEX-37 PRO"), QStringLiteral("TAVEX-37 PRO_3"),
+                  {{3, 0, Bytes(200, 0)}, {4, 0, std::move(glob)}, {5, 0, std::move(usr)}})
+    {
+    }
+    Page *open(bool wait = true)
+    {
+        return PageRig::open<Page>(QStringLiteral("TAVEX-37 Pro"), QStringLiteral("tavex37.svg"), wait);
+    }
+    // One poll, to its end.
+    void poll(Page *page)
+    {
+        page->_poll();
+        waitUntil([page] { return !page->isPolling(); });
+    }
+    std::vector<SimDevice::Request> reads(std::uint8_t region) const
+    {
+        std::vector<SimDevice::Request> out;
+        for (const auto &r : requests(SysexCodec::kRead)) {
+            if (r.region == region)
+                out.push_back(r);
+        }
+        return out;
+    }
+    // The region-5 reads make up exactly preset p's record, in order.
+    bool readPreset(int p) const
+    {
+        std::uint32_t next = std::uint32_t(p) * kRecord;
+        for (const auto &r : reads(5)) {
+            if (r.address != next)
+                return false;
+            next += r.count;
+        }
+        return next == std::uint32_t(p + 1) * kRecord;
+    }
+};
+
+// Collects the page's floating messages.
+struct Toasts : QStringList {
+    explicit Toasts(Page *page)
+    {
+        QObject::connect(page, &kit::EditorPage::toastShown, page, [this](const QString &t) { append(t); });
+    }
+};
+
+QString editorTitle(Page *page)
+{
+    return page->dashboard()->editorSlot()->parentWidget()->parentWidget()->findChild<QLabel *>(
+        QStringLiteral("panelTitle"))->text();
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const Bytes &bytes)
+{
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(toByteArray(bytes));
+    return f.fileName();
+}
+
+} // namespace
+
+class TestTavex37Page : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { preparePageLook(QStringLiteral(VELORAN_SOURCE_DIR)); }
+
+    void handlesTheThreeEditions()
+    {
+        for (const char *name : {"TAVEX-37 PRO", "tavex-37 elite", "LumoKey-37 Play"})
+            QVERIFY(Page::handles(DesktopFilterDevice{QString::fromLatin1(name), {}}));
+        QVERIFY(!Page::handles(DesktopFilterDevice{QStringLiteral("TAVEX25"), {}}));
+    }
+
+    void loadReadsTheGlobalBlockThenTheShownPreset()
+    {
+        // A preset byte above 7 shows the eighth preset.
+        const Bytes usr = usrImage();
+        Rig rig(globImage(12), usr);
+        Page *page = rig.open();
+        QVERIFY(!page->errorText());
+        QCOMPARE(rig.requests(SysexCodec::kQuery).size(), std::size_t(1));
+        const auto reads = rig.requests(SysexCodec::kRead);
+        QCOMPARE(reads.size(), std::size_t(20));
+        QCOMPARE(int(reads[0].region), 4);
+        QCOMPARE(reads[0].count, 100u);
+        QVERIFY(rig.readPreset(7));
+        QCOMPARE(rig.reads(5).size(), std::size_t(19));
+        QCOMPARE(page->glob().preset.data, 12);
+        QVERIFY(page->usr().presets[7].loaded);
+        QCOMPARE(page->usr().presets[0].loaded, false);
+        QVERIFY(imagewalk::encode(page->usr().presets[7]) == recordOf(usr, 7));
+        QCOMPARE(page->usr().presets[7].encoders[0].type.addr, 7 * std::int64_t(kRecord) + 182);
+        QCOMPARE(findIn<kit::Dropdown>(page, QStringLiteral("presetChooser"))->shownValue(), 7);
+        QCOMPARE(*page->firmwareVersion(), 3);
+        QVERIFY(page->isPollRunning());
+        QVERIFY(rig.writes().empty());
+        // The page starts on knob 1.
+        QCOMPARE(editorTitle(page), QStringLiteral("Knob[1]"));
+        QCOMPARE(rig.env.view().size(), Page::kWindowSize);
+        const QWidget *canvas = page->dashboard()->canvas();
+        QCOMPARE(canvas->size(), Tavex37Dashboard::kCanvasSize);
+        QCOMPARE(page->dashboard()->devicePanelSlot()->height(), Tavex37Dashboard::kPanelHeight);
+        maybeRender(page, QStringLiteral("tavex37-dashboard"));
+    }
+
+    void loadFailureShowsItsText_data()
+    {
+        QTest::addColumn<int>("region");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("global block") << 4 << "Failed to read device config";
+        QTest::newRow("preset record") << 5 << "Failed to read preset config";
+    }
+    void loadFailureShowsItsText()
+    {
+        QFETCH(int, region);
+        QFETCH(QString, text);
+        Rig rig;
+        rig.dev->failRequest(SysexCodec::kRead, std::uint8_t(region), 1);
+        Page *page = rig.open();
+        QCOMPARE(page->errorText().value_or(QString()), text);
+        QVERIFY(!page->isPollRunning());
+        QCOMPARE(findIn<QLabel>(page, QStringLiteral("loadError"))->text(), text);
+        if (region == 4)
+            QVERIFY(rig.reads(5).empty());
+    }
+
+    void pollFollowsAPresetChosenOnTheDevice()
+    {
+        const Bytes usr = usrImage();
+        Rig rig(globImage(2), usr);
+        Page *page = rig.open();
+        rig.dev->clearRequests();
+        rig.poll(page); // unchanged: one global read and nothing else
+        QCOMPARE(rig.requests(SysexCodec::kRead).size(), std::size_t(1));
+
+        rig.dev->load(4, 0, {5});
+        rig.dev->load(4, 7, {1}); // and the knob bank
+        rig.dev->clearRequests();
+        rig.dev->faults.delayMs = 3;
+        page->_poll();
+        // While the preset is read its editors wait, without a failure line.
+        rig.waitUntil([&] { return !rig.reads(5).empty(); });
+        QVERIFY(!page->dashboard()->editorSlot()->isEnabled());
+        QVERIFY(!findIn<QLabel>(page, QString::fromLatin1(theme::kErrorText)));
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QVERIFY(rig.readPreset(5));
+        QVERIFY(page->usr().presets[5].loaded);
+        QVERIFY(imagewalk::encode(page->usr().presets[5]) == recordOf(usr, 5));
+        QCOMPARE(findIn<kit::Dropdown>(page, QStringLiteral("presetChooser"))->shownValue(), 5);
+        // A bank changed on the device moves the selection to that bank's first knob.
+        QCOMPARE(page->knobSel().members(), std::vector<int>{8});
+        QCOMPARE(editorTitle(page), QStringLiteral("Knob[9]"));
+        QVERIFY(rig.writes().empty());
+    }
+
+    // No write is counted against the poll: a changed block read before a global write still applies, and
+    // the next poll brings the written value back.
+    void pollAppliesAChangedBlockWithAWriteQueuedBehindIt()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        rig.dev->load(4, 1, {3}); // pad curve changed on the device
+        rig.dev->faults.delayMs = 20;
+        page->_poll();
+        page->_switchPadBank();
+        QCOMPARE(page->glob().padBank.data, 1);
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QCOMPARE(page->glob().padCurve.data, 3);
+        QCOMPARE(page->glob().padBank.data, 0);
+        rig.drain(page);
+        rig.poll(page);
+        QCOMPARE(page->glob().padBank.data, 1);
+        QCOMPARE(page->padSel().members(), std::vector<int>{16});
+    }
+
+    // After a failed preset read the preset's cells still have address 0: nothing may be written from them
+    // until the read succeeds, which the poll tries again.
+    void unreadPresetRefusesWritesUntilThePollReadsIt()
+    {
+        Rig rig(globImage(2));
+        Page *page = rig.open();
+        rig.dev->load(4, 0, {5});
+        rig.dev->failRequest(SysexCodec::kRead, 5, 1);
+        rig.poll(page);
+        QVERIFY(!page->usr().presets[5].loaded);
+        QCOMPARE(page->glob().presetIndex(), 5);
+        auto *line = findIn<QLabel>(page, QString::fromLatin1(theme::kErrorText));
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("Preset 6 could not be read. Trying again…"));
+        QVERIFY(!page->dashboard()->editorSlot()->isEnabled());
+        maybeRender(page, QStringLiteral("tavex37-unread-preset"));
+
+        rig.dev->clearRequests();
+        QVERIFY(!page->_wUsr8(page->_preset().encoders[0].channel));
+        QVERIFY(!page->_writeUsr(page->_preset(), 0, {1, 2}));
+        settle(20);
+        QVERIFY(rig.writes(5).empty());
+
+        // The device's block did not change, yet the next poll reads the preset again.
+        rig.poll(page);
+        QVERIFY(rig.readPreset(5));
+        QVERIFY(page->usr().presets[5].loaded);
+        QVERIFY(page->dashboard()->editorSlot()->isEnabled());
+        QVERIFY(!findIn<QLabel>(page, QString::fromLatin1(theme::kErrorText)));
+        page->_preset().encoders[0].channel.data = 9;
+        QVERIFY(page->_wUsr8(page->_preset().encoders[0].channel));
+        rig.drain(page);
+        QCOMPARE(rig.writes(5).size(), std::size_t(1));
+        QCOMPARE(rig.writes(5)[0].first, 5 * kRecord + 182 + 2);
+        QCOMPARE(rig.memory(5, 5 * kRecord + 184, 1), Bytes{9});
+    }
+
+    void selectionRules_data()
+    {
+        QTest::addColumn<std::vector<int>>("clicks"); // index, then 0 single, 1 toggle, 2 range
+        QTest::addColumn<std::vector<int>>("members");
+        QTest::addColumn<int>("primary");
+        QTest::newRow("single") << std::vector<int>{5, 0} << std::vector<int>{5} << 5;
+        QTest::newRow("toggle adds") << std::vector<int>{2, 1, 7, 1} << std::vector<int>{0, 2, 7} << 7;
+        QTest::newRow("shift range up") << std::vector<int>{1, 0, 4, 2} << std::vector<int>{1, 2, 3, 4} << 4;
+        QTest::newRow("shift from the new primary") << std::vector<int>{1, 0, 4, 2, 2, 2} << std::vector<int>{2, 3, 4} << 2;
+        QTest::newRow("shift range down") << std::vector<int>{6, 0, 3, 2} << std::vector<int>{3, 4, 5, 6} << 3;
+        QTest::newRow("last member kept") << std::vector<int>{3, 0, 3, 1} << std::vector<int>{3} << 3;
+        QTest::newRow("toggle primary off: last added") << std::vector<int>{4, 1, 2, 1, 6, 1, 6, 1}
+                                                        << std::vector<int>{0, 4, 2} << 2;
+        QTest::newRow("toggle other off: primary stays") << std::vector<int>{4, 1, 2, 1, 4, 1}
+                                                         << std::vector<int>{0, 2} << 2;
+        QTest::newRow("toggle after range") << std::vector<int>{2, 2, 1, 1} << std::vector<int>{0, 2} << 2;
+    }
+    void selectionRules()
+    {
+        QFETCH(std::vector<int>, clicks);
+        QFETCH(std::vector<int>, members);
+        QFETCH(int, primary);
+        const Click kinds[] = {Click::Single, Click::Toggle, Click::Range};
+        Tavex37Selection selection;
+        for (std::size_t i = 0; i + 1 < clicks.size(); i += 2)
+            selection.click(clicks[i], kinds[clicks[i + 1]]);
+        QCOMPARE(selection.members(), members);
+        QCOMPARE(selection.primary(), primary);
+    }
+
+    void modifiersChooseTheClick_data()
+    {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("none") << Qt::KeyboardModifiers() << int(Click::Single);
+        QTest::newRow("control") << Qt::KeyboardModifiers(Qt::ControlModifier) << int(Click::Toggle);
+        QTest::newRow("meta") << Qt::KeyboardModifiers(Qt::MetaModifier) << int(Click::Toggle);
+        QTest::newRow("shift") << Qt::KeyboardModifiers(Qt::ShiftModifier) << int(Click::Range);
+        QTest::newRow("control wins") << (Qt::ControlModifier | Qt::ShiftModifier) << int(Click::Toggle);
+    }
+    void modifiersChooseTheClick()
+    {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, kind);
+        QCOMPARE(int(Tavex37Selection::clickOf(modifiers)), kind);
+    }
+
+    void bankFollowing_data()
+    {
+        QTest::addColumn<int>("bank");
+        QTest::addColumn<int>("perBank");
+        QTest::addColumn<std::vector<int>>("members");
+        QTest::newRow("same bank keeps") << 0 << 8 << std::vector<int>{0, 3};
+        QTest::newRow("bank 1") << 1 << 16 << std::vector<int>{16};
+        QTest::newRow("byte 9 is bank 1") << 9 << 4 << std::vector<int>{4};
+    }
+    void bankFollowing()
+    {
+        QFETCH(int, bank);
+        QFETCH(int, perBank);
+        QFETCH(std::vector<int>, members);
+        Tavex37Selection selection;
+        selection.click(3, Click::Toggle);
+        selection.followBank(bank, perBank);
+        QCOMPARE(selection.members(), members);
+    }
+
+    void panelTapsChooseSectionsAndTitles()
+    {
+        Bytes glob = globImage();
+        glob[7] = 1; // knob bank 1
+        Rig rig(glob);
+        Page *page = rig.open();
+        page->_tapKnob(10, Qt::NoModifier); // the third knob of bank 1
+        QCOMPARE(page->section(), int(Page::kKnob));
+        QCOMPARE(editorTitle(page), QStringLiteral("Knob[11]"));
+        page->_tapPad(3, Qt::NoModifier);
+        page->_tapPad(6, Qt::ShiftModifier);
+        QCOMPARE(page->padSel().members(), (std::vector<int>{3, 4, 5, 6}));
+        QCOMPARE(editorTitle(page), QStringLiteral("Pad[7]"));
+        page->_tapFader(2, Qt::ControlModifier);
+        QCOMPARE(page->faderSel().members(), (std::vector<int>{0, 2}));
+        QCOMPARE(editorTitle(page), QStringLiteral("Fader[3]"));
+        const std::vector<std::pair<std::function<void()>, QString>> taps{
+            {[page] { page->_tapWheel(1); }, QStringLiteral("Modulation")},
+            {[page] { page->_tapWheel(0); }, QStringLiteral("Pitch Bend")},
+            {[page] { page->_tapButton(1); }, QStringLiteral("Right")},
+            {[page] { page->_tapScale(true); }, QStringLiteral("Chord")},
+            {[page] { page->_tapScale(false); }, QStringLiteral("Scale")},
+            {[page] { page->_selectSection(Page::kPedal); }, QStringLiteral("Pedal")},
+            {[page] { page->_selectSection(Page::kArp); }, QStringLiteral("Arp")},
+            {[page] { page->_selectSection(Page::kRepeat); }, QStringLiteral("Note Repeat")},
+            {[page] { page->_selectSection(Page::kKeyboard); }, QStringLiteral("Keyboard")},
+        };
+        for (const auto &[tap, title] : taps) {
+            tap();
+            QCOMPARE(editorTitle(page), title);
+        }
+        settle(20);
+        QVERIFY(rig.writes().empty());
+    }
+
+    void bankSwitchWritesAndResetsTheSelection_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 knobs, 1 pads, 2 faders
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("first");
+        QTest::newRow("knobs") << 0 << 7 << 8;
+        QTest::newRow("pads") << 1 << 6 << 16;
+        QTest::newRow("faders") << 2 << 5 << 4;
+    }
+    void bankSwitchWritesAndResetsTheSelection()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, address);
+        QFETCH(int, first);
+        Rig rig;
+        Page *page = rig.open();
+        const std::function<void()> switches[] = {[page] { page->_switchKnobBank(); },
+                                                  [page] { page->_switchPadBank(); },
+                                                  [page] { page->_switchFaderBank(); }};
+        const std::function<const Tavex37Selection &()> selections[] = {[page]() -> const Tavex37Selection & { return page->knobSel(); },
+                                                                        [page]() -> const Tavex37Selection & { return page->padSel(); },
+                                                                        [page]() -> const Tavex37Selection & { return page->faderSel(); }};
+        switches[kind]();
+        QCOMPARE(selections[kind]().members(), std::vector<int>{first});
+        switches[kind]();
+        QCOMPARE(selections[kind]().members(), std::vector<int>{0});
+        rig.drain(page);
+        const auto writes = rig.writes(4);
+        QCOMPARE(writes.size(), std::size_t(2));
+        QCOMPARE(int(writes[0].first), address);
+        QCOMPARE(writes[0].second, Bytes{1});
+        QCOMPARE(writes[1].second, Bytes{0});
+    }
+
+    void padColoursFollowTheShownBank()
+    {
+        Bytes usr = usrImage();
+        const std::uint32_t pad17 = 2 * kRecord + 278 + 74 * 16;
+        usr[pad17 + 5] = 0xFF;
+        usr[pad17 + 6] = 0x80;
+        usr[pad17 + 7] = 0x01;
+        Bytes glob = globImage(2);
+        glob[6] = 7; // pad bank byte out of range: bank 1
+        Rig rig(glob, usr);
+        Page *page = rig.open();
+        const auto colors = page->_shownPadColors();
+        QCOMPARE(colors[0], QColor(0xFF, 0x80, 0x01));
+        QCOMPARE(colors[15].alpha(), 255);
+        QCOMPARE(page->padSel().members(), std::vector<int>{16});
+        // Switching flips the clamped bank: back to 0.
+        page->_switchPadBank();
+        rig.drain(page);
+        QCOMPARE(rig.writes(4), (std::vector<std::pair<std::uint32_t, Bytes>>{{6, {0}}}));
+    }
+
+    void presetChooserReadsTheChosenPreset()
+    {
+        const Bytes usr = usrImage();
+        Rig rig(globImage(0), usr);
+        Page *page = rig.open();
+        rig.dev->clearRequests();
+        rig.dev->faults.delayMs = 2;
+        findIn<kit::Dropdown>(page, QStringLiteral("presetChooser"))->pick(2);
+        QVERIFY(page->isLoading());
+        QVERIFY(page->isBusy());
+        rig.waitUntil([page] { return !page->isLoading(); });
+        QVERIFY(!page->isBusy());
+        QCOMPARE(rig.writes(4), (std::vector<std::pair<std::uint32_t, Bytes>>{{0, Bytes{2}}}));
+        QVERIFY(rig.readPreset(2));
+        QVERIFY(imagewalk::encode(page->usr().presets[2]) == recordOf(usr, 2));
+        QCOMPARE(page->presetGeneration(2), 1);
+        QVERIFY(!page->errorText());
+        QCOMPARE(findIn<kit::Dropdown>(page, QStringLiteral("presetChooser"))->shownValue(), 2);
+    }
+
+    void failedPresetChangeKeepsThePollRunning()
+    {
+        Rig rig(globImage(0));
+        Page *page = rig.open();
+        rig.dev->failRequest(SysexCodec::kRead, 5, 1);
+        page->_changePreset(4);
+        rig.waitUntil([page] { return !page->isLoading(); });
+        QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read preset config"));
+        QVERIFY(!page->isBusy());
+        QVERIFY(page->isPollRunning());
+        rig.dev->clearRequests();
+        rig.poll(page);
+        QVERIFY(!rig.reads(4).empty());
+    }
+
+    // A read that throws (a reply shorter than it announces) ends the preset change as a failed read.
+    void exceptionInAPresetReadEndsAsAFailedRead()
+    {
+        Rig rig(globImage(0));
+        Page *page = rig.open();
+        rig.dev->clearRequests();
+        rig.dev->faults.delayMs = 60;
+        page->_changePreset(3);
+        rig.waitUntil([&] { return !rig.reads(5).empty(); });
+        const Bytes echo = SysexCodec::packetData(rig.reads(5).front().packet);
+        rig.env.midi().emitFrom(rig.dev, SysexCodec::toMidi(SysexCodec::packet(SysexCodec::kRead, echo)));
+        rig.waitUntil([page] { return !page->isLoading(); });
+        QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read preset config"));
+        QVERIFY(!page->isBusy());
+        QVERIFY(page->presetReadFailed(3));
+        QVERIFY(page->isPollRunning());
+        settle(100);
+    }
+
+    void saveCommitsRegionFive()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        Toasts toasts(page);
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("saveButton")), Qt::LeftButton);
+        rig.waitUntil([&] { return toasts.size() == 1; });
+        QCOMPARE(toasts.last(), QStringLiteral("Saved to device"));
+        QCOMPARE(rig.dev->commits(5), 1);
+        QCOMPARE(rig.dev->commits(4), 0);
+        rig.dev->faults.failStatus = true;
+        page->_saveUsr();
+        rig.waitUntil([&] { return toasts.size() == 2; });
+        QCOMPARE(toasts.last(), QStringLiteral("Save failed"));
+    }
+
+    void exportWritesTheDeviceRecord()
+    {
+        QTemporaryDir dir;
+        const Bytes usr = usrImage();
+        Rig rig(globImage(9), usr);
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = rig.open();
+        Toasts toasts(page);
+
+        chooser.savePath = dir.filePath(QStringLiteral("mine"));
+        page->_export();
+        rig.waitUntil([&] { return toasts.size() == 1; });
+        QCOMPARE(toasts.last(), QStringLiteral("Exported Preset 8"));
+        QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:tavex37-preset8.tavex37"));
+        QCOMPARE(chooser.titles.last(), QStringLiteral("Export Preset 8"));
+        QFile file(dir.filePath(QStringLiteral("mine.tavex37")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(toBytes(file.readAll()) == recordOf(usr, 7));
+
+        chooser.savePath = dir.filePath(QStringLiteral("CAPS.TAVEX37"));
+        page->_export();
+        rig.waitUntil([&] { return toasts.size() == 2; });
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("CAPS.TAVEX37"))));
+
+        chooser.savePath = dir.filePath(QStringLiteral("no/such/folder/x.tavex37"));
+        page->_export();
+        rig.waitUntil([&] { return toasts.size() == 3; });
+        QVERIFY2(toasts.last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts.last()));
+
+        rig.dev->failRequest(SysexCodec::kRead, 5, 1);
+        page->_export();
+        rig.waitUntil([&] { return toasts.size() == 4; });
+        QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read config"));
+    }
+
+    void importRefusesAWrongSize()
+    {
+        QTemporaryDir dir;
+        Rig rig;
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = rig.open();
+        Toasts toasts(page);
+        chooser.openPath = writeFile(dir, QStringLiteral("short.tavex37"), Bytes(kRecord - 1, 1));
+        page->_import();
+        rig.waitUntil([&] { return toasts.size() == 1; });
+        QCOMPARE(toasts.last(), QStringLiteral("File format error (18914 B, expected 18915)"));
+        QCOMPARE(chooser.extensions.last(), QVariantList{QStringLiteral("tavex37")});
+        settle(20);
+        QVERIFY(rig.writes().empty());
+    }
+
+    void importWritesAndShowsWhatTheDeviceHolds_data()
+    {
+        QTest::addColumn<bool>("failWrite");
+        QTest::addColumn<bool>("failReadBack");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("good") << false << false << "Imported into Preset 3";
+        // The device took the bytes: the model shows them.
+        QTest::newRow("read-back fails") << false << true << "Imported into Preset 3";
+        // The device refused a chunk: the model shows what it holds now.
+        QTest::newRow("write fails") << true << false << "Import failed";
+    }
+    void importWritesAndShowsWhatTheDeviceHolds()
+    {
+        QFETCH(bool, failWrite);
+        QFETCH(bool, failReadBack);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        Rig rig(globImage(2));
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = rig.open();
+        Toasts toasts(page);
+        const int generation = page->presetGeneration(2);
+        const Bytes record = patternImage(kRecord, 77, 256);
+        chooser.openPath = writeFile(dir, QStringLiteral("in.tavex37"), record);
+        if (failWrite)
+            rig.dev->failRequest(SysexCodec::kWrite, 5, 2);
+        if (failReadBack)
+            rig.dev->failRequest(SysexCodec::kRead, 5, 1);
+        page->_import();
+        rig.waitUntil([&] { return toasts.size() == 1; });
+        QCOMPARE(toasts.last(), message);
+        QVERIFY(!page->isBusy());
+        QVERIFY(rig.dev->commits(5) == 0);
+        const Bytes held = rig.memory(5, 2 * kRecord, kRecord);
+        QCOMPARE(held == record, !failWrite);
+        QVERIFY(imagewalk::encode(page->usr().presets[2]) == held);
+        QVERIFY(page->presetGeneration(2) > generation);
+    }
+
+    void sequencerOverlayKeepsTheDeviceInItsView_data()
+    {
+        QTest::addColumn<int>("how"); // 0 Escape, 1 close button, 2 barrier
+        QTest::newRow("escape") << 0;
+        QTest::newRow("close button") << 1;
+        QTest::newRow("barrier") << 2;
+    }
+    void sequencerOverlayKeepsTheDeviceInItsView()
+    {
+        QFETCH(int, how);
+        Rig rig;
+        Page *page = rig.open();
+        page->_selectSection(Page::kSequencer);
+        Tavex37Overlay *overlay = page->dashboard()->overlay();
+        QVERIFY(overlay->isVisible());
+        QCOMPARE(overlay->panel()->size(), Tavex37Dashboard::kSequencerSize);
+        QCOMPARE(page->section(), int(Page::kKnob));
+        maybeRender(page, QStringLiteral("tavex37-sequencer-frame"));
+        // The keyboard cannot reach the dashboard under the barrier either.
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
+        }
+        if (how == 0)
+            QTest::keyClick(overlay->panel(), Qt::Key_Escape);
+        else if (how == 1)
+            QTest::mouseClick(overlay->closeButton(), Qt::LeftButton);
+        else
+            QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!page->overlay());
+        QVERIFY(!overlay->isVisible());
+        rig.drain(page);
+        QCOMPARE(rig.writes(4), (std::vector<std::pair<std::uint32_t, Bytes>>{{kSeqView, {1}}, {kSeqView, {0}}}));
+    }
+
+    void patchOverlayLeavesTheSequencerView()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        page->_selectSection(Page::kSequencer);
+        // The barrier lies over the dashboard's controls.
+        QWidget *canvas = page->dashboard()->canvas();
+        QPushButton *patch = findIn<QPushButton>(page, QStringLiteral("patchButton"));
+        QWidget *hit = canvas->childAt(patch->mapTo(canvas, patch->rect().center()));
+        QVERIFY(hit == page->dashboard()->overlay() || page->dashboard()->overlay()->isAncestorOf(hit));
+        page->_closeOverlay();
+        QTest::mouseClick(patch, Qt::LeftButton);
+        QCOMPARE(page->overlay().value_or(-1), int(Page::kPatch));
+        QCOMPARE(page->dashboard()->overlay()->panel()->size(), Tavex37Dashboard::kPatchSize);
+        maybeRender(page, QStringLiteral("tavex37-patch-frame"));
+        page->_closeOverlay();
+        rig.drain(page);
+        QCOMPARE(rig.writes(4), (std::vector<std::pair<std::uint32_t, Bytes>>{{kSeqView, {1}}, {kSeqView, {0}}}));
+    }
+
+    // Closing with the sequencer open leaves its view on the device, even while a read is in flight.
+    void closeLeavesTheSequencerViewWithAReadInFlight()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        page->_selectSection(Page::kSequencer);
+        rig.drain(page);
+        rig.dev->faults.delayMs = 50;
+        page->_poll();
+        QVERIFY(page->isPolling());
+        rig.close();
+        rig.dev->faults.delayMs = 0;
+        settle(100);
+        QCOMPARE(rig.memory(4, kSeqView, 1), Bytes{0});
+        QCOMPARE(rig.writes(4).back(), (std::pair<std::uint32_t, Bytes>{kSeqView, {0}}));
+    }
+
+    void closeWhileLoadingWritesNothing()
+    {
+        Rig rig;
+        rig.dev->faults.delayMs = 30;
+        rig.open(false);
+        rig.close();
+        settle(100);
+        QVERIFY(rig.writes().empty());
+    }
+
+    void monitorShowsWhatTheDeviceSends()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        rig.env.midi().emitFrom(rig.dev, {0x90, 0x3C, 0x64});
+        rig.waitUntil([page] { return page->dashboard()->monitor()->log()->rowCount() == 1; });
+        maybeRender(page, QStringLiteral("tavex37-monitor"));
+        QTest::mouseClick(page->dashboard()->monitor()->clearButton(), Qt::LeftButton);
+        QCOMPARE(page->dashboard()->monitor()->log()->rowCount(), 0);
+    }
+
+    void calibrationReadsRegionThree()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        rig.dev->clearRequests();
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("calibrateButton")), Qt::LeftButton);
+        rig.waitUntil([&] { return !rig.requests(SysexCodec::kRead).empty(); });
+        const auto read = rig.requests(SysexCodec::kRead).front();
+        QCOMPARE(int(read.region), 3);
+        QCOMPARE(read.address, 8u);
+        QCOMPARE(read.count, 160u); // 16 pads
+        settle(50);
+        QVERIFY(!findIn<QLabel>(rig.env.view().window(), QString::fromLatin1(theme::kErrorText)));
+        maybeRender(page, QStringLiteral("tavex37-calibration"));
+    }
+};
+
+QTEST_MAIN(TestTavex37Page)
+#include "test_tavex37_page.moc"
