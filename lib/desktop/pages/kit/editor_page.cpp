@@ -450,12 +450,6 @@ QCoro::Task<void> EditorPage::_runModalSheet(QString title, QSize size, int head
     rebuild();
 }
 
-void EditorPage::setLoading(bool loading)
-{
-    m_loading = loading;
-    rebuild();
-}
-
 void EditorPage::addAppBarAction(QWidget *action)
 {
     m_appBar->addAction(action);

@@ -225,10 +225,6 @@ protected:
     // closed, whichever way; then clears the flag and, while the page is open, rebuilds it.
     QCoro::Task<void> _runModalSheet(QString title, QSize size, int headerHeight, QWidget *body);
 
-    // Shows the progress indicator in place of the content while the page reads what it shows anew (another
-    // preset); no poll runs meanwhile.
-    void setLoading(bool loading);
-
     void addAppBarAction(QWidget *action);
     // Keeps a subscription so that closing the page cancels it.
     void keepSubscription(QMetaObject::Connection connection);

@@ -204,7 +204,7 @@ QCoro::Task<void> OskelDesktopPage::_changePreset(int preset)
     QPointer<OskelDesktopPage> self(this);
     const int previous = m_current;
     setCurrent(preset);
-    setLoading(true);
+    setLoadState(true);
     updateActions();
     const bool selected = co_await _write(oskel::kSelectCommand.region, oskel::selectAddress(m_current),
                                           Bytes(1, std::uint8_t(m_current)));
@@ -227,7 +227,7 @@ QCoro::Task<void> OskelDesktopPage::_changePreset(int preset)
         // "Write failed" is shown by the write.
         setCurrent(previous);
     }
-    setLoading(false);
+    setLoadState(false);
     updateActions();
 }
 
