@@ -7,11 +7,12 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
 dir="$here/build/bench"
 "$here/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Release -DVELORAN_BENCHMARKS=ON
-cmake --build "$dir" --target bench_codec bench_link bench_kanto_plus_open bench_tavex25 bench_startup
+cmake --build "$dir" --target bench_codec bench_link bench_kanto_plus_open bench_tavex25 bench_zemrapad bench_startup
 export QT_QPA_PLATFORM=offscreen
 "$dir/tests/bench_codec" "$@"
 "$dir/tests/bench_link" "$@"
 "$dir/tests/bench_kanto_plus_open"
 "$dir/tests/bench_tavex25"
+"$dir/tests/bench_zemrapad"
 # Start-up is timed to a mapped window on a real (virtual) X display.
 xvfb-run -a -s "-screen 0 1920x1080x24" "$dir/tests/bench_startup" 21

@@ -12,6 +12,7 @@
 #include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
 #include "lib/desktop/pages/tavex25mini/tavex25mini_desktop_page.h"
 #include "lib/desktop/pages/zemramixer/zemra_mixer_desktop_page.h"
+#include "lib/desktop/pages/zemrapad/zemrapad_desktop_page.h"
 #include "lib/desktop/pages/zemrapadmin/zemrapadmin_desktop_page.h"
 // ---- end of editor page includes ----
 
@@ -28,8 +29,7 @@ std::vector<EditorRow> buildRows()
     // handles (Page::handles) and makeEditorPage<Page>; until then the row keeps the names here.
     return {
         // ZemraPad
-        {QStringLiteral("ZemraPadDesktopPage"), namesIn({QStringLiteral("ZEMRA-PAD"), QStringLiteral("LUMOPAD PRO")}),
-         {}},
+        {QStringLiteral("ZemraPadDesktopPage"), &ZemraPadDesktopPage::handles, &makeEditorPage<ZemraPadDesktopPage>},
         // ZemraPadMin
         {QStringLiteral("ZemraPadMinDesktopPage"), &ZemraPadMinDesktopPage::handles,
          &makeEditorPage<ZemraPadMinDesktopPage>},

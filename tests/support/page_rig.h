@@ -139,6 +139,43 @@ struct PageRig {
     {
         return *dev->memory(region, address, count);
     }
+
+    // The first read the device sees once the action has run (a dialog that reads what it shows).
+    SimDevice::Request firstReadAfter(const std::function<void()> &action)
+    {
+        dev->clearRequests();
+        action();
+        waitUntil([this] { return !requests(SysexCodec::kRead).empty(); });
+        const auto all = requests(SysexCodec::kRead);
+        return all.empty() ? SimDevice::Request{} : all.front();
+    }
+
+    // The last write the device saw put these bytes at this address of the region, and its memory holds them.
+    void expectLastWrite(int region, int address, const Bytes &bytes) const
+    {
+        const auto all = requests(SysexCodec::kWrite);
+        QVERIFY(!all.empty());
+        QCOMPARE(int(all.back().region), region);
+        QCOMPARE(int(all.back().address), address);
+        QVERIFY2(all.back().data == bytes, "bytes differ");
+        QVERIFY(memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
+    }
+
+    // The load's reads: the global block of region 4, then the whole user block of region 5 in `chunks` reads.
+    void expectLoadReads(std::uint32_t globalSize, std::uint32_t userSize, std::size_t chunks) const
+    {
+        const auto all = requests(SysexCodec::kRead);
+        QCOMPARE(all.size(), 1 + chunks);
+        QCOMPARE(all[0].region, 4);
+        QCOMPARE(all[0].count, globalSize);
+        std::uint32_t total = 0;
+        for (std::size_t i = 1; i < all.size(); ++i) {
+            QCOMPARE(all[i].region, 5);
+            QCOMPARE(all[i].address, total);
+            total += all[i].count;
+        }
+        QCOMPARE(total, userSize);
+    }
 };
 
 // A foot controller keeps its whole image in region 4.

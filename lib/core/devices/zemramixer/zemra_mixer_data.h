@@ -33,26 +33,7 @@ struct ZemraMixerGlobData {
 using ZemraMixerSysData = imagewalk::SysexSlot;
 
 // A track or globe button.
-struct ZemraMixerBtnData {
-    static constexpr std::size_t kSysexSize = 64;
-
-    AddrUnsigned8Data mode; // message kind
-    AddrUnsigned8Data channel;
-    std::array<AddrUnsigned8Data, 3> values;
-    ZemraMixerSysData sys{kSysexSize};
-    AddrUnsigned8Data led;
-
-    template <typename Self, typename V>
-    static void walk(Self &self, V &v)
-    {
-        v(self.mode, 255);
-        v(self.channel, 255);
-        for (auto &value : self.values)
-            v(value, 255);
-        ZemraMixerSysData::walk(self.sys, v);
-        v(self.led, 255);
-    }
-};
+using ZemraMixerBtnData = ButtonRecord<64>;
 
 using ZemraMixerKnobData = KnobRecord;
 using ZemraMixerSliderData = SliderRecord;

@@ -30,6 +30,14 @@ struct PresetFiles {
         QString importTitle = QStringLiteral("Import into Preset %1");
         QString imported = QStringLiteral("Imported into Preset %1");
         QString sizeError = QStringLiteral("File format error (%1 B, expected %2)");
+
+        // The pad pages' wording.
+        static Texts padPages()
+        {
+            return {QStringLiteral("Export preset %1"), QStringLiteral("Exported preset %1"),
+                    QStringLiteral("Export failed: could not read preset"), QStringLiteral("Import into preset %1"),
+                    QStringLiteral("Imported into preset %1"), QStringLiteral("File format error (%1 bytes, expected %2)")};
+        }
     };
     Texts texts;
     // What fills %1 of the texts for preset p (none: its number, p + 1) and its suggested file name (none:

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -68,6 +69,29 @@ public:
         ++m_reloads;
         this->rebuild();
         co_return true;
+    }
+
+    // Reads the global block, then the records, and shows what came back (the global bytes kept as the poll's
+    // image); true when both did.
+    QCoro::Task<bool> _refreshAll()
+    {
+        QPointer<PresetKeyboardPage> self(this);
+        const auto glob = co_await this->_conn().flashRead(Glob::kRegion, 0, std::int64_t(imagewalk::sizeOf(m_glob)));
+        if (!stillOpen(self))
+            co_return false;
+        const auto usr = co_await this->_conn().flashRead(UsrList::kRegion, 0, std::int64_t(UsrList::kSize));
+        if (!stillOpen(self))
+            co_return false;
+        if (glob) {
+            m_glob.setData(*glob);
+            this->setImage(0, *glob);
+        }
+        if (usr) {
+            m_usr.setData(*usr);
+            ++m_reloads;
+        }
+        this->rebuild();
+        co_return glob.has_value() && usr.has_value();
     }
 
     QCoro::Task<void> _factoryReset() { co_await runFactoryReset(this, factoryReset()); }
@@ -168,7 +192,24 @@ protected:
         ++m_reloads;
     }
 
-    void _applyPolled(std::size_t, const Bytes &bytes) override { m_glob.setData(bytes); }
+    void _applyPolled(std::size_t, const Bytes &bytes) override
+    {
+        if constexpr (requires { m_glob.preset.data; }) {
+            const std::int64_t before = m_glob.preset.data;
+            m_glob.setData(bytes);
+            m_presetMoved = m_followDevicePreset && m_glob.preset.data != before;
+        } else {
+            m_glob.setData(bytes);
+        }
+    }
+
+    // A preset changed on the device (the page's own choice is in the model before its write): the records
+    // are read again.
+    QCoro::Task<void> _afterPolled(std::size_t) override
+    {
+        if (std::exchange(m_presetMoved, false))
+            co_await _refreshUsr();
+    }
 
     void _afterLoad() override
     {
@@ -268,6 +309,8 @@ protected:
     UsrList m_usr;
     // Raised by every decode of the records: fields that show their bytes start afresh.
     int m_reloads = 0;
+    // The poll re-reads the records when the device's preset byte changes.
+    bool m_followDevicePreset = false;
     MidiMonitor *m_monitor = nullptr;
     Refreshers m_fixedRefreshers;
     Refreshers m_detailRefreshers;
@@ -277,6 +320,7 @@ protected:
     QBoxLayout *m_detailHolder = nullptr;
 
 private:
+    bool m_presetMoved = false;
     Names m_names;
     QWidget *m_detail = nullptr;
     QString m_detailKey;

@@ -77,6 +77,7 @@ protected:
         // Labels as wide as their text, cut so the control keeps 60 pixels, 8 before the control.
         this->m_rows.setElidedLabels(60, 8);
         this->m_rows.setHintOnlyWhenGiven(true);
+        this->m_followDevicePreset = true;
     }
 
     // The current preset's pad-bank cell, and its store and write.
@@ -86,48 +87,8 @@ protected:
     kit::PresetFiles presetFiles() override
     {
         kit::PresetFiles files = Base::presetFiles();
-        files.texts.exportTitle = QStringLiteral("Export preset %1");
-        files.texts.exported = QStringLiteral("Exported preset %1");
-        files.texts.readFailed = QStringLiteral("Export failed: could not read preset");
-        files.texts.importTitle = QStringLiteral("Import into preset %1");
-        files.texts.imported = QStringLiteral("Imported into preset %1");
-        files.texts.sizeError = QStringLiteral("File format error (%1 bytes, expected %2)");
+        files.texts = kit::PresetFiles::Texts::padPages();
         return files;
-    }
-
-    // Reads the global block, then the presets, and shows what came back; true when both did.
-    QCoro::Task<bool> _refreshAll()
-    {
-        QPointer<PocketPadPage> self(this);
-        const auto glob = co_await this->_conn().flashRead(Glob::kRegion, 0, std::int64_t(Glob::kSize));
-        if (!kit::EditorPage::stillOpen(self))
-            co_return false;
-        const auto usr = co_await this->_conn().flashRead(UsrList::kRegion, 0, std::int64_t(UsrList::kSize));
-        if (!kit::EditorPage::stillOpen(self))
-            co_return false;
-        if (glob) {
-            this->m_glob.setData(*glob);
-            this->setImage(0, *glob);
-        }
-        if (usr) {
-            this->m_usr.setData(*usr);
-            ++this->m_reloads;
-        }
-        this->rebuild();
-        co_return glob.has_value() && usr.has_value();
-    }
-
-    void _applyPolled(std::size_t block, const Bytes &bytes) override
-    {
-        m_presetBeforePoll = this->m_glob.preset.data;
-        Base::_applyPolled(block, bytes);
-    }
-
-    // The device switched presets: its records are read again (all four, as at the load).
-    QCoro::Task<void> _afterPolled(std::size_t) override
-    {
-        if (this->m_glob.preset.data != m_presetBeforePoll)
-            co_await this->_refreshUsr();
     }
 
     QWidget *_buildContent() override
@@ -411,7 +372,6 @@ private:
     }
 
     int m_sel = 12; // the bottom-left pad
-    std::int64_t m_presetBeforePoll = 0;
     PadGridPanel *m_panel = nullptr;
     QLabel *m_padTitle = nullptr;
 };

@@ -1,0 +1,20 @@
+#include "lib/core/devices/zemrapad/zemrapad_data.h"
+
+#include <algorithm>
+
+void ZemraPadGlobData::setData(const Bytes &bytes)
+{
+    pocket::decodeExact(*this, bytes, kSize);
+}
+
+int ZemraPadGlobData::presetIndex() const
+{
+    return int(std::clamp<std::int64_t>(preset.data, 0, ZemraPadUsrListData::kPresets - 1));
+}
+
+int ZemraPadGlobData::padIndex(int slot) const
+{
+    const int m = pocket::positionOf(slot);
+    const std::int64_t index = padBank.data != 0 ? 112 + m : octave.data * 16 + m + transpose.data;
+    return int(std::clamp<std::int64_t>(index, 0, ZemraPadUsrData::kPads - 1));
+}
