@@ -1,0 +1,77 @@
+#pragma once
+
+#include "lib/desktop/pages/kit/editor_page.h"
+#include "tests/support/page_rig.h"
+#include "tests/support/page_widgets.h"
+
+#include <QObject>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+
+// Whole-page actions driven through their buttons and dialogs, as a user does them.
+
+// The floating messages a page shows from now on.
+class ToastLog : public QStringList
+{
+public:
+    explicit ToastLog(kit::EditorPage *page)
+    {
+        QObject::connect(page, &kit::EditorPage::toastShown, &m_receiver, [this](const QString &t) { append(t); });
+    }
+    // Waits until the page has shown exactly `count` messages.
+    void waitFor(qsizetype count) const
+    {
+        PageRig::waitUntil([this, count] { return size() == count; });
+    }
+    void waitForAny() const
+    {
+        PageRig::waitUntil([this] { return !isEmpty(); });
+    }
+
+private:
+    QObject m_receiver; // ends the connection with the log
+};
+
+// The columns of a factory reset table whose image is written to one block.
+inline void factoryResetColumns()
+{
+    QTest::addColumn<int>("imageSize"); // -1: no asset
+    QTest::addColumn<bool>("refuseWrite");
+    QTest::addColumn<bool>("failReadBack");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("written");
+}
+
+// Clicks the page's factory reset and answers its question with "confirmButton" or "cancelButton"; `picture`
+// names a rendering of the question.
+inline void answerFactoryReset(PageRig &rig, QWidget *page, const char *answer, const QString &picture = QString())
+{
+    QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
+    settle(20);
+    if (!picture.isEmpty())
+        maybeRender(page, picture);
+    QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QString::fromLatin1(answer)), Qt::LeftButton);
+}
+
+// Save commits the user block (region 5) alone and says so in one message.
+inline void checkSaveCommitsRegionFive(PageRig &rig, QWidget *page, const ToastLog &toasts)
+{
+    QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("saveButton")), Qt::LeftButton);
+    toasts.waitFor(toasts.size() + 1);
+    QCOMPARE(toasts.last(), QStringLiteral("Saved to device"));
+    QCOMPARE(rig.dev->commits(5), 1);
+    QCOMPARE(rig.dev->commits(4), 0);
+}
+
+// Calibrate reads the pads' calibration from region 3 at address 8; `read` receives that read.
+inline void checkCalibrationRead(PageRig &rig, QWidget *page, SimDevice::Request &read)
+{
+    rig.dev->clearRequests();
+    QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("calibrateButton")), Qt::LeftButton);
+    rig.waitUntil([&] { return !rig.requests(SysexCodec::kRead).empty(); });
+    read = rig.requests(SysexCodec::kRead).front();
+    QCOMPARE(int(read.region), 3);
+    QCOMPARE(read.address, 8u);
+    settle(50);
+}
