@@ -11,6 +11,7 @@
 #include "lib/desktop/pages/tavex25mini/tavex25mini_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/test_asset_root.h"
@@ -538,8 +539,7 @@ private slots:
         page->_selectTab(Page::GlobTab);
         // Text typed and not applied is replaced by the restored message.
         findIn<kit::SysExField>(page, QStringLiteral("susSysexField"))->editor()->setPlainText(QStringLiteral("F0 01"));
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        ToastLog toasts(page);
         if (refuse)
             rig.dev->failRequest(SysexCodec::kWrite, std::uint8_t(refuse));
         if (failReadBack)
@@ -547,9 +547,7 @@ private slots:
         rig.dev->clearRequests();
         rig.dev->faults.delayMs = 5;
         const int generation = page->writeGeneration();
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
-        settle(20);
-        QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        answerFactoryReset(rig, page, "confirmButton");
         if (imageSize >= 109) {
             rig.waitUntil([page] { return page->isBusy(); }, 1000);
             QVERIFY(page->writeGeneration() > generation);
@@ -560,7 +558,7 @@ private slots:
             page->_poll();
             QVERIFY(!page->isPolling());
         }
-        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        toasts.waitForAny();
         QCOMPARE(toasts.first(), message);
         QVERIFY(!page->isBusy());
         QVERIFY(findIn<QPushButton>(page, QStringLiteral("sustainPedalButton"))->isEnabled());
@@ -596,9 +594,7 @@ private slots:
         Page *page = rig.open();
         rig.dev->clearRequests();
         const int generation = page->writeGeneration();
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
-        settle(20);
-        QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        answerFactoryReset(rig, page, "cancelButton");
         settle(50);
         QVERIFY(rig.writes().empty());
         QVERIFY(!page->isBusy());
@@ -609,13 +605,8 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("saveButton")), Qt::LeftButton);
-        rig.waitUntil([&] { return !toasts.isEmpty(); });
-        QCOMPARE(toasts.last(), QStringLiteral("Saved to device"));
-        QCOMPARE(rig.dev->commits(5), 1);
-        QCOMPARE(rig.dev->commits(4), 0);
+        ToastLog toasts(page);
+        checkSaveCommitsRegionFive(rig, page, toasts);
 
         rig.dev->failRequest(SysexCodec::kWrite, 5);
         typeInto(findIn<kit::NumberField>(page, QStringLiteral("Min Vel")), QStringLiteral("3"));
