@@ -355,14 +355,7 @@ private slots:
 
     void factoryReset_data()
     {
-        factoryResetColumns();
-        QTest::newRow("missing") << -1 << false << false << "Missing asset: assets/bin/TVXF.bin" << false;
-        QTest::newRow("short") << 3791 << false << false << "Factory data invalid (3791 bytes)" << false;
-        QTest::newRow("good") << 4000 << false << false << "Factory restored. Click Save to make it persistent." << true;
-        QTest::newRow("refused") << 3792 << true << false << "Factory reset failed" << false;
-        QTest::newRow("read-back fails") << 3792 << false << true
-                                         << "Factory restored, but reading it back failed: the values shown may be stale."
-                                         << true;
+        factoryResetRows(QStringLiteral("assets/bin/TVXF.bin"), 3792, 4000, false);
     }
     void factoryReset()
     {

@@ -445,14 +445,7 @@ private slots:
 
     void factoryReset_data()
     {
-        factoryResetColumns();
-        QTest::newRow("missing") << -1 << false << false << "Missing asset: assets/bin/TVX2F.bin" << false;
-        QTest::newRow("short") << 20031 << false << false << "Factory data invalid (20031 bytes)" << false;
-        QTest::newRow("good") << 20100 << false << false << "Factory restored. Click Save to make it persistent." << true;
-        QTest::newRow("refused") << 20032 << true << false << "Factory reset failed" << false;
-        QTest::newRow("read-back fails") << 20032 << false << true
-                                         << "Factory restored, but reading it back failed: the values shown may be stale."
-                                         << true;
+        factoryResetRows(QStringLiteral("assets/bin/TVX2F.bin"), 20032, 20100, false);
     }
     void factoryReset()
     {

@@ -33,14 +33,26 @@ private:
     QObject m_receiver; // ends the connection with the log
 };
 
-// The columns of a factory reset table whose image is written to one block.
-inline void factoryResetColumns()
+// The factory reset cases of a page whose `size`-byte image at `asset` goes to one block: the image missing, a
+// byte short (a byte long where `longRefused`), good at `goodSize` bytes, its write refused, its read-back failing.
+inline void factoryResetRows(const QString &asset, int size, int goodSize, bool longRefused)
 {
     QTest::addColumn<int>("imageSize"); // -1: no asset
     QTest::addColumn<bool>("refuseWrite");
     QTest::addColumn<bool>("failReadBack");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("written");
+    const auto invalid = [](int n) { return QStringLiteral("Factory data invalid (%1 bytes)").arg(n); };
+    QTest::newRow("missing") << -1 << false << false << QStringLiteral("Missing asset: ") + asset << false;
+    QTest::newRow("short") << size - 1 << false << false << invalid(size - 1) << false;
+    if (longRefused)
+        QTest::newRow("long") << size + 1 << false << false << invalid(size + 1) << false;
+    QTest::newRow("good") << goodSize << false << false
+                          << QStringLiteral("Factory restored. Click Save to make it persistent.") << true;
+    QTest::newRow("refused") << size << true << false << QStringLiteral("Factory reset failed") << false;
+    QTest::newRow("read-back fails")
+        << size << false << true
+        << QStringLiteral("Factory restored, but reading it back failed: the values shown may be stale.") << true;
 }
 
 // Clicks the page's factory reset and answers its question with "confirmButton" or "cancelButton"; `picture`

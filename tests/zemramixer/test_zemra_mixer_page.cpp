@@ -746,15 +746,7 @@ private slots:
 
     void factoryReset_data()
     {
-        factoryResetColumns();
-        QTest::newRow("missing") << -1 << false << false << "Missing asset: assets/bin/ZMXF.bin" << false;
-        QTest::newRow("short") << 6281 << false << false << "Factory data invalid (6281 bytes)" << false;
-        QTest::newRow("long") << 6283 << false << false << "Factory data invalid (6283 bytes)" << false;
-        QTest::newRow("good") << 6282 << false << false << "Factory restored. Click Save to make it persistent." << true;
-        QTest::newRow("refused") << 6282 << true << false << "Factory reset failed" << false;
-        QTest::newRow("read-back fails") << 6282 << false << true
-                                         << "Factory restored, but reading it back failed: the values shown may be stale."
-                                         << true;
+        factoryResetRows(kFactory, 6282, 6282, true);
     }
     void factoryReset()
     {
