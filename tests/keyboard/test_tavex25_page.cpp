@@ -123,14 +123,10 @@ private slots:
 
     void editsWriteExactBytes_data()
     {
-        QTest::addColumn<std::function<void(Page *)>>("edit");
-        QTest::addColumn<int>("region");
-        QTest::addColumn<int>("address");
-        QTest::addColumn<Bytes>("bytes");
-        using Edit = std::function<void(Page *)>;
-        const auto drop = [](const char *name, int value) {
-            return Edit([=](Page *p) { findIn<kit::Dropdown>(p, QString::fromLatin1(name))->pick(value); });
-        };
+        PageEdits<Page>::columns();
+        using Edit = PageEdits<Page>::Edit;
+        const auto drop = PageEdits<Page>::pick;
+        const auto type = PageEdits<Page>::type;
         const auto left = [](int tab, Edit then) {
             return Edit([=](Page *p) {
                 p->_selectLeft(tab);
@@ -142,9 +138,6 @@ private slots:
                 p->_selectDetail(tab);
                 then(p);
             });
-        };
-        const auto type = [](const char *name, const char *text) {
-            return Edit([=](Page *p) { typeInto(findIn<kit::NumberField>(p, QString::fromLatin1(name)), QString::fromUtf8(text)); });
         };
         QTest::newRow("scale off") << left(1, drop("Scale", 0)) << 4 << 6 << Bytes{255};
         QTest::newRow("scale C") << left(1, drop("Scale", 1)) << 4 << 6 << Bytes{0};

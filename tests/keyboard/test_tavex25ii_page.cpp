@@ -150,17 +150,10 @@ private slots:
 
     void editsWriteExactBytes_data()
     {
-        QTest::addColumn<std::function<void(Page *)>>("edit");
-        QTest::addColumn<int>("region");
-        QTest::addColumn<int>("address");
-        QTest::addColumn<Bytes>("bytes");
-        using Edit = std::function<void(Page *)>;
-        const auto drop = [](const char *name, int value) {
-            return Edit([=](Page *p) { findIn<kit::Dropdown>(p, QString::fromLatin1(name))->pick(value); });
-        };
-        const auto type = [](const char *name, const char *text) {
-            return Edit([=](Page *p) { typeInto(findIn<kit::NumberField>(p, QString::fromLatin1(name)), QString::fromUtf8(text)); });
-        };
+        PageEdits<Page>::columns();
+        using Edit = PageEdits<Page>::Edit;
+        const auto drop = PageEdits<Page>::pick;
+        const auto type = PageEdits<Page>::type;
         const auto flip = [](const char *name) {
             return Edit([=](Page *p) { QTest::mouseClick(findIn<kit::ToggleSwitch>(p, QString::fromLatin1(name)), Qt::LeftButton); });
         };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "lib/desktop/pages/kit/editor_page.h"
+#include "lib/desktop/pages/kit/kit_choosers.h"
+#include "lib/desktop/pages/kit/number_field.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
 
@@ -8,6 +10,8 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+
+#include <functional>
 
 // Whole-page actions driven through their buttons and dialogs, as a user does them.
 
@@ -31,6 +35,27 @@ public:
 
 private:
     QObject m_receiver; // ends the connection with the log
+};
+
+// A table of edits, each a page action, and the write it leaves last.
+template <typename Page>
+struct PageEdits {
+    using Edit = std::function<void(Page *)>;
+    static void columns()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<int>("region");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<Bytes>("bytes");
+    }
+    static Edit pick(const char *name, int value)
+    {
+        return [=](Page *p) { findIn<kit::Dropdown>(p, QString::fromLatin1(name))->pick(value); };
+    }
+    static Edit type(const char *name, const char *text)
+    {
+        return [=](Page *p) { typeInto(findIn<kit::NumberField>(p, QString::fromLatin1(name)), QString::fromUtf8(text)); };
+    }
 };
 
 // The factory reset cases of a page whose `size`-byte image at `asset` goes to one block: the image missing, a
