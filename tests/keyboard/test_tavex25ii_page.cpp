@@ -235,13 +235,7 @@ private slots:
         rig.dev->clearRequests();
         edit(page);
         rig.drain(page);
-        const auto writes = rig.requests(SysexCodec::kWrite);
-        QVERIFY(!writes.empty());
-        const auto last = writes.back();
-        QCOMPARE(int(last.region), region);
-        QCOMPARE(int(last.address), address);
-        QVERIFY2(last.data == bytes, "bytes differ");
-        QVERIFY(rig.memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
+        checkLastWrite(rig, region, address, bytes);
     }
 
     void padColourIsOneThreeByteWrite()

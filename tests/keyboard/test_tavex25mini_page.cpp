@@ -352,15 +352,9 @@ private slots:
         const int generation = page->writeGeneration();
         edit(page);
         rig.drain(page);
-        const auto writes = rig.writes();
-        QVERIFY(!writes.empty());
-        const auto &last = writes.back();
-        QCOMPARE(int(rig.requests(SysexCodec::kWrite).back().region), region);
-        QCOMPARE(int(last.first), address);
-        QVERIFY2(last.second == bytes, toByteArray(last.second).toHex(' ').constData());
-        QVERIFY(rig.memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
+        checkLastWrite(rig, region, address, bytes);
         // Every write counts, in either region.
-        QCOMPARE(page->writeGeneration(), generation + int(writes.size()));
+        QCOMPARE(page->writeGeneration(), generation + int(rig.writes().size()));
     }
 
     void sustainPedalModeShowsThePresetAndFollowsThePort()

@@ -58,6 +58,18 @@ struct PageEdits {
     }
 };
 
+// The last write went to `region` at `address` with `bytes`, and the device holds them.
+inline void checkLastWrite(const PageRig &rig, int region, int address, const Bytes &bytes)
+{
+    const auto writes = rig.requests(SysexCodec::kWrite);
+    QVERIFY(!writes.empty());
+    const auto &last = writes.back();
+    QCOMPARE(int(last.region), region);
+    QCOMPARE(int(last.address), address);
+    QVERIFY2(last.data == bytes, toByteArray(last.data).toHex(' ').constData());
+    QVERIFY(rig.memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
+}
+
 // The factory reset cases of a page whose `size`-byte image at `asset` goes to one block: the image missing, a
 // byte short (a byte long where `longRefused`), good at `goodSize` bytes, its write refused, its read-back failing.
 inline void factoryResetRows(const QString &asset, int size, int goodSize, bool longRefused)

@@ -333,12 +333,7 @@ private slots:
         const int generation = page->writeGeneration();
         edit(page);
         settle(20);
-        const auto writes = rig.writes();
-        QVERIFY(!writes.empty());
-        QCOMPARE(int(rig.requests(SysexCodec::kWrite).back().region), 5);
-        QCOMPARE(int(writes.back().first), address);
-        QVERIFY2(writes.back().second == bytes, toByteArray(writes.back().second).toHex(' ').constData());
-        QVERIFY(rig.memory(5, std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
+        checkLastWrite(rig, 5, address, bytes);
         // Edits of the presets are not counted, and the mode is not written.
         QCOMPARE(page->writeGeneration(), generation);
         QVERIFY(rig.writes(4).empty());
