@@ -175,19 +175,7 @@ private slots:
             field->submit();
         })) << 5 << int(kPreset + 35) << Bytes{5, 0xF0, 0x00, 0x20, 0x7F, 0xF7};
     }
-    void editsWriteExactBytes()
-    {
-        QFETCH(std::function<void(Page *)>, edit);
-        QFETCH(int, region);
-        QFETCH(int, address);
-        QFETCH(Bytes, bytes);
-        Rig rig;
-        Page *page = rig.open();
-        rig.dev->clearRequests();
-        edit(page);
-        rig.drain(page);
-        checkLastWrite(rig, region, address, bytes);
-    }
+    void editsWriteExactBytes() { PageEdits<Page>::check<Rig>(); }
 
     void padColourIsOneThreeByteWrite()
     {

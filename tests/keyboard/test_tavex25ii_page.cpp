@@ -224,19 +224,7 @@ private slots:
         QTest::newRow("pedal down") << then(section(7), dtype("Down", "7")) << 5 << p1 + 2503 << Bytes{7};
         QTest::newRow("modulation cc") << then(section(8), dtype("CC", "11")) << 5 << p1 + 2496 << Bytes{11};
     }
-    void editsWriteExactBytes()
-    {
-        QFETCH(std::function<void(Page *)>, edit);
-        QFETCH(int, region);
-        QFETCH(int, address);
-        QFETCH(Bytes, bytes);
-        Rig rig;
-        Page *page = rig.open();
-        rig.dev->clearRequests();
-        edit(page);
-        rig.drain(page);
-        checkLastWrite(rig, region, address, bytes);
-    }
+    void editsWriteExactBytes() { PageEdits<Page>::check<Rig>(); }
 
     void padColourIsOneThreeByteWrite()
     {

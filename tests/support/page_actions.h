@@ -37,6 +37,18 @@ private:
     QObject m_receiver; // ends the connection with the log
 };
 
+// The last write went to `region` at `address` with `bytes`, and the device holds them.
+inline void checkLastWrite(const PageRig &rig, int region, int address, const Bytes &bytes)
+{
+    const auto writes = rig.requests(SysexCodec::kWrite);
+    QVERIFY(!writes.empty());
+    const auto &last = writes.back();
+    QCOMPARE(int(last.region), region);
+    QCOMPARE(int(last.address), address);
+    QVERIFY2(last.data == bytes, toByteArray(last.data).toHex(' ').constData());
+    QVERIFY(rig.memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
+}
+
 // A table of edits, each a page action, and the write it leaves last.
 template <typename Page>
 struct PageEdits {
@@ -56,19 +68,22 @@ struct PageEdits {
     {
         return [=](Page *p) { typeInto(findIn<kit::NumberField>(p, QString::fromLatin1(name)), QString::fromUtf8(text)); };
     }
+    // Makes the row's edit on a freshly opened page.
+    template <typename Rig>
+    static void check()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(int, region);
+        QFETCH(int, address);
+        QFETCH(Bytes, bytes);
+        Rig rig;
+        Page *page = rig.open();
+        rig.dev->clearRequests();
+        edit(page);
+        rig.drain(page);
+        checkLastWrite(rig, region, address, bytes);
+    }
 };
-
-// The last write went to `region` at `address` with `bytes`, and the device holds them.
-inline void checkLastWrite(const PageRig &rig, int region, int address, const Bytes &bytes)
-{
-    const auto writes = rig.requests(SysexCodec::kWrite);
-    QVERIFY(!writes.empty());
-    const auto &last = writes.back();
-    QCOMPARE(int(last.region), region);
-    QCOMPARE(int(last.address), address);
-    QVERIFY2(last.data == bytes, toByteArray(last.data).toHex(' ').constData());
-    QVERIFY(rig.memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
-}
 
 // The factory reset cases of a page whose `size`-byte image at `asset` goes to one block: the image missing, a
 // byte short (a byte long where `longRefused`), good at `goodSize` bytes, its write refused, its read-back failing.
