@@ -614,10 +614,7 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        rig.env.midi().emitFrom(rig.dev, {0x90, 60, 100});
-        rig.waitUntil([page] { return page->monitor()->log()->rowCount() == 1; });
-        QTest::mouseClick(page->monitor()->clearButton(), Qt::LeftButton);
-        QCOMPARE(page->monitor()->log()->rowCount(), 0);
+        checkMonitorShowsAndClears(rig, page, page->monitor(), {0x90, 60, 100}, 1);
     }
 };
 

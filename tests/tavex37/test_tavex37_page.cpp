@@ -655,11 +655,8 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        rig.env.midi().emitFrom(rig.dev, {0x90, 0x3C, 0x64});
-        rig.waitUntil([page] { return page->dashboard()->monitor()->log()->rowCount() == 1; });
-        maybeRender(page, QStringLiteral("tavex37-monitor"));
-        QTest::mouseClick(page->dashboard()->monitor()->clearButton(), Qt::LeftButton);
-        QCOMPARE(page->dashboard()->monitor()->log()->rowCount(), 0);
+        checkMonitorShowsAndClears(rig, page, page->dashboard()->monitor(), {0x90, 0x3C, 0x64}, 1,
+                                   QStringLiteral("tavex37-monitor"));
     }
 
     void calibrationReadsRegionThree()

@@ -860,11 +860,8 @@ private slots:
         Rig rig;
         Page *page = rig.open();
         QCOMPARE(page->monitor()->clearButton()->width(), 140);
-        rig.env.midi().emitFrom(rig.dev, {0x90, 60, 100, 0xB0, 7, 90});
-        rig.waitUntil([page] { return page->monitor()->log()->rowCount() == 2; });
-        maybeRender(page, QStringLiteral("zemra-mixer-monitor"));
-        QTest::mouseClick(page->monitor()->clearButton(), Qt::LeftButton);
-        QCOMPARE(page->monitor()->log()->rowCount(), 0);
+        checkMonitorShowsAndClears(rig, page, page->monitor(), {0x90, 60, 100, 0xB0, 7, 90}, 2,
+                                   QStringLiteral("zemra-mixer-monitor"));
     }
 };
 
