@@ -112,14 +112,7 @@ private slots:
         maybeRender(page, QStringLiteral("tavex25-arp"));
     }
 
-    void failedReadShowsThePageText()
-    {
-        Rig rig;
-        rig.dev->failRequest(SysexCodec::kRead, 5, 2);
-        Page *page = rig.open();
-        QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read device config"));
-        QVERIFY(!page->isPollRunning());
-    }
+    void failedReadShowsThePageText() { checkFailedLoad<Rig>(5, 2); }
 
     void editsWriteExactBytes_data()
     {

@@ -194,13 +194,10 @@ private slots:
     void failedReadShowsThePageText()
     {
         QFETCH(int, region);
-        Rig rig;
-        rig.dev->failRequest(SysexCodec::kRead, std::uint8_t(region));
-        Page *page = rig.open();
-        QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read device config"));
-        QVERIFY(!page->isPollRunning());
-        // Both reads were issued, the second after the first whatever it gave.
-        QCOMPARE(rig.reads().size(), std::size_t(2));
+        checkFailedLoad<Rig>(region, 1, [](Rig &rig, Page *) {
+            // Both reads were issued, the second after the first whatever it gave.
+            QCOMPARE(rig.reads().size(), std::size_t(2));
+        });
     }
 
     void pollReadsBothBlocksAgainstTheirOwnImages()

@@ -139,14 +139,7 @@ private slots:
         QCOMPARE(page->monitor()->clearButton()->text(), QStringLiteral("Clear"));
     }
 
-    void failedLoadShowsTheText()
-    {
-        ZemraRig rig;
-        rig.dev->failRequest(SysexCodec::kRead, 5);
-        Page *page = rig.open();
-        QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read device config"));
-        QVERIFY(!page->isPollRunning());
-    }
+    void failedLoadShowsTheText() { checkFailedLoad<ZemraRig>(5); }
 
     void pollRereadsPresetsOnlyWhenThePresetChanges()
     {

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 // Whole-page actions driven through their buttons and dialogs, as a user does them.
 
@@ -106,6 +107,20 @@ inline void factoryResetRows(const QString &asset, int size, int goodSize, bool 
     QTest::newRow("read-back fails")
         << size << false << true
         << QStringLiteral("Factory restored, but reading it back failed: the values shown may be stale.") << true;
+}
+
+// The `k`th read of `region` fails while a page opens: it shows its text and does not poll; `then` looks further.
+template <typename Rig>
+void checkFailedLoad(int region, int k = 1,
+                     const std::function<void(Rig &, decltype(std::declval<Rig &>().open()))> &then = nullptr)
+{
+    Rig rig;
+    rig.dev->failRequest(SysexCodec::kRead, std::uint8_t(region), k);
+    auto *page = rig.open();
+    QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read device config"));
+    QVERIFY(!page->isPollRunning());
+    if (then)
+        then(rig, page);
 }
 
 // Clicks the page's factory reset and answers its question with "confirmButton" or "cancelButton"; `picture`

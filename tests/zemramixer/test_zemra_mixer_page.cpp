@@ -233,12 +233,7 @@ private slots:
     void failedReadShowsThePageText()
     {
         QFETCH(int, region);
-        Rig rig;
-        rig.dev->failRequest(SysexCodec::kRead, std::uint8_t(region));
-        Page *page = rig.open();
-        QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read device config"));
-        QVERIFY(!page->isPollRunning());
-        QVERIFY(page->monitor() == nullptr);
+        checkFailedLoad<Rig>(region, 1, [](Rig &, Page *page) { QVERIFY(page->monitor() == nullptr); });
     }
 
     void pollReadsTheModeByteOnly()
