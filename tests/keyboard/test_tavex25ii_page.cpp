@@ -534,8 +534,7 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        SimDevice::Request read;
-        checkCalibrationRead(rig, page, read);
+        checkCalibrationRead(rig, page);
         maybeRender(page, QStringLiteral("tavex25ii-calibration"));
     }
 

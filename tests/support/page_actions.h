@@ -144,13 +144,15 @@ inline void checkSaveCommitsRegionFive(PageRig &rig, QWidget *page, const ToastL
     QCOMPARE(rig.dev->commits(4), 0);
 }
 
-// Calibrate reads the pads' calibration from region 3 at address 8; `read` receives that read.
-inline void checkCalibrationRead(PageRig &rig, QWidget *page, SimDevice::Request &read)
+// Calibrate reads the pads' calibration from region 3 at address 8; `seen`, when given, receives that read.
+inline void checkCalibrationRead(PageRig &rig, QWidget *page, SimDevice::Request *seen = nullptr)
 {
     rig.dev->clearRequests();
     QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("calibrateButton")), Qt::LeftButton);
     rig.waitUntil([&] { return !rig.requests(SysexCodec::kRead).empty(); });
-    read = rig.requests(SysexCodec::kRead).front();
+    const SimDevice::Request read = rig.requests(SysexCodec::kRead).front();
+    if (seen)
+        *seen = read;
     QCOMPARE(int(read.region), 3);
     QCOMPARE(read.address, 8u);
     settle(50);

@@ -664,7 +664,7 @@ private slots:
         Rig rig;
         Page *page = rig.open();
         SimDevice::Request read;
-        checkCalibrationRead(rig, page, read);
+        checkCalibrationRead(rig, page, &read);
         QCOMPARE(read.count, 160u); // 16 pads
         QVERIFY(!findIn<QLabel>(rig.env.view().window(), QString::fromLatin1(theme::kErrorText)));
         maybeRender(page, QStringLiteral("tavex37-calibration"));
