@@ -9,6 +9,7 @@
 #include "lib/desktop/pages/tavex25/tavex25_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
@@ -111,25 +112,14 @@ private slots:
         maybeRender(page, QStringLiteral("tavex25-arp"));
     }
 
-    void failedReadShowsThePageText()
-    {
-        Rig rig;
-        rig.dev->failRequest(SysexCodec::kRead, 5, 2);
-        Page *page = rig.open();
-        QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read device config"));
-        QVERIFY(!page->isPollRunning());
-    }
+    void failedReadShowsThePageText() { checkFailedLoad<Rig>(5, 2); }
 
     void editsWriteExactBytes_data()
     {
-        QTest::addColumn<std::function<void(Page *)>>("edit");
-        QTest::addColumn<int>("region");
-        QTest::addColumn<int>("address");
-        QTest::addColumn<Bytes>("bytes");
-        using Edit = std::function<void(Page *)>;
-        const auto drop = [](const char *name, int value) {
-            return Edit([=](Page *p) { findIn<kit::Dropdown>(p, QString::fromLatin1(name))->pick(value); });
-        };
+        PageEdits<Page>::columns();
+        using Edit = PageEdits<Page>::Edit;
+        const auto drop = PageEdits<Page>::pick;
+        const auto type = PageEdits<Page>::type;
         const auto left = [](int tab, Edit then) {
             return Edit([=](Page *p) {
                 p->_selectLeft(tab);
@@ -141,9 +131,6 @@ private slots:
                 p->_selectDetail(tab);
                 then(p);
             });
-        };
-        const auto type = [](const char *name, const char *text) {
-            return Edit([=](Page *p) { typeInto(findIn<kit::NumberField>(p, QString::fromLatin1(name)), QString::fromUtf8(text)); });
         };
         QTest::newRow("scale off") << left(1, drop("Scale", 0)) << 4 << 6 << Bytes{255};
         QTest::newRow("scale C") << left(1, drop("Scale", 1)) << 4 << 6 << Bytes{0};
@@ -181,25 +168,7 @@ private slots:
             field->submit();
         })) << 5 << int(kPreset + 35) << Bytes{5, 0xF0, 0x00, 0x20, 0x7F, 0xF7};
     }
-    void editsWriteExactBytes()
-    {
-        QFETCH(std::function<void(Page *)>, edit);
-        QFETCH(int, region);
-        QFETCH(int, address);
-        QFETCH(Bytes, bytes);
-        Rig rig;
-        Page *page = rig.open();
-        rig.dev->clearRequests();
-        edit(page);
-        rig.drain(page);
-        const auto writes = rig.writes();
-        QVERIFY(!writes.empty());
-        const auto last = rig.requests(SysexCodec::kWrite).back();
-        QCOMPARE(int(last.region), region);
-        QCOMPARE(int(last.address), address);
-        QVERIFY2(last.data == bytes, "bytes differ");
-        QVERIFY(rig.memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
-    }
+    void editsWriteExactBytes() { PageEdits<Page>::check<Rig>(); }
 
     void padColourIsOneThreeByteWrite()
     {
@@ -354,18 +323,7 @@ private slots:
 
     void factoryReset_data()
     {
-        QTest::addColumn<int>("imageSize"); // -1: no asset
-        QTest::addColumn<bool>("refuseWrite");
-        QTest::addColumn<bool>("failReadBack");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("written");
-        QTest::newRow("missing") << -1 << false << false << "Missing asset: assets/bin/TVXF.bin" << false;
-        QTest::newRow("short") << 3791 << false << false << "Factory data invalid (3791 bytes)" << false;
-        QTest::newRow("good") << 4000 << false << false << "Factory restored. Click Save to make it persistent." << true;
-        QTest::newRow("refused") << 3792 << true << false << "Factory reset failed" << false;
-        QTest::newRow("read-back fails") << 3792 << false << true
-                                         << "Factory restored, but reading it back failed: the values shown may be stale."
-                                         << true;
+        factoryResetRows(QStringLiteral("assets/bin/TVXF.bin"), 3792, 4000, false);
     }
     void factoryReset()
     {
@@ -381,18 +339,14 @@ private slots:
         Page *page = rig.open();
         page->_selectDetail(10);
         page->_selectLeft(3);
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        ToastLog toasts(page);
         if (refuseWrite)
             rig.dev->failRequest(SysexCodec::kWrite, 5, 1);
         if (failReadBack)
             rig.dev->failRequest(SysexCodec::kRead, 5, 1);
         rig.dev->clearRequests();
         rig.dev->faults.delayMs = 5;
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
-        settle(20);
-        maybeRender(page, QStringLiteral("tavex25-reset-confirm"));
-        QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        answerFactoryReset(rig, page, "confirmButton", QStringLiteral("tavex25-reset-confirm"));
         if (imageSize >= 3792) {
             // Busy: the action buttons are disabled, editing is not.
             rig.waitUntil([page] { return page->isBusy(); }, 1000);
@@ -400,7 +354,7 @@ private slots:
             QVERIFY(!page->monitor()->clearButton()->isEnabled());
             QVERIFY(findIn<kit::Dropdown>(page, QStringLiteral("Preset"))->isEnabled());
         }
-        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        toasts.waitForAny();
         QCOMPARE(toasts.first(), message);
         QVERIFY(!page->isBusy());
         QVERIFY(findIn<QPushButton>(page, QStringLiteral("saveButton"))->isEnabled());
@@ -424,9 +378,7 @@ private slots:
         Page *page = rig.open();
         page->_selectLeft(3);
         rig.dev->clearRequests();
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
-        settle(20);
-        QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        answerFactoryReset(rig, page, "cancelButton");
         settle(50);
         QVERIFY(rig.writes().empty());
         QVERIFY(!page->isBusy());
@@ -438,11 +390,10 @@ private slots:
         Rig rig(usrImage(), globImage(9));
         ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        ToastLog toasts(page);
         chooser.savePath = dir.filePath(QStringLiteral("mine"));
         page->_export();
-        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        toasts.waitForAny();
         QCOMPARE(toasts.last(), QStringLiteral("Exported Preset 8"));
         QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:tavex25-preset8.qzc"));
         QFile file(dir.filePath(QStringLiteral("mine.qzc")));
@@ -452,7 +403,7 @@ private slots:
         // A path that cannot be written is reported, never "Exported".
         chooser.savePath = dir.filePath(QStringLiteral("no/such/folder/x.QZC"));
         page->_export();
-        rig.waitUntil([&] { return toasts.size() == 2; });
+        toasts.waitFor(2);
         QVERIFY2(toasts.last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts.last()));
     }
 
@@ -469,18 +420,17 @@ private slots:
         ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
         page->_selectDetail(10);
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        ToastLog toasts(page);
 
         chooser.openPath = put(QStringLiteral("long.qzc"), Bytes(475, 1));
         page->_import();
-        rig.waitUntil([&] { return toasts.size() == 1; });
+        toasts.waitFor(1);
         QCOMPARE(toasts.last(), QStringLiteral("File format error (475 B, expected 474)"));
         QVERIFY(rig.writes().empty());
 
         chooser.openPath = dir.filePath(QStringLiteral("missing.qzc"));
         page->_import();
-        rig.waitUntil([&] { return toasts.size() == 2; });
+        toasts.waitFor(2);
         QVERIFY2(toasts.last().startsWith(QStringLiteral("Import failed: ")), qPrintable(toasts.last()));
 
         Bytes record = usrImage(9);
@@ -495,7 +445,7 @@ private slots:
         findIn<kit::SysExField>(page, QStringLiteral("sysexField-0"))->editor()->setPlainText(QStringLiteral("01 02"));
         chooser.openPath = put(QStringLiteral("good.qzc"), record);
         page->_import();
-        rig.waitUntil([&] { return toasts.size() == 3; });
+        toasts.waitFor(3);
         QCOMPARE(toasts.last(), QStringLiteral("Imported into Preset 5"));
         QVERIFY(rig.memory(5, 4 * kPreset, kPreset) == record);
         QCOMPARE(findIn<kit::SysExField>(page, QStringLiteral("sysexField-0"))->editor()->toPlainText(),
@@ -507,13 +457,7 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        rig.dev->clearRequests();
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("calibrateButton")), Qt::LeftButton);
-        rig.waitUntil([&] { return !rig.requests(SysexCodec::kRead).empty(); });
-        const auto read = rig.requests(SysexCodec::kRead).front();
-        QCOMPARE(int(read.region), 3);
-        QCOMPARE(read.address, 8u);
-        settle(50);
+        checkCalibrationRead(rig, page);
         maybeRender(page, QStringLiteral("tavex25-calibration"));
     }
 
@@ -521,14 +465,9 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        ToastLog toasts(page);
         page->_selectLeft(3);
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("saveButton")), Qt::LeftButton);
-        rig.waitUntil([&] { return !toasts.isEmpty(); });
-        QCOMPARE(toasts.last(), QStringLiteral("Saved to device"));
-        QCOMPARE(rig.dev->commits(5), 1);
-        QCOMPARE(rig.dev->commits(4), 0);
+        checkSaveCommitsRegionFive(rig, page, toasts);
     }
 };
 

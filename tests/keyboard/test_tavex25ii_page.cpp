@@ -10,6 +10,7 @@
 #include "lib/desktop/pages/tavex25ii/tavex25ii_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/page_actions.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/scripted_chooser.h"
@@ -138,28 +139,14 @@ private slots:
         maybeRender(page, QStringLiteral("tavex25ii-knob"));
     }
 
-    void failedReadShowsThePageText()
-    {
-        Rig rig;
-        rig.dev->failRequest(SysexCodec::kRead, 5, 2);
-        Page *page = rig.open();
-        QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read device config"));
-        QVERIFY(!page->isPollRunning());
-    }
+    void failedReadShowsThePageText() { checkFailedLoad<Rig>(5, 2); }
 
     void editsWriteExactBytes_data()
     {
-        QTest::addColumn<std::function<void(Page *)>>("edit");
-        QTest::addColumn<int>("region");
-        QTest::addColumn<int>("address");
-        QTest::addColumn<Bytes>("bytes");
-        using Edit = std::function<void(Page *)>;
-        const auto drop = [](const char *name, int value) {
-            return Edit([=](Page *p) { findIn<kit::Dropdown>(p, QString::fromLatin1(name))->pick(value); });
-        };
-        const auto type = [](const char *name, const char *text) {
-            return Edit([=](Page *p) { typeInto(findIn<kit::NumberField>(p, QString::fromLatin1(name)), QString::fromUtf8(text)); });
-        };
+        PageEdits<Page>::columns();
+        using Edit = PageEdits<Page>::Edit;
+        const auto drop = PageEdits<Page>::pick;
+        const auto type = PageEdits<Page>::type;
         const auto flip = [](const char *name) {
             return Edit([=](Page *p) { QTest::mouseClick(findIn<kit::ToggleSwitch>(p, QString::fromLatin1(name)), Qt::LeftButton); });
         };
@@ -230,25 +217,7 @@ private slots:
         QTest::newRow("pedal down") << then(section(7), dtype("Down", "7")) << 5 << p1 + 2503 << Bytes{7};
         QTest::newRow("modulation cc") << then(section(8), dtype("CC", "11")) << 5 << p1 + 2496 << Bytes{11};
     }
-    void editsWriteExactBytes()
-    {
-        QFETCH(std::function<void(Page *)>, edit);
-        QFETCH(int, region);
-        QFETCH(int, address);
-        QFETCH(Bytes, bytes);
-        Rig rig;
-        Page *page = rig.open();
-        rig.dev->clearRequests();
-        edit(page);
-        rig.drain(page);
-        const auto writes = rig.requests(SysexCodec::kWrite);
-        QVERIFY(!writes.empty());
-        const auto last = writes.back();
-        QCOMPARE(int(last.region), region);
-        QCOMPARE(int(last.address), address);
-        QVERIFY2(last.data == bytes, "bytes differ");
-        QVERIFY(rig.memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
-    }
+    void editsWriteExactBytes() { PageEdits<Page>::check<Rig>(); }
 
     void padColourIsOneThreeByteWrite()
     {
@@ -444,18 +413,7 @@ private slots:
 
     void factoryReset_data()
     {
-        QTest::addColumn<int>("imageSize"); // -1: no asset
-        QTest::addColumn<bool>("refuseWrite");
-        QTest::addColumn<bool>("failReadBack");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("written");
-        QTest::newRow("missing") << -1 << false << false << "Missing asset: assets/bin/TVX2F.bin" << false;
-        QTest::newRow("short") << 20031 << false << false << "Factory data invalid (20031 bytes)" << false;
-        QTest::newRow("good") << 20100 << false << false << "Factory restored. Click Save to make it persistent." << true;
-        QTest::newRow("refused") << 20032 << true << false << "Factory reset failed" << false;
-        QTest::newRow("read-back fails") << 20032 << false << true
-                                         << "Factory restored, but reading it back failed: the values shown may be stale."
-                                         << true;
+        factoryResetRows(QStringLiteral("assets/bin/TVX2F.bin"), 20032, 20100, false);
     }
     void factoryReset()
     {
@@ -478,18 +436,14 @@ private slots:
         page->_selectPad(0);
         // Text typed but not applied gives way to the restored bytes.
         findIn<kit::SysExField>(page, QStringLiteral("sysexField"))->editor()->setPlainText(QStringLiteral("01 02"));
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        ToastLog toasts(page);
         if (refuseWrite)
             rig.dev->failRequest(SysexCodec::kWrite, 5, 1);
         if (failReadBack)
             rig.dev->failRequest(SysexCodec::kRead, 5, 1);
         rig.dev->clearRequests();
         rig.dev->faults.delayMs = 5;
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
-        settle(20);
-        maybeRender(page, QStringLiteral("tavex25ii-reset-confirm"));
-        QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        answerFactoryReset(rig, page, "confirmButton", QStringLiteral("tavex25ii-reset-confirm"));
         if (imageSize >= 20032) {
             rig.waitUntil([page] { return page->isBusy(); }, 1000);
             for (const char *name : {"saveButton", "exportButton", "importButton", "factoryResetButton", "calibrateButton"})
@@ -497,7 +451,7 @@ private slots:
             QVERIFY(!page->monitor()->clearButton()->isEnabled());
             QVERIFY(findIn<kit::Dropdown>(page, QStringLiteral("presetChoice"))->isEnabled());
         }
-        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        toasts.waitForAny();
         QCOMPARE(toasts.first(), message);
         QVERIFY(!page->isBusy());
         QVERIFY(findIn<QPushButton>(page, QStringLiteral("saveButton"))->isEnabled());
@@ -521,11 +475,10 @@ private slots:
         Rig rig(usrImage(), globImage(6));
         ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        ToastLog toasts(page);
         chooser.savePath = dir.filePath(QStringLiteral("mine"));
         page->_export();
-        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        toasts.waitForAny();
         QCOMPARE(toasts.last(), QStringLiteral("Exported Preset 7"));
         QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:tavex25ii-preset7.qzcII"));
         QFile file(dir.filePath(QStringLiteral("mine.qzcII")));
@@ -545,12 +498,11 @@ private slots:
         Rig rig(usrImage(), globImage(4));
         ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        ToastLog toasts(page);
 
         chooser.openPath = put(QStringLiteral("short.qzcII"), Bytes(2503, 1));
         page->_import();
-        rig.waitUntil([&] { return toasts.size() == 1; });
+        toasts.waitFor(1);
         QCOMPARE(toasts.last(), QStringLiteral("File format error (2503 B, expected 2504)"));
         QVERIFY(rig.writes().empty());
 
@@ -568,7 +520,7 @@ private slots:
         page->_selectPad(0);
         chooser.openPath = put(QStringLiteral("good.qzcII"), record);
         page->_import();
-        rig.waitUntil([&] { return toasts.size() == 2; });
+        toasts.waitFor(2);
         QCOMPARE(toasts.last(), QStringLiteral("Imported into Preset 3"));
         QVERIFY(rig.memory(5, 2 * kPreset, kPreset) == record);
         const Bytes loaded = usrImage();
@@ -582,13 +534,7 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        rig.dev->clearRequests();
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("calibrateButton")), Qt::LeftButton);
-        rig.waitUntil([&] { return !rig.requests(SysexCodec::kRead).empty(); });
-        const auto read = rig.requests(SysexCodec::kRead).front();
-        QCOMPARE(int(read.region), 3);
-        QCOMPARE(read.address, 8u);
-        settle(50);
+        checkCalibrationRead(rig, page);
         maybeRender(page, QStringLiteral("tavex25ii-calibration"));
     }
 
@@ -596,13 +542,8 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("saveButton")), Qt::LeftButton);
-        rig.waitUntil([&] { return !toasts.isEmpty(); });
-        QCOMPARE(toasts.last(), QStringLiteral("Saved to device"));
-        QCOMPARE(rig.dev->commits(5), 1);
-        QCOMPARE(rig.dev->commits(4), 0);
+        ToastLog toasts(page);
+        checkSaveCommitsRegionFive(rig, page, toasts);
     }
 
     void monitorHeaderAndEmptyText()

@@ -11,6 +11,7 @@
 #include "lib/desktop/pages/tavex25mini/tavex25mini_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/test_asset_root.h"
@@ -193,13 +194,10 @@ private slots:
     void failedReadShowsThePageText()
     {
         QFETCH(int, region);
-        Rig rig;
-        rig.dev->failRequest(SysexCodec::kRead, std::uint8_t(region));
-        Page *page = rig.open();
-        QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read device config"));
-        QVERIFY(!page->isPollRunning());
-        // Both reads were issued, the second after the first whatever it gave.
-        QCOMPARE(rig.reads().size(), std::size_t(2));
+        checkFailedLoad<Rig>(region, 1, [](Rig &rig, Page *) {
+            // Both reads were issued, the second after the first whatever it gave.
+            QCOMPARE(rig.reads().size(), std::size_t(2));
+        });
     }
 
     void pollReadsBothBlocksAgainstTheirOwnImages()
@@ -351,15 +349,9 @@ private slots:
         const int generation = page->writeGeneration();
         edit(page);
         rig.drain(page);
-        const auto writes = rig.writes();
-        QVERIFY(!writes.empty());
-        const auto &last = writes.back();
-        QCOMPARE(int(rig.requests(SysexCodec::kWrite).back().region), region);
-        QCOMPARE(int(last.first), address);
-        QVERIFY2(last.second == bytes, toByteArray(last.second).toHex(' ').constData());
-        QVERIFY(rig.memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
+        checkLastWrite(rig, region, address, bytes);
         // Every write counts, in either region.
-        QCOMPARE(page->writeGeneration(), generation + int(writes.size()));
+        QCOMPARE(page->writeGeneration(), generation + int(rig.writes().size()));
     }
 
     void sustainPedalModeShowsThePresetAndFollowsThePort()
@@ -538,8 +530,7 @@ private slots:
         page->_selectTab(Page::GlobTab);
         // Text typed and not applied is replaced by the restored message.
         findIn<kit::SysExField>(page, QStringLiteral("susSysexField"))->editor()->setPlainText(QStringLiteral("F0 01"));
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        ToastLog toasts(page);
         if (refuse)
             rig.dev->failRequest(SysexCodec::kWrite, std::uint8_t(refuse));
         if (failReadBack)
@@ -547,9 +538,7 @@ private slots:
         rig.dev->clearRequests();
         rig.dev->faults.delayMs = 5;
         const int generation = page->writeGeneration();
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
-        settle(20);
-        QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        answerFactoryReset(rig, page, "confirmButton");
         if (imageSize >= 109) {
             rig.waitUntil([page] { return page->isBusy(); }, 1000);
             QVERIFY(page->writeGeneration() > generation);
@@ -560,7 +549,7 @@ private slots:
             page->_poll();
             QVERIFY(!page->isPolling());
         }
-        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        toasts.waitForAny();
         QCOMPARE(toasts.first(), message);
         QVERIFY(!page->isBusy());
         QVERIFY(findIn<QPushButton>(page, QStringLiteral("sustainPedalButton"))->isEnabled());
@@ -596,9 +585,7 @@ private slots:
         Page *page = rig.open();
         rig.dev->clearRequests();
         const int generation = page->writeGeneration();
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
-        settle(20);
-        QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        answerFactoryReset(rig, page, "cancelButton");
         settle(50);
         QVERIFY(rig.writes().empty());
         QVERIFY(!page->isBusy());
@@ -609,13 +596,8 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("saveButton")), Qt::LeftButton);
-        rig.waitUntil([&] { return !toasts.isEmpty(); });
-        QCOMPARE(toasts.last(), QStringLiteral("Saved to device"));
-        QCOMPARE(rig.dev->commits(5), 1);
-        QCOMPARE(rig.dev->commits(4), 0);
+        ToastLog toasts(page);
+        checkSaveCommitsRegionFive(rig, page, toasts);
 
         rig.dev->failRequest(SysexCodec::kWrite, 5);
         typeInto(findIn<kit::NumberField>(page, QStringLiteral("Min Vel")), QStringLiteral("3"));
@@ -629,10 +611,7 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        rig.env.midi().emitFrom(rig.dev, {0x90, 60, 100});
-        rig.waitUntil([page] { return page->monitor()->log()->rowCount() == 1; });
-        QTest::mouseClick(page->monitor()->clearButton(), Qt::LeftButton);
-        QCOMPARE(page->monitor()->log()->rowCount(), 0);
+        checkMonitorShowsAndClears(rig, page, page->monitor(), {0x90, 60, 100}, 1);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "lib/desktop/pages/pads/pad_grid_panel.h"
 #include "lib/desktop/pages/pads/pocket_layout.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
@@ -56,6 +57,9 @@ struct Model {
     std::function<Bytes(unsigned seed)> usrImage;
     // The global block with the given current preset, every pad bank 1.
     std::function<Bytes(std::uint8_t preset)> globImage;
+    QString picture = {};          // the drawing the page is opened with
+    std::uint32_t bankOffset = 0;  // of the pad bank within a preset; 0: the banks are in the global block
+    bool factoryReset = false;     // whether the page offers a factory reset
 
     std::uint32_t usrSize() const { return 4 * presetSize; }
     std::uint32_t recordAddress(int preset, int record) const
@@ -71,10 +75,11 @@ struct Model {
 template <typename Page>
 struct Rig : PageRig {
     Rig(const Model &model, const Bytes &usr, const Bytes &glob)
-        : PageRig(model.port, model.identity, {{4, 0, glob}, {5, 0, usr}}), displayName(model.displayName)
+        : PageRig(model.port, model.identity, {{4, 0, glob}, {5, 0, usr}}), displayName(model.displayName),
+          picture(model.picture)
     {
     }
-    Page *open(bool wait = true) { return PageRig::open<Page>(displayName, QString(), wait); }
+    Page *open(bool wait = true) { return PageRig::open<Page>(displayName, picture, wait); }
     Reads reads() const
     {
         Reads out;
@@ -102,17 +107,9 @@ struct Rig : PageRig {
                 return picker;
         return nullptr;
     }
-    // Collects the page's floating messages.
-    QStringList *toasts(Page *page)
-    {
-        QObject::connect(page, &kit::EditorPage::toastShown, page, [this](const QString &t) { m_toasts << t; });
-        return &m_toasts;
-    }
 
     QString displayName;
-
-private:
-    QStringList m_toasts;
+    QString picture;
 };
 
 // The reads of a block of `size` bytes in one region (chunks of at most 1009).
@@ -171,9 +168,11 @@ inline void applyEdit(QWidget *page, const QString &edit)
     }
 }
 
-// The shown record is record 0 of preset 2: its editors write exactly these bytes.
+// The shown record is record 0 of preset 2: its editors write exactly these bytes; `then` looks at the page
+// after the writes.
 template <typename Page>
-void checkEdit(const Model &m, const QString &edit, const Writes &writes)
+void checkEdit(const Model &m, const QString &edit, const Writes &writes,
+               const std::function<void(Page *)> &then = nullptr)
 {
     Bytes usr = m.usrImage(1);
     usr[m.presetSize] = edit.startsWith(QStringLiteral("sysex")) ? 4 : 0;
@@ -183,6 +182,11 @@ void checkEdit(const Model &m, const QString &edit, const Writes &writes)
     applyEdit(page, edit);
     rig.drain(page);
     QCOMPARE(rig.allWrites(), writes);
+    if (then) {
+        then(page);
+        if (QTest::currentTestFailed())
+            return;
+    }
     if (!edit.startsWith(QStringLiteral("sysex")))
         return;
     // The model holds the message and zeros after it.
@@ -240,6 +244,9 @@ void checkControlKeys(const Model &m)
     dropdown(page, QStringLiteral("Function"))->pick(7);
     rig.drain(page);
     QCOMPARE(rig.memory(5, entry, 1), Bytes{8});
+    QCOMPARE(dropdown(page, QStringLiteral("Function"))->currentText(), QStringLiteral("Latch"));
+    QCOMPARE(page->devicePanel()->target(0)->fill().rgb(),
+             kit::cellColor(page->usr().presets[1].pads[12].color).rgb());
     dropdown(page, QStringLiteral("Pad Bank"))->pick(5);
     rig.drain(page);
     QCOMPARE(dropdown(page, QStringLiteral("Function"))->currentText(), QStringLiteral("Latch"));
@@ -387,18 +394,18 @@ void checkExport(const Model &m)
 {
     Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
     Page *page = rig.open();
-    QStringList *toasts = rig.toasts(page);
+    ToastLog toasts(page);
     ScriptedChooser chooser(rig.env.messenger());
     QTemporaryDir dir;
     const auto exportTo = [&](const QString &name) {
         chooser.savePath = dir.filePath(name);
-        const qsizetype before = toasts->size();
+        const qsizetype before = toasts.size();
         QTest::mouseClick(pageButton(page, "exportButton"), Qt::LeftButton);
-        rig.waitUntil([&] { return toasts->size() > before; });
+        rig.waitUntil([&] { return toasts.size() > before; });
     };
     const QString upper = QStringLiteral("BACKUP.") + m.extension.toUpper();
     exportTo(upper);
-    QCOMPARE(toasts->last(), QStringLiteral("Exported preset 2"));
+    QCOMPARE(toasts.last(), QStringLiteral("Exported preset 2"));
     QCOMPARE(chooser.calls, QStringList{QStringLiteral("saveFile:") + m.fileBase + QStringLiteral("2.") + m.extension});
     QCOMPARE(chooser.titles, QStringList{QStringLiteral("Export preset 2")});
     QCOMPARE(chooser.extensions.first(), QVariantList{m.extension});
@@ -410,21 +417,25 @@ void checkExport(const Model &m)
     exportTo(QStringLiteral("backup"));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("backup.") + m.extension)));
     exportTo(QStringLiteral("missing/folder/x.") + m.extension);
-    QVERIFY2(toasts->last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts->last()));
+    QVERIFY2(toasts.last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts.last()));
 
     rig.dev->failRequest(SysexCodec::kRead, 5);
     exportTo(QStringLiteral("unread.") + m.extension);
-    QCOMPARE(toasts->last(), QStringLiteral("Export failed: could not read preset"));
+    QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read preset"));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("unread.") + m.extension)));
 }
 
 // Import into preset 3: the size refusal with the file's real size, an unreadable file, a refused write and
 // a failed read-back are reported; what is shown is what the device holds.
-inline void importData(const Model &m)
+inline void importColumns()
 {
     QTest::addColumn<int>("size");   // -1: the path is a folder
     QTest::addColumn<int>("refuse"); // 0: none, 1: the write's second chunk, 2: the read-back
     QTest::addColumn<QString>("message");
+}
+inline void importData(const Model &m)
+{
+    importColumns();
     const int n = int(m.presetSize);
     const auto sizeError = [n](int size) {
         return QStringLiteral("File format error (%1 bytes, expected %2)").arg(size).arg(n);
@@ -452,7 +463,7 @@ void checkImport(const Model &m, const std::function<Bytes(Bytes)> &shown)
     auto *field = findIn<kit::SysExField>(page, QStringLiteral("sysexField"));
     QVERIFY(field);
     field->editor()->setPlainText(QStringLiteral("AA BB"));
-    QStringList *toasts = rig.toasts(page);
+    ToastLog toasts(page);
     ScriptedChooser chooser(rig.env.messenger());
     QTemporaryDir dir;
     Bytes file = patternImage(std::size_t(std::max(size, 0)), 5);
@@ -462,6 +473,8 @@ void checkImport(const Model &m, const std::function<Bytes(Bytes)> &shown)
         file[10] = 0xF0;
         file[11] = 0xF7;
         file[m.mapOffset] = 0; // position 0 plays its pad
+        if (m.bankOffset)
+            file[m.bankOffset] = 0; // bank 1: slot 12 still shows record 0
     }
     chooser.openPath = size < 0 ? dir.path() : dir.filePath(QStringLiteral("in.") + m.extension);
     if (size >= 0) {
@@ -475,15 +488,20 @@ void checkImport(const Model &m, const std::function<Bytes(Bytes)> &shown)
         rig.dev->failRequest(SysexCodec::kRead, 5);
     rig.dev->clearRequests();
     QTest::mouseClick(pageButton(page, "importButton"), Qt::LeftButton);
-    rig.waitUntil([&] { return !toasts->isEmpty(); });
-    QVERIFY2(toasts->last().startsWith(message), qPrintable(toasts->last()));
+    toasts.waitForAny();
+    QVERIFY2(toasts.last().startsWith(message), qPrintable(toasts.last()));
     QCOMPARE(chooser.extensions.first(), QVariantList{m.extension});
     QVERIFY(!page->isBusy());
     const bool sent = size == int(m.presetSize);
     QCOMPARE(!rig.writes(5).empty(), sent);
-    if (!sent || refuse == 2)
+    if (!sent)
         return;
     QCOMPARE(rig.writes(5).front().first, 2 * m.presetSize);
+    if (refuse == 2) {
+        // Nothing read back: the screen keeps what it showed.
+        QVERIFY(imagewalk::encode(page->usr()) == shown(usr));
+        return;
+    }
     // Also after a refused write the screen shows what the device holds; the first chunk, with record 0,
     // was taken either way.
     QVERIFY(imagewalk::encode(page->usr()) == shown(rig.memory(5, 0, m.usrSize())));
@@ -504,8 +522,13 @@ void checkWholeBlockActionsDoNotOverlap(const Model &m)
     rig.waitUntil([&] { return chooser.held.has_value(); });
     QVERIFY(page->isBusy());
     for (const char *name : {"exportButton", "importButton", "factoryResetButton", "saveButton"}) {
-        if (QPushButton *b = page->template findChild<QPushButton *>(QString::fromLatin1(name)))
-            QVERIFY2(!b->isEnabled(), name);
+        QPushButton *b = page->template findChild<QPushButton *>(QString::fromLatin1(name));
+        if (!m.factoryReset && qstrcmp(name, "factoryResetButton") == 0) {
+            QVERIFY(!b);
+            continue;
+        }
+        QVERIFY2(b, name);
+        QVERIFY2(!b->isEnabled(), name);
     }
     rig.dev->clearRequests();
     page->_export();
@@ -526,12 +549,7 @@ void checkSave(const Model &m)
 {
     Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
     Page *page = rig.open();
-    QStringList *toasts = rig.toasts(page);
-    QTest::mouseClick(pageButton(page, "saveButton"), Qt::LeftButton);
-    rig.waitUntil([&] { return !toasts->isEmpty(); });
-    QCOMPARE(toasts->last(), QStringLiteral("Saved to device"));
-    QCOMPARE(rig.dev->commits(5), 1);
-    QCOMPARE(rig.dev->commits(4), 0);
+    checkSaveCommitsRegionFive(rig, page, ToastLog(page));
 }
 
 // The monitor lists what arrives after the load, the device's own packets left out, under "Midi Code".

@@ -123,11 +123,7 @@ private slots:
     void failedLoadShowsTheText()
     {
         QFETCH(int, region);
-        LumoRig rig;
-        rig.dev->failRequest(SysexCodec::kRead, std::uint8_t(region));
-        Page *page = rig.open();
-        QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read device config"));
-        QVERIFY(!page->isPollRunning());
+        checkFailedLoad<LumoRig>(region);
     }
 
     void pollRereadsPresetsOnlyWhenThePresetChanges()

@@ -8,6 +8,7 @@
 #include "lib/desktop/pages/tavex37/tavex37_selection.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
@@ -83,14 +84,6 @@ struct Rig : PageRig {
             next += r.count;
         }
         return next == std::uint32_t(p + 1) * kRecord;
-    }
-};
-
-// Collects the page's floating messages.
-struct Toasts : QStringList {
-    explicit Toasts(Page *page)
-    {
-        QObject::connect(page, &kit::EditorPage::toastShown, page, [this](const QString &t) { append(t); });
     }
 };
 
@@ -478,15 +471,11 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        Toasts toasts(page);
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("saveButton")), Qt::LeftButton);
-        rig.waitUntil([&] { return toasts.size() == 1; });
-        QCOMPARE(toasts.last(), QStringLiteral("Saved to device"));
-        QCOMPARE(rig.dev->commits(5), 1);
-        QCOMPARE(rig.dev->commits(4), 0);
+        ToastLog toasts(page);
+        checkSaveCommitsRegionFive(rig, page, toasts);
         rig.dev->faults.failStatus = true;
         page->_saveUsr();
-        rig.waitUntil([&] { return toasts.size() == 2; });
+        toasts.waitFor(2);
         QCOMPARE(toasts.last(), QStringLiteral("Save failed"));
     }
 
@@ -497,11 +486,11 @@ private slots:
         Rig rig(globImage(9), usr);
         ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
-        Toasts toasts(page);
+        ToastLog toasts(page);
 
         chooser.savePath = dir.filePath(QStringLiteral("mine"));
         page->_export();
-        rig.waitUntil([&] { return toasts.size() == 1; });
+        toasts.waitFor(1);
         QCOMPARE(toasts.last(), QStringLiteral("Exported Preset 8"));
         QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:tavex37-preset8.tavex37"));
         QCOMPARE(chooser.titles.last(), QStringLiteral("Export Preset 8"));
@@ -511,17 +500,17 @@ private slots:
 
         chooser.savePath = dir.filePath(QStringLiteral("CAPS.TAVEX37"));
         page->_export();
-        rig.waitUntil([&] { return toasts.size() == 2; });
+        toasts.waitFor(2);
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("CAPS.TAVEX37"))));
 
         chooser.savePath = dir.filePath(QStringLiteral("no/such/folder/x.tavex37"));
         page->_export();
-        rig.waitUntil([&] { return toasts.size() == 3; });
+        toasts.waitFor(3);
         QVERIFY2(toasts.last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts.last()));
 
         rig.dev->failRequest(SysexCodec::kRead, 5, 1);
         page->_export();
-        rig.waitUntil([&] { return toasts.size() == 4; });
+        toasts.waitFor(4);
         QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read config"));
     }
 
@@ -531,10 +520,10 @@ private slots:
         Rig rig;
         ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
-        Toasts toasts(page);
+        ToastLog toasts(page);
         chooser.openPath = writeFile(dir, QStringLiteral("short.tavex37"), Bytes(kRecord - 1, 1));
         page->_import();
-        rig.waitUntil([&] { return toasts.size() == 1; });
+        toasts.waitFor(1);
         QCOMPARE(toasts.last(), QStringLiteral("File format error (18914 B, expected 18915)"));
         QCOMPARE(chooser.extensions.last(), QVariantList{QStringLiteral("tavex37")});
         settle(20);
@@ -561,7 +550,7 @@ private slots:
         Rig rig(globImage(2));
         ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
-        Toasts toasts(page);
+        ToastLog toasts(page);
         const int generation = page->presetGeneration(2);
         const Bytes record = patternImage(kRecord, 77, 256);
         chooser.openPath = writeFile(dir, QStringLiteral("in.tavex37"), record);
@@ -570,7 +559,7 @@ private slots:
         if (failReadBack)
             rig.dev->failRequest(SysexCodec::kRead, 5, 1);
         page->_import();
-        rig.waitUntil([&] { return toasts.size() == 1; });
+        toasts.waitFor(1);
         QCOMPARE(toasts.last(), message);
         QVERIFY(!page->isBusy());
         QVERIFY(rig.dev->commits(5) == 0);
@@ -666,25 +655,17 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        rig.env.midi().emitFrom(rig.dev, {0x90, 0x3C, 0x64});
-        rig.waitUntil([page] { return page->dashboard()->monitor()->log()->rowCount() == 1; });
-        maybeRender(page, QStringLiteral("tavex37-monitor"));
-        QTest::mouseClick(page->dashboard()->monitor()->clearButton(), Qt::LeftButton);
-        QCOMPARE(page->dashboard()->monitor()->log()->rowCount(), 0);
+        checkMonitorShowsAndClears(rig, page, page->dashboard()->monitor(), {0x90, 0x3C, 0x64}, 1,
+                                   QStringLiteral("tavex37-monitor"));
     }
 
     void calibrationReadsRegionThree()
     {
         Rig rig;
         Page *page = rig.open();
-        rig.dev->clearRequests();
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("calibrateButton")), Qt::LeftButton);
-        rig.waitUntil([&] { return !rig.requests(SysexCodec::kRead).empty(); });
-        const auto read = rig.requests(SysexCodec::kRead).front();
-        QCOMPARE(int(read.region), 3);
-        QCOMPARE(read.address, 8u);
+        SimDevice::Request read;
+        checkCalibrationRead(rig, page, &read);
         QCOMPARE(read.count, 160u); // 16 pads
-        settle(50);
         QVERIFY(!findIn<QLabel>(rig.env.view().window(), QString::fromLatin1(theme::kErrorText)));
         maybeRender(page, QStringLiteral("tavex37-calibration"));
     }

@@ -11,6 +11,7 @@
 #include "lib/desktop/pages/zemramixer/zemra_mixer_desktop_page.h"
 #include "lib/desktop/pages/zemramixer/zemra_mixer_device_panel.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
@@ -232,12 +233,7 @@ private slots:
     void failedReadShowsThePageText()
     {
         QFETCH(int, region);
-        Rig rig;
-        rig.dev->failRequest(SysexCodec::kRead, std::uint8_t(region));
-        Page *page = rig.open();
-        QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read device config"));
-        QVERIFY(!page->isPollRunning());
-        QVERIFY(page->monitor() == nullptr);
+        checkFailedLoad<Rig>(region, 1, [](Rig &, Page *page) { QVERIFY(page->monitor() == nullptr); });
     }
 
     void pollReadsTheModeByteOnly()
@@ -332,12 +328,7 @@ private slots:
         const int generation = page->writeGeneration();
         edit(page);
         settle(20);
-        const auto writes = rig.writes();
-        QVERIFY(!writes.empty());
-        QCOMPARE(int(rig.requests(SysexCodec::kWrite).back().region), 5);
-        QCOMPARE(int(writes.back().first), address);
-        QVERIFY2(writes.back().second == bytes, toByteArray(writes.back().second).toHex(' ').constData());
-        QVERIFY(rig.memory(5, std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
+        checkLastWrite(rig, 5, address, bytes);
         // Edits of the presets are not counted, and the mode is not written.
         QCOMPARE(page->writeGeneration(), generation);
         QVERIFY(rig.writes(4).empty());
@@ -566,8 +557,7 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        ToastLog toasts(page);
         rig.dev->failRequest(SysexCodec::kWrite, 4);
         findIn<kit::Dropdown>(page, QStringLiteral("modeSwitch"))->pick(0);
         rig.waitUntil([page] { return !page->isBusy(); });
@@ -585,12 +575,11 @@ private slots:
         Rig rig;
         ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        ToastLog toasts(page);
         rig.dev->clearRequests();
         chooser.savePath = dir.filePath(QStringLiteral("mine.ZEMRA"));
         page->_export();
-        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        toasts.waitForAny();
         QCOMPARE(toasts.last(), QStringLiteral("Exported CC Mode"));
         QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:zemra-mixer-cc.zemra"));
         QCOMPARE(chooser.titles.last(), QStringLiteral("Export CC Mode"));
@@ -605,7 +594,7 @@ private slots:
         rig.pollOnce(page);
         chooser.savePath = dir.filePath(QStringLiteral("daw"));
         page->_export();
-        rig.waitUntil([&] { return toasts.size() == 2; });
+        toasts.waitFor(2);
         QCOMPARE(toasts.last(), QStringLiteral("Exported DAW Mode"));
         QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:zemra-mixer-daw.zemra"));
         QFile daw(dir.filePath(QStringLiteral("daw.zemra")));
@@ -615,11 +604,11 @@ private slots:
         // A failed read and a path that cannot be written are reported, never "Exported".
         rig.dev->failRequest(SysexCodec::kRead, 5);
         page->_export();
-        rig.waitUntil([&] { return toasts.size() == 3; });
+        toasts.waitFor(3);
         QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read config"));
         chooser.savePath = dir.filePath(QStringLiteral("no/such/folder/x.zemra"));
         page->_export();
-        rig.waitUntil([&] { return toasts.size() == 4; });
+        toasts.waitFor(4);
         QVERIFY2(toasts.last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts.last()));
     }
 
@@ -642,8 +631,7 @@ private slots:
         Rig rig(std::uint8_t(modeByte), usr);
         ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        ToastLog toasts(page);
         // Text typed and not applied gives way to the imported bytes.
         auto *field = findIn<kit::SysExField>(page, QStringLiteral("trackSysexField"));
         field->editor()->setPlainText(QStringLiteral("01 02"));
@@ -651,7 +639,7 @@ private slots:
         for (int size : {3140, 3142}) {
             chooser.openPath = putFile(dir, QStringLiteral("wrong.zemra"), Bytes(std::size_t(size), 1));
             page->_import();
-            rig.waitUntil([&] { return !toasts.isEmpty(); });
+            toasts.waitForAny();
             QCOMPARE(toasts.takeLast(), QStringLiteral("File format error (%1 bytes, expected 3141)").arg(size));
         }
         QCOMPARE(chooser.extensions.last(), QVariantList{QStringLiteral("zemra")});
@@ -666,7 +654,7 @@ private slots:
         chooser.openPath = putFile(dir, QStringLiteral("good.zemra"), preset);
         rig.dev->clearRequests();
         page->_import();
-        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        toasts.waitForAny();
         QCOMPARE(toasts.last(), message);
         using Write = std::tuple<int, std::uint32_t, int>;
         QCOMPARE(rig.blockWrites(), std::vector<Write>{Write(5, std::uint32_t(address), int(kPreset))});
@@ -681,7 +669,7 @@ private slots:
 
         chooser.openPath = dir.filePath(QStringLiteral("missing.zemra"));
         page->_import();
-        rig.waitUntil([&] { return toasts.size() == 2; });
+        toasts.waitFor(2);
         QVERIFY2(toasts.last().startsWith(QStringLiteral("Import failed: ")), qPrintable(toasts.last()));
     }
 
@@ -701,8 +689,7 @@ private slots:
         Rig rig;
         ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
+        ToastLog toasts(page);
         // The device took the first chunk only.
         rig.dev->failRequest(SysexCodec::kWrite, 5, 2);
         if (failReadBack)
@@ -710,7 +697,7 @@ private slots:
         chooser.openPath = putFile(dir, QStringLiteral("good.zemra"), Bytes(kPreset, 9));
         rig.dev->clearRequests();
         page->_import();
-        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        toasts.waitForAny();
         QCOMPARE(toasts, QStringList{message});
         QCOMPARE(rig.reads().front(), (std::pair<int, int>{5, 1009}));
         QCOMPARE(page->usr().presets[1].tracks[0].mode.data, failReadBack ? 0 : 9);
@@ -749,24 +736,12 @@ private slots:
 
     void factoryReset_data()
     {
-        QTest::addColumn<int>("imageSize"); // -1: no asset
-        QTest::addColumn<bool>("refuse");
-        QTest::addColumn<bool>("failReadBack");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("written");
-        QTest::newRow("missing") << -1 << false << false << "Missing asset: assets/bin/ZMXF.bin" << false;
-        QTest::newRow("short") << 6281 << false << false << "Factory data invalid (6281 bytes)" << false;
-        QTest::newRow("long") << 6283 << false << false << "Factory data invalid (6283 bytes)" << false;
-        QTest::newRow("good") << 6282 << false << false << "Factory restored. Click Save to make it persistent." << true;
-        QTest::newRow("refused") << 6282 << true << false << "Factory reset failed" << false;
-        QTest::newRow("read-back fails") << 6282 << false << true
-                                         << "Factory restored, but reading it back failed: the values shown may be stale."
-                                         << true;
+        factoryResetRows(kFactory, 6282, 6282, true);
     }
     void factoryReset()
     {
         QFETCH(int, imageSize);
-        QFETCH(bool, refuse);
+        QFETCH(bool, refuseWrite);
         QFETCH(bool, failReadBack);
         QFETCH(QString, message);
         QFETCH(bool, written);
@@ -786,17 +761,14 @@ private slots:
         Rig rig(1, shown);
         Page *page = rig.open();
         findIn<kit::SysExField>(page, QStringLiteral("trackSysexField"))->editor()->setPlainText(QStringLiteral("F0 01"));
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
-        if (refuse)
+        ToastLog toasts(page);
+        if (refuseWrite)
             rig.dev->failRequest(SysexCodec::kWrite, 5);
         if (failReadBack)
             rig.dev->failRequest(SysexCodec::kRead, 5);
         rig.dev->clearRequests();
         rig.dev->faults.delayMs = 5;
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
-        settle(20);
-        QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        answerFactoryReset(rig, page, "confirmButton");
         if (imageSize == 6282) {
             rig.waitUntil([page] { return page->isBusy(); }, 1000);
             QVERIFY(editorsEnabled(page, false));
@@ -805,13 +777,13 @@ private slots:
             page->_poll();
             QVERIFY(!page->isPolling());
         }
-        rig.waitUntil([&] { return !toasts.isEmpty(); });
+        toasts.waitForAny();
         QCOMPARE(toasts.first(), message);
         QVERIFY(!page->isBusy());
         QVERIFY(editorsEnabled(page, true));
         using Write = std::tuple<int, std::uint32_t, int>;
         const std::vector<Write> expected = imageSize == 6282 ? std::vector<Write>{{5, 0, 6282}} : std::vector<Write>{};
-        if (!refuse)
+        if (!refuseWrite)
             QCOMPARE(rig.blockWrites(), expected);
         if (written)
             QVERIFY(rig.memory(5, 0, kBlock) == image);
@@ -825,7 +797,7 @@ private slots:
         const bool reread = imageSize == 6282 && !failReadBack;
         const Bytes device = rig.memory(5, 0, kBlock);
         QCOMPARE(imagewalk::encode(page->usr()) == device, !failReadBack);
-        QCOMPARE(imagewalk::encode(page->usr()) == image, reread && !refuse);
+        QCOMPARE(imagewalk::encode(page->usr()) == image, reread && !refuseWrite);
         const std::size_t slot = trackAt(1, 0) + 5;
         const QString deviceText = sysextext::toText(Bytes(device.begin() + std::ptrdiff_t(slot) + 1,
                                                            device.begin() + std::ptrdiff_t(slot) + 65),
@@ -841,9 +813,7 @@ private slots:
         Rig rig;
         Page *page = rig.open();
         rig.dev->clearRequests();
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
-        settle(20);
-        QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        answerFactoryReset(rig, page, "cancelButton");
         settle(50);
         QVERIFY(rig.dev->requests().empty());
         QVERIFY(!page->isBusy());
@@ -870,17 +840,12 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        QStringList toasts;
-        connect(page, &kit::EditorPage::toastShown, [&](const QString &t) { toasts << t; });
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("saveButton")), Qt::LeftButton);
-        rig.waitUntil([&] { return !toasts.isEmpty(); });
-        QCOMPARE(toasts.last(), QStringLiteral("Saved to device"));
-        QCOMPARE(rig.dev->commits(5), 1);
-        QCOMPARE(rig.dev->commits(4), 0);
+        ToastLog toasts(page);
+        checkSaveCommitsRegionFive(rig, page, toasts);
 
         rig.dev->failRequest(SysexCodec::kWrite, 5);
         typeInto(findIn<kit::NumberField>(editorOf(page, "knobEditor"), QStringLiteral("Min")), QStringLiteral("3"));
-        rig.waitUntil([&] { return toasts.size() == 2; });
+        toasts.waitFor(2);
         QCOMPARE(toasts.last(), QStringLiteral("Write failed"));
         QCOMPARE(page->usr().presets[1].knobs[0].values[1].data, 3);
     }
@@ -890,11 +855,8 @@ private slots:
         Rig rig;
         Page *page = rig.open();
         QCOMPARE(page->monitor()->clearButton()->width(), 140);
-        rig.env.midi().emitFrom(rig.dev, {0x90, 60, 100, 0xB0, 7, 90});
-        rig.waitUntil([page] { return page->monitor()->log()->rowCount() == 2; });
-        maybeRender(page, QStringLiteral("zemra-mixer-monitor"));
-        QTest::mouseClick(page->monitor()->clearButton(), Qt::LeftButton);
-        QCOMPARE(page->monitor()->log()->rowCount(), 0);
+        checkMonitorShowsAndClears(rig, page, page->monitor(), {0x90, 60, 100, 0xB0, 7, 90}, 2,
+                                   QStringLiteral("zemra-mixer-monitor"));
     }
 };
 

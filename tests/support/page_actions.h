@@ -1,0 +1,172 @@
+#pragma once
+
+#include "lib/desktop/pages/kit/editor_page.h"
+#include "lib/desktop/pages/kit/kit_choosers.h"
+#include "lib/desktop/pages/kit/midi_monitor.h"
+#include "lib/desktop/pages/kit/number_field.h"
+#include "tests/support/page_rig.h"
+#include "tests/support/page_widgets.h"
+
+#include <QObject>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+#include <utility>
+
+// Whole-page actions driven through their buttons and dialogs, as a user does them.
+
+// The floating messages a page shows from now on.
+class ToastLog : public QStringList
+{
+public:
+    explicit ToastLog(kit::EditorPage *page)
+    {
+        QObject::connect(page, &kit::EditorPage::toastShown, &m_receiver, [this](const QString &t) { append(t); });
+    }
+    // Waits until the page has shown exactly `count` messages.
+    void waitFor(qsizetype count) const
+    {
+        PageRig::waitUntil([this, count] { return size() == count; });
+    }
+    void waitForAny() const
+    {
+        PageRig::waitUntil([this] { return !isEmpty(); });
+    }
+
+private:
+    QObject m_receiver; // ends the connection with the log
+};
+
+// The last write went to `region` at `address` with `bytes`, and the device holds them.
+inline void checkLastWrite(const PageRig &rig, int region, int address, const Bytes &bytes)
+{
+    const auto writes = rig.requests(SysexCodec::kWrite);
+    QVERIFY(!writes.empty());
+    const auto &last = writes.back();
+    QCOMPARE(int(last.region), region);
+    QCOMPARE(int(last.address), address);
+    QVERIFY2(last.data == bytes, toByteArray(last.data).toHex(' ').constData());
+    QVERIFY(rig.memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
+}
+
+// A table of edits, each a page action, and the write it leaves last.
+template <typename Page>
+struct PageEdits {
+    using Edit = std::function<void(Page *)>;
+    static void columns()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<int>("region");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<Bytes>("bytes");
+    }
+    static Edit pick(const char *name, int value)
+    {
+        return [=](Page *p) { findIn<kit::Dropdown>(p, QString::fromLatin1(name))->pick(value); };
+    }
+    static Edit type(const char *name, const char *text)
+    {
+        return [=](Page *p) { typeInto(findIn<kit::NumberField>(p, QString::fromLatin1(name)), QString::fromUtf8(text)); };
+    }
+    // Makes the row's edit on a freshly opened page.
+    template <typename Rig>
+    static void check()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(int, region);
+        QFETCH(int, address);
+        QFETCH(Bytes, bytes);
+        Rig rig;
+        Page *page = rig.open();
+        rig.dev->clearRequests();
+        edit(page);
+        rig.drain(page);
+        checkLastWrite(rig, region, address, bytes);
+    }
+};
+
+// The factory reset cases of a page whose `size`-byte image at `asset` goes to one block: the image missing, a
+// byte short (a byte long where `longRefused`), good at `goodSize` bytes, its write refused, its read-back failing.
+inline void factoryResetRows(const QString &asset, int size, int goodSize, bool longRefused)
+{
+    QTest::addColumn<int>("imageSize"); // -1: no asset
+    QTest::addColumn<bool>("refuseWrite");
+    QTest::addColumn<bool>("failReadBack");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("written");
+    const auto invalid = [](int n) { return QStringLiteral("Factory data invalid (%1 bytes)").arg(n); };
+    QTest::newRow("missing") << -1 << false << false << QStringLiteral("Missing asset: ") + asset << false;
+    QTest::newRow("short") << size - 1 << false << false << invalid(size - 1) << false;
+    if (longRefused)
+        QTest::newRow("long") << size + 1 << false << false << invalid(size + 1) << false;
+    QTest::newRow("good") << goodSize << false << false
+                          << QStringLiteral("Factory restored. Click Save to make it persistent.") << true;
+    QTest::newRow("refused") << size << true << false << QStringLiteral("Factory reset failed") << false;
+    QTest::newRow("read-back fails")
+        << size << false << true
+        << QStringLiteral("Factory restored, but reading it back failed: the values shown may be stale.") << true;
+}
+
+// The `k`th read of `region` fails while a page opens: it shows its text and does not poll; `then` looks further.
+template <typename Rig>
+void checkFailedLoad(int region, int k = 1,
+                     const std::function<void(Rig &, decltype(std::declval<Rig &>().open()))> &then = nullptr)
+{
+    Rig rig;
+    rig.dev->failRequest(SysexCodec::kRead, std::uint8_t(region), k);
+    auto *page = rig.open();
+    QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read device config"));
+    QVERIFY(!page->isPollRunning());
+    if (then)
+        then(rig, page);
+}
+
+// Clicks the page's factory reset and answers its question with "confirmButton" or "cancelButton"; `picture`
+// names a rendering of the question.
+inline void answerFactoryReset(PageRig &rig, QWidget *page, const char *answer, const QString &picture = QString())
+{
+    QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
+    settle(20);
+    if (!picture.isEmpty())
+        maybeRender(page, picture);
+    QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QString::fromLatin1(answer)), Qt::LeftButton);
+}
+
+// Save commits the user block (region 5) alone and says so in one message.
+inline void checkSaveCommitsRegionFive(PageRig &rig, QWidget *page, const ToastLog &toasts)
+{
+    QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("saveButton")), Qt::LeftButton);
+    toasts.waitFor(toasts.size() + 1);
+    QCOMPARE(toasts.last(), QStringLiteral("Saved to device"));
+    QCOMPARE(rig.dev->commits(5), 1);
+    QCOMPARE(rig.dev->commits(4), 0);
+}
+
+// Calibrate reads the pads' calibration from region 3 at address 8; `seen`, when given, receives that read.
+inline void checkCalibrationRead(PageRig &rig, QWidget *page, SimDevice::Request *seen = nullptr)
+{
+    rig.dev->clearRequests();
+    QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("calibrateButton")), Qt::LeftButton);
+    rig.waitUntil([&] { return !rig.requests(SysexCodec::kRead).empty(); });
+    const SimDevice::Request read = rig.requests(SysexCodec::kRead).front();
+    if (seen)
+        *seen = read;
+    QCOMPARE(int(read.region), 3);
+    QCOMPARE(read.address, 8u);
+    settle(50);
+}
+
+// What the device sends shows in the monitor, `rows` lines of it, and Clear empties the list; `picture` names a
+// rendering of the filled monitor.
+inline void checkMonitorShowsAndClears(PageRig &rig, QWidget *page, kit::MidiMonitor *monitor, const Bytes &sent,
+                                       int rows, const QString &picture = QString())
+{
+    rig.env.midi().emitFrom(rig.dev, sent);
+    rig.waitUntil([&] { return monitor->log()->rowCount() == rows; });
+    if (!picture.isEmpty())
+        maybeRender(page, picture);
+    QTest::mouseClick(monitor->clearButton(), Qt::LeftButton);
+    QCOMPARE(monitor->log()->rowCount(), 0);
+}
