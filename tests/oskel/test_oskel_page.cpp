@@ -330,6 +330,8 @@ private slots:
             expected.emplace_back(24 + 1024 * k, 1024);
         expected.emplace_back(24 + 6144, 20);
         expected.emplace_back(kRefreshAt, 1);
+        // The refresh goes out after the last write's answer, unawaited: it may follow the message.
+        rig.waitUntil([&] { return !rig.writesAt(5, kRefreshAt).empty(); });
         QCOMPARE(rig.writeSizes(), expected);
         const Bytes written = rig.memory(5, 24, 6164);
         QCOMPARE(Bytes(written.begin(), written.begin() + 20),
