@@ -60,6 +60,8 @@ struct EqPageRig : PageRig {
             });
         }
         page = open<OskelDesktopPage>(QStringLiteral("OSKEL"), QStringLiteral("oskel.svg"));
+        // The editor shows once the page has laid out its loaded content, which may take a turn of the loop.
+        waitUntil([this] { return editor() != nullptr; });
         dev->clearRequests();
     }
 
@@ -170,6 +172,7 @@ private slots:
         QVERIFY(!before);
         rig.waitUntil([&] { return rig.editor() != nullptr; });
         QPointer<OskelEqEditor> after = rig.editor();
+        QVERIFY(after);
         QCOMPARE(after->selectedBand(), int(LC));
         QCOMPARE(findIn<kit::NumberField>(after, QStringLiteral("LC Hz"))->box()->text(), QStringLiteral("44"));
         // The box changes preset itself: the poll brings the new patch and again a new editor.
