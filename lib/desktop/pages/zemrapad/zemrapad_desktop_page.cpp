@@ -56,10 +56,6 @@ const QStringList &padTypes()
 // The symbols of the five transport buttons in the button editor's title.
 constexpr const char *kButtonSymbols[] = {"<", ">", "▶", "Ⅱ", "●"};
 
-QString noteHint(std::int64_t value)
-{
-    return value < 0 || value > 127 ? QString() : midinames::noteName(int(value));
-}
 
 } // namespace
 
@@ -415,7 +411,7 @@ QWidget *ZemraPadDesktopPage::buildButtonEditor()
                                   cc));
         rows->addWidget(shownWhen(cellValue(QStringLiteral("LSB"), cell(0)), [mode] { return mode() == 3; }));
         rows->addWidget(shownWhen(pair(cellValue(QStringLiteral("Note"), cell(0)),
-                                       nameHint([this] { return noteHint(_button().values[0].data); })),
+                                       nameHint([this] { return midinames::noteName(_button().values[0].data); })),
                                   [mode] { return mode() == 5; }));
         rows->addWidget(shownWhen(pair(cellValue(QStringLiteral("Value1"), cell(1)),
                                        cellValue(QStringLiteral("Value2"), cell(2))),
@@ -448,7 +444,7 @@ QWidget *ZemraPadDesktopPage::buildPadEditor()
                                        nameHint([this] { return kit::controllerHint(_pad().values[0].data); })),
                                   [type] { return type() == 1 || type() == 2; }));
         rows->addWidget(shownWhen(pair(cellValue(QStringLiteral("Note"), cell(0)),
-                                       nameHint([this] { return noteHint(_pad().values[0].data); })),
+                                       nameHint([this] { return midinames::noteName(_pad().values[0].data); })),
                                   [type] { return type() == 0 || type() == 4; }));
         rows->addWidget(shownWhen(cellValue(QStringLiteral("LSB"), cell(0)), [type] { return type() == 3; }));
         // The value pair's labels follow the type; types 4 to 6 have none.
