@@ -66,20 +66,8 @@ struct ZemraMixerUsrData {
     }
 };
 
-struct ZemraMixerUsrListData {
-    static constexpr std::uint8_t kRegion = 5;
-    static constexpr int kModes = 2;
-    static constexpr std::size_t kPresetSize = 3141;
-    static constexpr std::size_t kSize = kModes * kPresetSize;
-
-    std::array<ZemraMixerUsrData, kModes> presets; // index: the mode
-
-    template <typename Self, typename V>
-    static void walk(Self &self, V &v)
-    {
-        for (auto &preset : self.presets)
-            ZemraMixerUsrData::walk(preset, v);
-    }
+// The two mode presets back to back; `presets` is indexed by the mode.
+struct ZemraMixerUsrListData : imagewalk::RecordList<ZemraMixerUsrData, 2, 3141, 5> {
 
     // Only the whole block is taken: a list of any other length changes nothing.
     void setData(const Bytes &bytes)
