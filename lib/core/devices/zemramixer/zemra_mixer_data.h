@@ -68,7 +68,6 @@ struct ZemraMixerUsrData {
 
 // The two mode presets back to back; `presets` is indexed by the mode.
 struct ZemraMixerUsrListData : imagewalk::RecordList<ZemraMixerUsrData, 2, 3141, 5> {
-
     // Only the whole block is taken: a list of any other length changes nothing.
     void setData(const Bytes &bytes)
     {
