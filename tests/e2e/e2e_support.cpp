@@ -13,13 +13,29 @@
 
 namespace {
 void quiet(const char *) {}
+
+// A probe open can fail for a moment while other servers of this user start or stop (they share one
+// registry of shared memory), so a failed open is retried before the server counts as gone.
+jack_client_t *openProbe(int attempts)
+{
+    jack_set_error_function(quiet);
+    jack_set_info_function(quiet);
+    for (int attempt = 0;; ++attempt) {
+        jack_status_t status{};
+        if (jack_client_t *client = jack_client_open("veloran-e2e-probe", JackNoStartServer, &status))
+            return client;
+        if (attempt + 1 >= attempts) {
+            qInfo("JACK probe failed: status 0x%x", unsigned(status));
+            return nullptr;
+        }
+        QTest::qSleep(20);
+    }
+}
 } // namespace
 
 bool jackRunning()
 {
-    jack_set_error_function(quiet);
-    jack_set_info_function(quiet);
-    jack_client_t *client = jack_client_open("veloran-e2e-probe", JackNoStartServer, nullptr);
+    jack_client_t *client = openProbe(5);
     if (!client)
         return false;
     jack_client_close(client);
@@ -29,7 +45,7 @@ bool jackRunning()
 QStringList ownJackPorts()
 {
     QStringList names;
-    jack_client_t *client = jack_client_open("veloran-e2e-probe", JackNoStartServer, nullptr);
+    jack_client_t *client = openProbe(25);
     if (!client)
         return names;
     const char **ports = jack_get_ports(client, "^Veloran(-[0-9]+)?:", nullptr, 0);
@@ -104,9 +120,15 @@ bool PrivateServer::start()
     m_process.start(QStringLiteral("jackd"), arguments);
     if (!m_process.waitForStarted(5000))
         return false;
-    for (int i = 0; i < 100 && !jackRunning(); ++i)
+    for (int i = 0; i < 100; ++i) {
+        if (jackRunning())
+            return true;
+        if (m_process.state() == QProcess::NotRunning)
+            break;
         QTest::qWait(50);
-    return jackRunning();
+    }
+    qWarning("jackd did not start: %s", m_process.readAll().constData());
+    return false;
 }
 
 void PrivateServer::stop()
