@@ -3,8 +3,13 @@
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
+#include "lib/core/devices/tavex37/tavex37_step_edits.h"
 #include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
+#include "lib/desktop/pages/tavex37/tavex37_device_panel.h"
+#include "lib/desktop/pages/tavex37/tavex37_editors.h"
 #include "lib/desktop/pages/tavex37/tavex37_overlay.h"
+#include "lib/desktop/pages/tavex37/tavex37_patch_panel.h"
+#include "lib/desktop/pages/tavex37/tavex37_sequencer.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
 
@@ -37,14 +42,54 @@ Tavex37Dashboard::Tavex37Dashboard(Tavex37DesktopPage *page) : QObject(page), m_
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_panelSlot = emptySlot(QStringLiteral("devicePanelSlot"), canvas);
-    m_panelSlot->setFixedHeight(kPanelHeight);
-    layout->addWidget(m_panelSlot);
+    layout->addWidget(buildDevicePanel());
     layout->addWidget(buildPresetBar());
     layout->addWidget(buildLowerRow(), 1);
+    m_editors = new Tavex37Editors(page, m_editorSlot, m_globSlot);
 
     m_overlay = new Tavex37Overlay(canvas);
     connect(m_overlay, &Tavex37Overlay::closeRequested, page, &Tavex37DesktopPage::_closeOverlay);
+    auto *overlayColumn = new QVBoxLayout(m_overlay->body());
+    overlayColumn->setContentsMargins(0, 0, 0, 0);
+    m_sequencer = new Tavex37Sequencer(page, m_overlay->body());
+    m_patch = new Tavex37PatchPanel(page, m_overlay->body());
+    overlayColumn->addWidget(m_sequencer);
+    overlayColumn->addWidget(m_patch);
+    m_sequencer->hide();
+    m_patch->hide();
+}
+
+QString Tavex37Dashboard::tavex37EditorAsset(const QString &name)
+{
+    const QString upper = name.toUpper();
+    if (upper == QLatin1String("TAVEX-37 ELITE"))
+        return QString::fromLatin1(Tavex37DevicePanel::kElitePicture);
+    if (upper == QLatin1String("LUMOKEY-37 PLAY"))
+        return QString::fromLatin1(Tavex37DevicePanel::kLumokeyPlayPicture);
+    return QString::fromLatin1(Tavex37DevicePanel::kDefaultPicture);
+}
+
+QWidget *Tavex37Dashboard::buildDevicePanel()
+{
+    m_panelSlot = emptySlot(QStringLiteral("devicePanelSlot"), m_canvas);
+    m_panelSlot->setFixedHeight(kPanelHeight);
+    auto *box = new QVBoxLayout(m_panelSlot);
+    box->setContentsMargins(0, 0, 0, 0);
+    m_panel = new Tavex37DevicePanel(tavex37EditorAsset(m_page->entry().name), m_panelSlot);
+    box->addWidget(m_panel);
+
+    Tavex37DesktopPage *page = m_page;
+    connect(m_panel, &Tavex37DevicePanel::knobTapped, page, [page](int k, Qt::KeyboardModifiers mods) { page->_tapKnob(k, mods); });
+    connect(m_panel, &Tavex37DevicePanel::padTapped, page, [page](int i, Qt::KeyboardModifiers mods) { page->_tapPad(i, mods); });
+    connect(m_panel, &Tavex37DevicePanel::faderTapped, page, [page](int f, Qt::KeyboardModifiers mods) { page->_tapFader(f, mods); });
+    connect(m_panel, &Tavex37DevicePanel::wheelTapped, page, &Tavex37DesktopPage::_tapWheel);
+    connect(m_panel, &Tavex37DevicePanel::buttonTapped, page, &Tavex37DesktopPage::_tapButton);
+    connect(m_panel, &Tavex37DevicePanel::shiftTapped, page, &Tavex37DesktopPage::_tapScale);
+    connect(m_panel, &Tavex37DevicePanel::sectionTapped, page, &Tavex37DesktopPage::_selectSection);
+    connect(m_panel, &Tavex37DevicePanel::knobBankTapped, page, &Tavex37DesktopPage::_switchKnobBank);
+    connect(m_panel, &Tavex37DevicePanel::padBankTapped, page, &Tavex37DesktopPage::_switchPadBank);
+    connect(m_panel, &Tavex37DevicePanel::faderBankTapped, page, &Tavex37DesktopPage::_switchFaderBank);
+    return m_panelSlot;
 }
 
 QPushButton *Tavex37Dashboard::barButton(const QString &text, const char *name, int width)
@@ -108,10 +153,12 @@ QWidget *Tavex37Dashboard::buildLowerRow()
     row->setContentsMargins(0, 4, 0, 0);
     row->setSpacing(10);
 
-    m_monitor = new kit::MidiMonitor({QStringLiteral("Midi Code"), S::of(m_page).tavex37_desktop_clear(),
-                                      QStringLiteral("Waiting for MIDI…"), {}},
-                                     lower);
-    m_monitor->clearButton()->setFixedWidth(120);
+    // An empty log is an empty black box; the keyboard's step reports are the sequencer's, not lines.
+    kit::MidiMonitor::Options monitor{QStringLiteral("Midi Code"), S::of(m_page).tavex37_desktop_clear(), QString(),
+                                      &Tavex37StepEdits::isStepEdit};
+    monitor.clearWidth = 120;
+    monitor.background = Qt::black;
+    m_monitor = new kit::MidiMonitor(std::move(monitor), lower);
     row->addWidget(m_monitor, 30);
 
     auto *editorPanel = new kit::Panel(QString(), lower);
@@ -148,11 +195,31 @@ void Tavex37Dashboard::refresh()
     m_unread->setVisible(!loaded && m_page->presetReadFailed(p));
     m_editorSlot->setEnabled(loaded);
 
+    Tavex37PanelView view;
+    view.section = m_page->section();
+    view.wheel = m_page->wheel();
+    view.buttonSide = m_page->buttonSide();
+    view.chordView = m_page->chordView();
+    view.knobBank = Tavex37DesktopPage::shownBank(m_page->glob().knobBank);
+    view.padBank = Tavex37DesktopPage::shownBank(m_page->glob().padBank);
+    view.faderBank = Tavex37DesktopPage::shownBank(m_page->glob().faderBank);
+    view.knobSel = m_page->knobSel().members();
+    view.padSel = m_page->padSel().members();
+    view.faderSel = m_page->faderSel().members();
+    view.padColors = m_page->_shownPadColors();
+    m_panel->setView(view);
+    m_editors->refresh();
+
     const auto &overlay = m_page->overlay();
-    if (overlay == Tavex37DesktopPage::kSequencer)
+    m_sequencer->setVisible(overlay == Tavex37DesktopPage::kSequencer);
+    m_patch->setVisible(overlay == Tavex37DesktopPage::kPatch);
+    if (overlay == Tavex37DesktopPage::kSequencer) {
         m_overlay->showPanel(QStringLiteral("Sequencer"), kSequencerSize);
-    else if (overlay == Tavex37DesktopPage::kPatch)
+        m_sequencer->refresh();
+    } else if (overlay == Tavex37DesktopPage::kPatch) {
         m_overlay->showPanel(QStringLiteral("Patch"), kPatchSize);
-    else
+        m_patch->refresh();
+    } else {
         m_overlay->hide();
+    }
 }

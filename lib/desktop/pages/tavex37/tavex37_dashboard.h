@@ -7,7 +7,11 @@ class QLabel;
 class QPushButton;
 class QWidget;
 class Tavex37DesktopPage;
+class Tavex37DevicePanel;
+class Tavex37Editors;
 class Tavex37Overlay;
+class Tavex37PatchPanel;
+class Tavex37Sequencer;
 
 namespace kit {
 class Dropdown;
@@ -30,6 +34,9 @@ public:
 
     explicit Tavex37Dashboard(Tavex37DesktopPage *page);
 
+    // The picture of the keyboard for a device-table name: two editions have their own.
+    static QString tavex37EditorAsset(const QString &name);
+
     QWidget *holder() const { return m_holder; }
     QWidget *canvas() const { return m_canvas; }
     // The places that later pieces fill: the device panel, the section's editor, the global settings.
@@ -38,11 +45,16 @@ public:
     QWidget *globSlot() const { return m_globSlot; }
     kit::MidiMonitor *monitor() const { return m_monitor; }
     Tavex37Overlay *overlay() const { return m_overlay; }
+    Tavex37DevicePanel *devicePanel() const { return m_panel; }
+    Tavex37Editors *editors() const { return m_editors; }
+    Tavex37Sequencer *sequencer() const { return m_sequencer; }
+    Tavex37PatchPanel *patchPanel() const { return m_patch; }
 
     // Shows the page's state.
     void refresh();
 
 private:
+    QWidget *buildDevicePanel();
     QWidget *buildPresetBar();
     QWidget *buildLowerRow();
     QPushButton *barButton(const QString &text, const char *name, int width);
@@ -58,4 +70,8 @@ private:
     QWidget *m_editorSlot = nullptr;
     QWidget *m_globSlot = nullptr;
     Tavex37Overlay *m_overlay = nullptr;
+    Tavex37DevicePanel *m_panel = nullptr;
+    Tavex37Editors *m_editors = nullptr;
+    Tavex37Sequencer *m_sequencer = nullptr;
+    Tavex37PatchPanel *m_patch = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
 
+#include "lib/core/devices/tavex37/tavex37_step_edits.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/editor_registry.h"
@@ -130,8 +131,12 @@ QCoro::Task<void> Tavex37DesktopPage::_afterPolled(std::size_t)
 void Tavex37DesktopPage::_afterLoad()
 {
     keepSubscription(connect(transport(), &MidiTransport::rawMidi, this, [this](const Bytes &bytes) {
-        if (isOpen() && m_dashboard)
-            m_dashboard->monitor()->onMidi(bytes);
+        if (!isOpen() || !m_dashboard)
+            return;
+        // The keyboard's step reports change the patterns before the monitor sees the chunk.
+        if (Tavex37StepEdits::handle(m_glob, *m_usr, bytes))
+            rebuild();
+        m_dashboard->monitor()->onMidi(bytes);
     }));
 }
 
