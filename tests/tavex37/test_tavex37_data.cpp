@@ -1,4 +1,5 @@
 #include "lib/core/devices/tavex37/tavex37_data.h"
+#include "lib/core/devices/tavex37/tavex37_seq_blocks.h"
 
 #include <QTest>
 
@@ -188,6 +189,29 @@ private slots:
         QVERIFY(usr->presets[3].loaded);
         QCOMPARE(usr->presets[3].key.channel.data, 0x11);
         QCOMPARE(usr->presets[3].key.channel.addr, 56745);
+    }
+
+    // Each sequencer block is the record's own bytes from its first cell on, ready to be written back as one.
+    void sequencerBlocksAreTheRecordsBytes()
+    {
+        auto usr = std::make_unique<Tavex37UsrData>();
+        const Bytes record = numbered(Tavex37UsrData::kPresetSize);
+        QVERIFY(usr->setData(2, record));
+        const auto base = std::uint32_t(Tavex37UsrData::presetBase(2));
+        const struct {
+            Tavex37SeqBlock block;
+            std::uint32_t offset;
+            std::size_t size;
+        } blocks[] = {{tavex37seq::_drumBlock(usr->presets[2]), 2691, 1056},
+                      {tavex37seq::_keyBlock(usr->presets[2]), 3747, 6976},
+                      {tavex37seq::_liveBlock(usr->presets[2]), 10723, 8192}};
+        for (const auto &b : blocks) {
+            QCOMPARE(b.block.address, base + b.offset);
+            QCOMPARE(b.block.bytes.size(), b.size);
+            QVERIFY(b.block.bytes == Bytes(record.begin() + b.offset, record.begin() + b.offset + std::ptrdiff_t(b.size)));
+        }
+        usr->presets[2].liveSteps[3].vel[1].data = 0x1C5; // a value held beyond a byte goes out as its low bits
+        QCOMPARE(tavex37seq::_liveBlock(usr->presets[2]).bytes[3 * 32 + 21], std::uint8_t(0xC5));
     }
 
     void wrongRecordChangesNothing_data()
