@@ -4,6 +4,7 @@
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/tavex37/tavex37_dashboard.h"
 #include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
+#include "lib/desktop/pages/tavex37/tavex37_device_panel.h"
 #include "lib/desktop/pages/tavex37/tavex37_overlay.h"
 #include "lib/desktop/pages/tavex37/tavex37_selection.h"
 #include "lib/desktop/theme.h"
@@ -668,6 +669,73 @@ private slots:
         QCOMPARE(read.count, 160u); // 16 pads
         QVERIFY(!findIn<QLabel>(rig.env.view().window(), QString::fromLatin1(theme::kErrorText)));
         maybeRender(page, QStringLiteral("tavex37-calibration"));
+    }
+
+    // A click on a control of the dashboard's picture chooses what the page edits, and the picture follows.
+    void pictureClicksChooseWhatIsEdited()
+    {
+        Bytes glob = globImage();
+        glob[6] = 1; // pad bank 2
+        Rig rig(glob);
+        Page *page = rig.open();
+        Tavex37DevicePanel *panel = page->dashboard()->devicePanel();
+        const auto click = [panel](const QString &label, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            for (kit::HotSpot *spot : panel->spots()) {
+                if (spot->accessibleName() == label) {
+                    QTest::mouseClick(spot, Qt::LeftButton, modifiers);
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(click(QStringLiteral("Pad 18")));
+        QVERIFY(click(QStringLiteral("Pad 20"), Qt::ControlModifier));
+        QCOMPARE(page->section(), int(Page::kPad));
+        QCOMPARE(page->padSel().members(), (std::vector<int>{17, 19}));
+        QCOMPARE(editorTitle(page), QStringLiteral("Pad[20]"));
+        QCOMPARE(panel->view().padSel, (std::vector<int>{17, 19}));
+        QVERIFY(click(QStringLiteral("Modulation")));
+        QCOMPARE(editorTitle(page), QStringLiteral("Modulation"));
+        QCOMPARE(panel->view().section, int(Page::kWheel));
+        settle(20);
+        QVERIFY(rig.writes().empty());
+    }
+
+    void eachEditionHasItsPicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("asset");
+        QTest::newRow("pro") << "TAVEX-37 PRO" << Tavex37DevicePanel::kDefaultPicture;
+        QTest::newRow("elite, any case") << "Tavex-37 Elite" << Tavex37DevicePanel::kElitePicture;
+        QTest::newRow("lumokey") << "LUMOKEY-37 PLAY" << Tavex37DevicePanel::kLumokeyPlayPicture;
+        QTest::newRow("another name") << "TAVEX-37" << Tavex37DevicePanel::kDefaultPicture;
+    }
+    void eachEditionHasItsPicture()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, asset);
+        QCOMPARE(Tavex37Dashboard::tavex37EditorAsset(name), asset);
+    }
+
+    // The keyboard's step reports edit the sequencer's pattern and give no monitor line, of any length; other
+    // SysEx does.
+    void stepReportsEditThePatternAndStayOffTheMonitor()
+    {
+        Bytes glob = globImage();
+        glob[29] = 2; // the sequencer's pattern is the shown preset
+        Bytes usr = usrImage();
+        usr[2 * kRecord + 2691 + 1 + 5] = 0; // drum track 0, step 5
+        Rig rig(glob, usr);
+        Page *page = rig.open();
+        kit::MidiMonitor *monitor = page->dashboard()->monitor();
+        rig.env.midi().emitFrom(rig.dev, {0xF0, 0x35, 0x73, 0x64, 0x00, 0x05, 0x01, 0x00, 0xF7, 0xF0, 0x35, 0x73, 0x01, 0xF7});
+        rig.waitUntil([page] { return page->usr().presets[2].drums[0].steps[5].data == 127; });
+        rig.env.midi().emitFrom(rig.dev, {0xF8, 0xFE});
+        rig.env.midi().emitFrom(rig.dev, {0xF0, 0x35, 0x74, 0x01, 0xF7});
+        rig.waitUntil([monitor] { return monitor->log()->rowCount() > 0; });
+        settle(150);
+        QCOMPARE(monitor->log()->rowCount(), 1);
+        QVERIFY(rig.writes().empty());
     }
 };
 

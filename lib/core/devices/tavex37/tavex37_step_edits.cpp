@@ -59,6 +59,11 @@ bool Tavex37StepEdits::isStepEdit(const Bytes &message)
            && message.back() == kEnd;
 }
 
+bool Tavex37StepEdits::isStepReport(const Bytes &message)
+{
+    return message.size() >= 3 && message.front() == kStart && message[1] == 0x35 && message[2] == 0x73;
+}
+
 bool Tavex37StepEdits::apply(Tavex37Usr &preset, const Bytes &message)
 {
     if (!preset.loaded || !isStepEdit(message))

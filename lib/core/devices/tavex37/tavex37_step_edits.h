@@ -26,8 +26,11 @@ public:
     // Applies a chunk's step edits to the sequencer's current pattern; true when any was applied.
     static bool handle(const Tavex37GlobData &glob, Tavex37UsrData &usr, const Bytes &chunk);
 
-    // Whether a span from F0 to F7 is a step edit (the monitor leaves these out).
+    // Whether a span from F0 to F7 is a step edit this keyboard applies.
     static bool isStepEdit(const Bytes &message);
+    // Whether a span from F0 to F7 is one of the keyboard's step reports, of any length: the monitor leaves
+    // these out.
+    static bool isStepReport(const Bytes &message);
 
 private:
     static bool applyDrum(Tavex37Usr &preset, const Bytes &message);

@@ -155,7 +155,7 @@ QWidget *Tavex37Dashboard::buildLowerRow()
 
     // An empty log is an empty black box; the keyboard's step reports are the sequencer's, not lines.
     kit::MidiMonitor::Options monitor{QStringLiteral("Midi Code"), S::of(m_page).tavex37_desktop_clear(), QString(),
-                                      &Tavex37StepEdits::isStepEdit};
+                                      &Tavex37StepEdits::isStepReport};
     monitor.clearWidth = 120;
     monitor.background = Qt::black;
     m_monitor = new kit::MidiMonitor(std::move(monitor), lower);
