@@ -9,6 +9,7 @@
 #include "lib/desktop/pages/lumopadmin/lumopadmin_desktop_page.h"
 #include "lib/desktop/pages/oskel/oskel_desktop_page.h"
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
+#include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
 #include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
 #include "lib/desktop/pages/tavex25mini/tavex25mini_desktop_page.h"
 #include "lib/desktop/pages/zemramixer/zemra_mixer_desktop_page.h"
@@ -18,15 +19,9 @@
 
 namespace {
 
-EditorRow::Handles namesIn(QStringList names)
-{
-    return [names](const DesktopFilterDevice &entry) { return displayNameIn(entry, names); };
-}
-
 std::vector<EditorRow> buildRows()
 {
-    // The fixed order in which the pages are asked. A row whose page exists uses the page's own
-    // handles (Page::handles) and makeEditorPage<Page>; until then the row keeps the names here.
+    // The fixed order in which the pages are asked; each row asks its page's own handles.
     return {
         // ZemraPad
         {QStringLiteral("ZemraPadDesktopPage"), &ZemraPadDesktopPage::handles, &makeEditorPage<ZemraPadDesktopPage>},
@@ -40,9 +35,7 @@ std::vector<EditorRow> buildRows()
         {QStringLiteral("ZemraMixerDesktopPage"), &ZemraMixerDesktopPage::handles,
          &makeEditorPage<ZemraMixerDesktopPage>},
         // Tavex37
-        {QStringLiteral("Tavex37DesktopPage"),
-         namesIn({QStringLiteral("TAVEX-37 PRO"), QStringLiteral("TAVEX-37 ELITE"), QStringLiteral("LUMOKEY-37 PLAY")}),
-         {}},
+        {QStringLiteral("Tavex37DesktopPage"), &Tavex37DesktopPage::handles, &makeEditorPage<Tavex37DesktopPage>},
         // Tavex25
         {QStringLiteral("Tavex25DesktopPage"), &Tavex25DesktopPage::handles, &makeEditorPage<Tavex25DesktopPage>},
         // Tavex25II

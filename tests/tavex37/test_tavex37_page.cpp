@@ -1,5 +1,6 @@
 #include "lib/core/data/image_walk.h"
 #include "lib/core/devices/tavex37/tavex37_data.h"
+#include "lib/desktop/editor_registry.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/tavex37/tavex37_dashboard.h"
@@ -113,9 +114,13 @@ private slots:
 
     void handlesTheThreeEditions()
     {
-        for (const char *name : {"TAVEX-37 PRO", "tavex-37 elite", "LumoKey-37 Play"})
+        for (const char *name : {"TAVEX-37 PRO", "tavex-37 elite", "LumoKey-37 Play"}) {
             QVERIFY(Page::handles(DesktopFilterDevice{QString::fromLatin1(name), {}}));
+            QCOMPARE(editorRowFor(DesktopFilterDevice{QString::fromLatin1(name), {}})->page,
+                     QStringLiteral("Tavex37DesktopPage"));
+        }
         QVERIFY(!Page::handles(DesktopFilterDevice{QStringLiteral("TAVEX25"), {}}));
+        QCOMPARE(editorRows()[4].page, QStringLiteral("Tavex37DesktopPage")); // asked fifth
     }
 
     void loadReadsTheGlobalBlockThenTheShownPreset()
