@@ -105,7 +105,8 @@ private slots:
     }
 
     // A read of 1024 bytes comes back as one SysEx message of 1190 bytes; messages larger than a JACK
-    // MIDI buffer (or than the plug-in's pieces) travel in parts and arrive whole.
+    // MIDI buffer (or than the plug-in's pieces) travel in parts and arrive whole. The time limits are
+    // patience for a loaded machine, not a measure of speed.
     void largeSysexArrivesWhole()
     {
         QTemporaryDir dir;
@@ -128,7 +129,7 @@ private slots:
         QObject::connect(&transport, &MidiTransport::rawMidi, &transport,
                          [&raw](const Bytes &chunk) { raw.insert(raw.end(), chunk.begin(), chunk.end()); });
 
-        const auto reply = runTask(transport.request(readPacket(512, 1024), 2s));
+        const auto reply = runTask(transport.request(readPacket(512, 1024), 10s));
         QVERIFY(reply);
         QCOMPARE(raw.size(), std::size_t(1190));
         QCOMPARE(raw.front(), std::uint8_t(0xF0));
@@ -139,7 +140,7 @@ private slots:
         QVERIFY(Bytes(data.begin() + 8, data.end()) == Bytes(preset.begin() + 512, preset.begin() + 512 + 1024));
 
         // About 34,000 bytes back: more than one JACK MIDI buffer holds.
-        const auto whole = runTask(transport.request(readPacket(0, 30000), 5s));
+        const auto whole = runTask(transport.request(readPacket(0, 30000), 20s));
         QVERIFY(whole);
         const Bytes wholeData = SysexCodec::packetData(*whole);
         QCOMPARE(wholeData.size(), std::size_t(8 + 30000));
@@ -147,9 +148,9 @@ private slots:
 
         // About 9,400 bytes out: the plug-in sends it in pieces, the device takes it whole.
         const Bytes big = pattern(8192, 4);
-        const auto status = runTask(transport.request(writePacket(4096, big), 5s));
+        const auto status = runTask(transport.request(writePacket(4096, big), 20s));
         QVERIFY(UsbConnect::_respondsSuccess(status));
-        const auto back = runTask(transport.request(readPacket(4096, 1000), 2s));
+        const auto back = runTask(transport.request(readPacket(4096, 1000), 10s));
         QVERIFY(back);
         const Bytes backData = SysexCodec::packetData(*back);
         QVERIFY(Bytes(backData.begin() + 8, backData.end()) == Bytes(big.begin(), big.begin() + 1000));

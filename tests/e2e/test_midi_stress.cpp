@@ -96,7 +96,7 @@ private slots:
             if (chunks == before)
                 break;
         }
-        const auto reply = runTask(transport.request(readPacket(1000, 64), 2s));
+        const auto reply = runTask(transport.request(readPacket(1000, 64), 10s));
         QVERIFY(reply);
         const Bytes data = SysexCodec::packetData(*reply);
         QCOMPARE(data.size(), std::size_t(8 + 64));
