@@ -39,52 +39,54 @@ Bytes patchFile(int k)
     return syxBytes(unsigned(k) + 7, std::size_t(1234 + 37 * k));
 }
 
-// Every patch file in the asset folder, but the one left out (-1: none).
-void putPatches(TestAssetRoot &assets, int leftOut = -1)
-{
-    for (int k = 0; k < int(Patches::kRomPatches.size()); ++k) {
-        if (k != leftOut)
-            assets.put(Patches::assetOf(QString::fromLatin1(Patches::kRomPatches[std::size_t(k)])),
-                       toByteArray(patchFile(k)));
+// The page open on its patch overlay over a keyboard that keeps what it is sent, with every generated patch
+// file installed but the one left out (-1: none).
+struct PatchScene {
+    explicit PatchScene(int leftOut = -1)
+    {
+        for (int k = 0; k < int(Patches::kRomPatches.size()); ++k) {
+            if (k != leftOut)
+                assets.put(Patches::assetOf(QString::fromLatin1(Patches::kRomPatches[std::size_t(k)])),
+                           toByteArray(patchFile(k)));
+        }
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("patchButton")), Qt::LeftButton);
+        before = rig.env.midi().sent().size();
     }
-}
 
-// The sends to the device from the given one on.
-std::vector<Bytes> sentSince(Rig &rig, std::size_t from)
-{
-    std::vector<Bytes> out;
-    const auto &sent = rig.env.midi().sent();
-    const QString id = rig.env.midi().idOf(rig.dev);
-    for (std::size_t i = from; i < sent.size(); ++i) {
-        if (sent[i].id == id)
-            out.push_back(sent[i].data);
+    // What the device was sent since the overlay opened.
+    std::vector<Bytes> sent()
+    {
+        std::vector<Bytes> out;
+        const auto &all = rig.env.midi().sent();
+        const QString id = rig.env.midi().idOf(rig.dev);
+        for (std::size_t i = before; i < all.size(); ++i) {
+            if (all[i].id == id)
+                out.push_back(all[i].data);
+        }
+        return out;
     }
-    return out;
-}
+    // The same, once there are at least `count` sends (and a moment for any further one).
+    std::vector<Bytes> sent(std::size_t count)
+    {
+        rig.waitUntil([&] { return sent().size() >= count; });
+        settle(10);
+        return sent();
+    }
 
-// Waits until the device has seen `count` sends from the given one on; those sends.
-std::vector<Bytes> sendsSince(Rig &rig, std::size_t from, std::size_t count)
-{
-    rig.waitUntil([&] { return sentSince(rig, from).size() >= count; });
-    settle(10);
-    return sentSince(rig, from);
-}
+    kit::Dropdown *romList() const { return findIn<kit::Dropdown>(page, QStringLiteral("romPatchChooser")); }
+    void importSyx() const
+    {
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("importSyxButton")), Qt::LeftButton);
+    }
+    kit::Toast::Kind toastKind() const { return page->findChild<kit::Toast *>()->kind(); }
 
-Patches *openPatches(Page *page)
-{
-    QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("patchButton")), Qt::LeftButton);
-    return page->dashboard()->patchPanel();
-}
-
-kit::Dropdown *romList(Page *page)
-{
-    return findIn<kit::Dropdown>(page, QStringLiteral("romPatchChooser"));
-}
-
-kit::Toast::Kind toastKind(Page *page)
-{
-    return page->findChild<kit::Toast *>()->kind();
-}
+    TestAssetRoot assets;
+    Rig rig;
+    ScriptedChooser chooser{rig.env.messenger()};
+    Page *page = rig.open();
+    ToastLog toasts{page};
+    std::size_t before = 0;
+};
 
 } // namespace
 
@@ -97,27 +99,27 @@ private slots:
 
     void patchButtonOpensTheOverlayWithTheList()
     {
-        Rig rig;
-        Page *page = rig.open();
-        const std::size_t before = rig.env.midi().sent().size();
-        Patches *patches = openPatches(page);
+        PatchScene scene;
+        Page *page = scene.page;
         QCOMPARE(page->overlay().value_or(-1), int(Page::kPatch));
         Tavex37Overlay *overlay = page->dashboard()->overlay();
         QVERIFY(overlay->isVisible());
         QCOMPARE(overlay->panel()->size(), Tavex37Dashboard::kPatchSize);
-        QVERIFY(patches->isVisible());
+        QVERIFY(page->dashboard()->patchPanel()->isVisible());
         QVERIFY(!page->dashboard()->sequencer()->isVisible());
 
-        const kit::Options &options = romList(page)->options();
+        const kit::Options &options = scene.romList()->options();
         QCOMPARE(options.size(), std::size_t(33));
         QCOMPARE(options.front(), std::make_pair(0, QStringLiteral("— Select —")));
         QCOMPARE(options[1], std::make_pair(1, QStringLiteral("rom1a")));
         QCOMPARE(options[9], std::make_pair(9, QStringLiteral("vrc101a")));
         QCOMPARE(options.back(), std::make_pair(32, QStringLiteral("vrc112b")));
-        QCOMPARE(romList(page)->shownValue(), 0);
+        QCOMPARE(scene.romList()->shownValue(), 0);
         QVERIFY(findIn<QPushButton>(page, QStringLiteral("importSyxButton")));
         // Opening sends nothing and writes nothing.
-        QVERIFY(sentSince(rig, before).empty());
+        settle(20);
+        QVERIFY(scene.sent().empty());
+        QVERIFY(scene.rig.writes().empty());
         maybeRender(page, QStringLiteral("tavex37-patch"));
     }
 
@@ -134,76 +136,59 @@ private slots:
     {
         QFETCH(int, entry);
         QFETCH(QString, message);
-        TestAssetRoot assets;
-        putPatches(assets);
-        Rig rig;
-        Page *page = rig.open();
-        openPatches(page);
-        ToastLog toasts(page);
-        const std::size_t before = rig.env.midi().sent().size();
-        romList(page)->pick(entry);
-        toasts.waitFor(1);
-        QCOMPARE(toasts.last(), message);
-        QCOMPARE(toastKind(page), kit::Toast::Kind::Info);
+        PatchScene scene;
+        scene.romList()->pick(entry);
+        scene.toasts.waitFor(1);
+        QCOMPARE(scene.toasts.last(), message);
+        QCOMPARE(scene.toastKind(), kit::Toast::Kind::Info);
         // One send, the file's bytes as they are.
-        QCOMPARE(sendsSince(rig, before, 1), std::vector<Bytes>{patchFile(entry - 1)});
-        QCOMPARE(romList(page)->shownValue(), entry);
-        QVERIFY(rig.writes().empty());
+        QCOMPARE(scene.sent(1), std::vector<Bytes>{patchFile(entry - 1)});
+        QCOMPARE(scene.romList()->shownValue(), entry);
+        QVERIFY(scene.rig.writes().empty());
     }
 
     void theListKeepsItsPickAndEveryPickSends()
     {
-        TestAssetRoot assets;
-        putPatches(assets);
-        Rig rig;
-        Page *page = rig.open();
-        openPatches(page);
-        ToastLog toasts(page);
-        const std::size_t before = rig.env.midi().sent().size();
-        romList(page)->pick(3);
-        romList(page)->pick(3); // the patch already shown is sent again
-        toasts.waitFor(2);
-        QCOMPARE(sendsSince(rig, before, 2), (std::vector<Bytes>{patchFile(2), patchFile(2)}));
+        PatchScene scene;
+        Page *page = scene.page;
+        scene.romList()->pick(3);
+        scene.romList()->pick(3); // the patch already shown is sent again
+        scene.toasts.waitFor(2);
+        QCOMPARE(scene.sent(2), (std::vector<Bytes>{patchFile(2), patchFile(2)}));
 
         // "— Select —" sends nothing and is shown.
-        romList(page)->pick(0);
+        scene.romList()->pick(0);
         settle(20);
-        QCOMPARE(toasts.size(), 2);
-        QCOMPARE(sentSince(rig, before).size(), std::size_t(2));
-        QCOMPARE(romList(page)->shownValue(), 0);
+        QCOMPARE(scene.toasts.size(), 2);
+        QCOMPARE(scene.sent().size(), std::size_t(2));
+        QCOMPARE(scene.romList()->shownValue(), 0);
 
         // Closed and opened again, the list shows the last pick.
-        romList(page)->pick(12);
-        QCOMPARE(sendsSince(rig, before, 3).back(), patchFile(11));
+        scene.romList()->pick(12);
+        QCOMPARE(scene.sent(3).back(), patchFile(11));
         QTest::keyClick(page->dashboard()->overlay()->panel(), Qt::Key_Escape);
         QVERIFY(!page->overlay());
-        openPatches(page);
-        QCOMPARE(romList(page)->shownValue(), 12);
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("patchButton")), Qt::LeftButton);
+        QCOMPARE(scene.romList()->shownValue(), 12);
         QCOMPARE(page->dashboard()->patchPanel()->romPatch(), 12);
         maybeRender(page, QStringLiteral("tavex37-patch-picked"));
-        QVERIFY(rig.writes().empty());
+        QVERIFY(scene.rig.writes().empty());
     }
 
     void aMissingPatchFileSaysSoAndSendsNothing()
     {
-        TestAssetRoot assets;
-        putPatches(assets, 3);
-        Rig rig;
-        Page *page = rig.open();
-        openPatches(page);
-        ToastLog toasts(page);
-        const std::size_t before = rig.env.midi().sent().size();
-        romList(page)->pick(4);
-        toasts.waitFor(1);
-        QCOMPARE(toasts.last(), QStringLiteral("Patch load failed: Missing asset: assets/rom1b/rom2b.syx"));
-        QCOMPARE(toastKind(page), kit::Toast::Kind::Failure);
+        PatchScene scene(3);
+        scene.romList()->pick(4);
+        scene.toasts.waitFor(1);
+        QCOMPARE(scene.toasts.last(), QStringLiteral("Patch load failed: Missing asset: assets/rom1b/rom2b.syx"));
+        QCOMPARE(scene.toastKind(), kit::Toast::Kind::Failure);
         settle(20);
-        QVERIFY(sentSince(rig, before).empty());
+        QVERIFY(scene.sent().empty());
 
         // The installed ones still go.
-        romList(page)->pick(5);
-        toasts.waitFor(2);
-        QCOMPARE(sendsSince(rig, before, 1), std::vector<Bytes>{patchFile(4)});
+        scene.romList()->pick(5);
+        scene.toasts.waitFor(2);
+        QCOMPARE(scene.sent(1), std::vector<Bytes>{patchFile(4)});
     }
 
     void importSendsThePickedFileUnchanged_data()
@@ -226,52 +211,40 @@ private slots:
         QFETCH(bool, sent);
         QTemporaryDir dir;
         const Bytes bytes = syxBytes(3, std::size_t(std::max<qint64>(size, 0)));
-        QString path = writeFile(dir, QStringLiteral("mine.syx"), bytes);
-        if (size == -1)
+        const QString path = writeFile(dir, QStringLiteral("mine.syx"), bytes);
+        if (size < 0)
             QFile::remove(path);
-        if (size == -2) {
-            QFile::remove(path);
+        if (size == -2)
             QDir(dir.path()).mkdir(QStringLiteral("mine.syx"));
-        }
-        Rig rig;
-        Page *page = rig.open();
-        ScriptedChooser chooser(rig.env.messenger());
-        chooser.openPath = path;
-        openPatches(page);
-        ToastLog toasts(page);
-        const std::size_t before = rig.env.midi().sent().size();
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("importSyxButton")), Qt::LeftButton);
-        toasts.waitFor(1);
-        QCOMPARE(toasts.last(), message.contains(QLatin1String("%1")) ? message.arg(path) : message);
-        QCOMPARE(toastKind(page), sent ? kit::Toast::Kind::Info : kit::Toast::Kind::Failure);
-        QCOMPARE(chooser.calls, QStringList(QStringLiteral("openFile:")));
-        QCOMPARE(chooser.extensions.last(), QVariantList{QStringLiteral("syx")});
-        QCOMPARE(sendsSince(rig, before, sent ? 1 : 0), sent ? std::vector<Bytes>{bytes} : std::vector<Bytes>{});
-        QVERIFY(rig.writes().empty());
+        PatchScene scene;
+        scene.chooser.openPath = path;
+        scene.importSyx();
+        scene.toasts.waitFor(1);
+        QCOMPARE(scene.toasts.last(), message.contains(QLatin1String("%1")) ? message.arg(path) : message);
+        QCOMPARE(scene.toastKind(), sent ? kit::Toast::Kind::Info : kit::Toast::Kind::Failure);
+        QCOMPARE(scene.chooser.calls, QStringList(QStringLiteral("openFile:")));
+        QCOMPARE(scene.chooser.extensions.last(), QVariantList{QStringLiteral("syx")});
+        QCOMPARE(scene.sent(sent ? 1 : 0), sent ? std::vector<Bytes>{bytes} : std::vector<Bytes>{});
+        QVERIFY(scene.rig.writes().empty());
     }
 
     void aCancelledOrAbandonedImportSendsNothing()
     {
         QTemporaryDir dir;
-        Rig rig;
-        Page *page = rig.open();
-        ScriptedChooser chooser(rig.env.messenger());
-        openPatches(page);
-        ToastLog toasts(page);
-        const std::size_t before = rig.env.midi().sent().size();
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("importSyxButton")), Qt::LeftButton);
-        rig.waitUntil([&] { return chooser.calls.size() == 1; });
+        PatchScene scene;
+        scene.importSyx();
+        scene.rig.waitUntil([&] { return scene.chooser.calls.size() == 1; });
         settle(20);
-        QVERIFY(toasts.isEmpty());
+        QVERIFY(scene.toasts.isEmpty());
 
         // The page closes while the chooser is open: the file picked afterwards is not sent.
-        chooser.hold = true;
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("importSyxButton")), Qt::LeftButton);
-        rig.waitUntil([&] { return chooser.held.has_value(); });
-        rig.close();
-        chooser.held->success(QCborValue(writeFile(dir, QStringLiteral("late.syx"), syxBytes(5, 300))));
+        scene.chooser.hold = true;
+        scene.importSyx();
+        scene.rig.waitUntil([&] { return scene.chooser.held.has_value(); });
+        scene.rig.close();
+        scene.chooser.held->success(QCborValue(writeFile(dir, QStringLiteral("late.syx"), syxBytes(5, 300))));
         settle(20);
-        QVERIFY(sentSince(rig, before).empty());
+        QVERIFY(scene.sent().empty());
     }
 };
 
