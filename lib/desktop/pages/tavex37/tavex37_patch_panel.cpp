@@ -55,11 +55,11 @@ void Tavex37PatchPanel::_patchBody()
     column->addWidget(divider);
     column->addWidget(kit::sectionLabel(QStringLiteral("CUSTOM"), this));
 
-    m_import = kit::button(QStringLiteral("Import .syx…"), QStringLiteral("outlined"), this);
-    m_import->setObjectName(QStringLiteral("importSyxButton"));
-    m_import->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    connect(m_import, &QPushButton::clicked, this, [this] { _importSyx(); });
-    column->addWidget(m_import, 0, Qt::AlignLeft);
+    QPushButton *import = kit::button(QStringLiteral("Import .syx…"), QStringLiteral("outlined"), this);
+    import->setObjectName(QStringLiteral("importSyxButton"));
+    import->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    connect(import, &QPushButton::clicked, this, [this] { _importSyx(); });
+    column->addWidget(import, 0, Qt::AlignLeft);
     column->addStretch(1);
 }
 

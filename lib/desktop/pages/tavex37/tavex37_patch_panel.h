@@ -9,7 +9,6 @@
 
 #include <array>
 
-class QPushButton;
 class Tavex37DesktopPage;
 
 namespace kit {
@@ -57,5 +56,4 @@ private:
     Tavex37DesktopPage *m_page;
     int m_romPatch = 0;
     kit::Dropdown *m_rom = nullptr;
-    QPushButton *m_import = nullptr;
 };
