@@ -55,11 +55,11 @@ void Tavex37PatchPanel::_patchBody()
     column->addWidget(divider);
     column->addWidget(kit::sectionLabel(QStringLiteral("CUSTOM"), this));
 
-    QPushButton *import = kit::button(QStringLiteral("Import .syx…"), QStringLiteral("outlined"), this);
-    import->setObjectName(QStringLiteral("importSyxButton"));
-    import->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    connect(import, &QPushButton::clicked, this, [this] { _importSyx(); });
-    column->addWidget(import, 0, Qt::AlignLeft);
+    QPushButton *importButton = kit::button(QStringLiteral("Import .syx…"), QStringLiteral("outlined"), this);
+    importButton->setObjectName(QStringLiteral("importSyxButton"));
+    importButton->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    connect(importButton, &QPushButton::clicked, this, [this] { _importSyx(); });
+    column->addWidget(importButton, 0, Qt::AlignLeft);
     column->addStretch(1);
 }
 
