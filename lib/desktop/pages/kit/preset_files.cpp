@@ -3,24 +3,12 @@
 #include "lib/core/platform/file_chooser.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/pages/kit/editor_page.h"
-#include "lib/desktop/platform_services.h"
+#include "lib/desktop/pages/kit/user_files.h"
 
 #include <QDebug>
 #include <QFileInfo>
 
 namespace kit {
-
-namespace {
-
-FileChooser &chooserOf(EditorPage *page)
-{
-    PlatformServices *services = PlatformServices::of(page);
-    if (!services)
-        throw FileError("No file chooser");
-    return services->files();
-}
-
-} // namespace
 
 QString PresetFiles::suggestedName(int p) const
 {
