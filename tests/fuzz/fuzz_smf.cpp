@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(a.tick == b.tick && a.channel == b.channel && a.note == b.note && a.velocity == b.velocity);
     }
 
+    if (notes.empty())
+        return 0;
     // Placed into each sequencer block, the notes keep to the block's size and the live grid's free mark.
     static const auto preset = std::make_unique<Tavex37Usr>();
     for (const tavex37midi::Mode mode : {tavex37midi::kDrum, tavex37midi::kKey, tavex37midi::kLive}) {

@@ -97,6 +97,50 @@ QStringList liveSlots(const Tavex37Usr &p)
     return out;
 }
 
+// What the mode's block holds.
+QStringList heldIn(const Tavex37Usr &p, Mode mode)
+{
+    switch (mode) {
+    case kDrum:
+        return drumHits(p) + drumChannels(p);
+    case kKey:
+        return keyNotes(p);
+    case kLive:
+        break;
+    }
+    return liveSlots(p);
+}
+
+// Where each block lies in the record.
+struct BlockPlace {
+    std::size_t offset;
+    std::size_t size;
+};
+const BlockPlace kBlocks[] = {{2691, tavex37seq::kDrumBlockSize},
+                              {3747, tavex37seq::kKeyBlockSize},
+                              {10723, tavex37seq::kLiveBlockSize}};
+
+Tavex37SeqBlock blockOf(const Tavex37Usr &p, Mode mode)
+{
+    switch (mode) {
+    case kDrum:
+        return tavex37seq::_drumBlock(p);
+    case kKey:
+        return tavex37seq::_keyBlock(p);
+    case kLive:
+        break;
+    }
+    return tavex37seq::_liveBlock(p);
+}
+
+// The record less the mode's block.
+Bytes outside(Bytes record, Mode mode)
+{
+    const auto from = record.begin() + std::ptrdiff_t(kBlocks[mode].offset);
+    record.erase(from, from + std::ptrdiff_t(kBlocks[mode].size));
+    return record;
+}
+
 QStringList notesOf(const SmfTrack &notes)
 {
     QStringList out;
@@ -245,61 +289,35 @@ private slots:
                  (std::vector<int>{120, 0x89, 0x24, 0x00}));
     }
 
-    void importDrum_data()
+    // Each import rebuilds its block only: a drum track keeps its note, the other blocks and the rest of the
+    // record stay as they were. Every drum track plays note 36 + track but track 15, which plays 40.
+    void import_data()
     {
+        QTest::addColumn<Mode>("mode");
         QTest::addColumn<SmfTrack>("notes");
-        QTest::addColumn<QStringList>("hits");
-        QTest::addColumn<QStringList>("channels");
-        // Tracks play notes 36 + track; track 2 plays 38.
-        QTest::newRow("a remainder of half a step stays, more goes on")
+        QTest::addColumn<QStringList>("held");
+        QTest::newRow("drum: a remainder of half a step stays, more goes on") << kDrum
             << SmfTrack{{36, 10, 3, 38, 100}, {37, 10, 4, 38, 90}}
-            << QStringList{"track 2 step 1: 100", "track 2 step 2: 90"} << QStringList{"track 2: ch 4"};
-        QTest::newRow("every track on the note takes it")
-            << SmfTrack{{0, 0, 9, 40, 7}} << QStringList{"track 4 step 0: 7", "track 15 step 0: 7"}
-            << QStringList{"track 4: ch 9", "track 15: ch 9"};
-        QTest::newRow("a later note on the same step overwrites")
-            << SmfTrack{{24, 5, 1, 36, 20}, {30, 5, 2, 36, 30}} << QStringList{"track 0 step 1: 30"}
-            << QStringList{"track 0: ch 2"};
-        QTest::newRow("steps outside 0..63 and notes on no track are dropped")
+            << QStringList{"track 2 step 1: 100", "track 2 step 2: 90", "track 2: ch 4"};
+        QTest::newRow("drum: every track on the note takes it") << kDrum
+            << SmfTrack{{0, 0, 9, 40, 7}}
+            << QStringList{"track 4 step 0: 7", "track 15 step 0: 7", "track 4: ch 9", "track 15: ch 9"};
+        QTest::newRow("drum: a later note on the same step overwrites") << kDrum
+            << SmfTrack{{24, 5, 1, 36, 20}, {30, 5, 2, 36, 30}} << QStringList{"track 0 step 1: 30", "track 0: ch 2"};
+        QTest::newRow("drum: steps outside 0..63 and notes on no track are dropped") << kDrum
             << SmfTrack{{63 * 24 + 12, 1, 1, 37, 1}, {63 * 24 + 13, 1, 1, 37, 2}, {-24, 1, 1, 37, 3},
                         {-1, 1, 1, 37, 4}, {0, 1, 1, 35, 5}, {0, 1, 1, 128 + 36, 6}, {kMaxTick, 1, 1, 37, 7}}
-            << QStringList{"track 1 step 63: 1"} << QStringList{"track 1: ch 1"};
-        QTest::newRow("no notes clears every track") << SmfTrack{} << QStringList{} << QStringList{};
-    }
+            << QStringList{"track 1 step 63: 1", "track 1: ch 1"};
+        QTest::newRow("drum: no notes clears every track") << kDrum << SmfTrack{} << QStringList{};
 
-    void importDrum()
-    {
-        QFETCH(SmfTrack, notes);
-        QFETCH(QStringList, hits);
-        QFETCH(QStringList, channels);
-        auto usr = filledPatterns();
-        Tavex37Usr &p = usr->presets[kPattern];
-        p.drums[15].note.data = 40;
-        const auto before = std::make_unique<Tavex37Usr>(p);
-        const Tavex37SeqBlock block = importBlock(p, kDrum, notes);
-        QCOMPARE(drumHits(p), hits);
-        QCOMPARE(drumChannels(p), channels);
-        for (std::size_t t = 0; t < 16; ++t)
-            QCOMPARE(p.drums[t].note.data, before->drums[t].note.data);
-        QCOMPARE(block.address, std::uint32_t(kBase + 2691));
-        QVERIFY(block.bytes == tavex37seq::_drumBlock(p).bytes);
-        // The other blocks stay as they were.
-        QCOMPARE(keyNotes(p), keyNotes(*before));
-        QCOMPARE(liveSlots(p), liveSlots(*before));
-    }
-
-    void importKey_data()
-    {
-        QTest::addColumn<SmfTrack>("notes");
-        QTest::addColumn<QStringList>("placed");
-        QTest::newRow("a chord within five ticks, then the distance in steps rounded up")
+        QTest::newRow("key: a chord within five ticks, then the distance in steps rounded up") << kKey
             << SmfTrack{{480, 96, 0, 60, 100}, {483, 96, 0, 64, 90}, {600, 96, 0, 67, 80}}
             << QStringList{"step 0 note 60: 228", "step 0 note 64: 218", "step 2 note 67: 208"};
-        QTest::newRow("a step apart at least, measured from the last step's first note")
+        QTest::newRow("key: a step apart at least, measured from the last step's first note") << kKey
             << SmfTrack{{0, 0, 0, 60, 1}, {5, 0, 0, 61, 1}, {6, 0, 0, 62, 1}, {11, 0, 5, 63, 1}, {102, 0, 0, 64, 1}}
             << QStringList{"step 0 note 60: 129", "step 0 note 61: 129", "step 1 note 62: 129",
                            "step 1 note 63: 129", "step 2 note 64: 129"};
-        QTest::newRow("notes 12 and 120 are the grid's ends; velocities 1..127 only; a negative tick is 0")
+        QTest::newRow("key: notes 12 and 120 are the grid's ends; velocities 1..127 only; a negative tick is 0") << kKey
             << SmfTrack{{-50, 0, 0, 11, 100}, {-50, 0, 0, 12, 100}, {0, 0, 0, 121, 100}, {0, 0, 0, 120, 127},
                         {0, 0, 0, 60, 0}, {0, 0, 0, 61, 128}, {0, 0, 0, 200, 100}}
             << QStringList{"step 0 note 12: 228", "step 0 note 120: 255"};
@@ -309,49 +327,32 @@ private slots:
         QStringList first64;
         for (int i = 0; i < 64; ++i)
             first64 << QStringLiteral("step %1 note %2: 228").arg(i).arg(48 + i % 12);
-        QTest::newRow("a melody past step 63 keeps the first 64 steps") << melody << first64;
-        QTest::newRow("a note too far leaves the step where it was")
+        QTest::newRow("key: a melody past step 63 keeps the first 64 steps") << kKey << melody << first64;
+        QTest::newRow("key: a note too far leaves the step where it was") << kKey
             << SmfTrack{{0, 0, 0, 60, 1}, {100 * 96, 0, 0, 61, 1}, {kMaxTick, 0, 0, 62, 1}, {3, 0, 0, 63, 1},
                         {96, 0, 0, 64, 1}}
             << QStringList{"step 0 note 60: 129", "step 0 note 63: 129", "step 1 note 64: 129"};
-    }
+        QTest::newRow("key: a first note at the largest tick, and notes after it")
+            << kKey << SmfTrack{{kMaxTick, 0, 0, 60, 1}, {kMaxTick, 0, 0, 61, 2}, {0, 0, 0, 62, 3}}
+            << QStringList{"step 0 note 60: 129", "step 0 note 61: 130", "step 0 note 62: 131"};
 
-    void importKey()
-    {
-        QFETCH(SmfTrack, notes);
-        QFETCH(QStringList, placed);
-        auto usr = filledPatterns();
-        Tavex37Usr &p = usr->presets[kPattern];
-        const auto before = std::make_unique<Tavex37Usr>(p);
-        const Tavex37SeqBlock block = importBlock(p, kKey, notes);
-        QCOMPARE(keyNotes(p), placed);
-        QCOMPARE(block.address, std::uint32_t(kBase + 3747));
-        QVERIFY(block.bytes == tavex37seq::_keyBlock(p).bytes);
-        QCOMPARE(drumHits(p), drumHits(*before));
-        QCOMPARE(liveSlots(p), liveSlots(*before));
-    }
-
-    void importLive_data()
-    {
-        QTest::addColumn<SmfTrack>("notes");
-        QTest::addColumn<QStringList>("held");
-        QTest::newRow("whole steps: from the start step to its last")
+        QTest::newRow("live: whole steps: from the start step to its last") << kLive
             << SmfTrack{{240, 96, 0, 60, 90}} << QStringList{"step 10 on 0: 60 vel 90", "step 13 off 0: 60"};
-        QTest::newRow("below a step: one step, ending where it starts")
+        QTest::newRow("live: below a step: one step, ending where it starts") << kLive
             << SmfTrack{{37, 30, 0, 61, 5}} << QStringList{"step 2 on 0: 61 vel 5", "step 2 off 0: 61"};
-        QTest::newRow("lengths rounded halves up: 36 two steps, 60 three, 59 two")
+        QTest::newRow("live: lengths rounded halves up: 36 two steps, 60 three, 59 two") << kLive
             << SmfTrack{{0, 36, 0, 1, 1}, {0, 60, 0, 2, 2}, {0, 59, 0, 3, 3}}
             << QStringList{"step 0 on 0: 1 vel 1", "step 0 on 1: 2 vel 2", "step 0 on 2: 3 vel 3",
                            "step 1 off 0: 1", "step 1 off 1: 3", "step 2 off 0: 2"};
-        QTest::newRow("never closed, or a negative length: dropped")
+        QTest::newRow("live: never closed, or a negative length: dropped") << kLive
             << SmfTrack{{0, 0, 0, 60, 90}, {0, -24, 0, 61, 90}, {0, -5, 0, 62, 90}} << QStringList{};
-        QTest::newRow("ends past the last step are held at it; starts past it are dropped")
+        QTest::newRow("live: ends past the last step are held at it; starts past it are dropped") << kLive
             << SmfTrack{{255 * 24, 480, 0, 70, 1}, {254 * 24, kMaxTick, 0, 71, 2}, {255 * 24 + 13, 24, 0, 72, 3},
                         {kMaxTick, 24, 0, 73, 4}, {-30, 24, 0, 74, 5}}
             << QStringList{"step 254 on 0: 71 vel 2", "step 255 on 0: 70 vel 1", "step 255 off 0: 70",
                            "step 255 off 1: 71"};
         // 255 marks a free slot: a note byte above 127 would be one, or be taken for one.
-        QTest::newRow("note bytes above 127 are dropped")
+        QTest::newRow("live: note bytes above 127 are dropped") << kLive
             << SmfTrack{{0, 24, 0, 255, 1}, {0, 24, 0, 128, 1}, {0, 24, 0, 127, 1}, {0, 24, 0, 0, 1}}
             << QStringList{"step 0 on 0: 127 vel 1", "step 0 off 0: 127", "step 0 on 1: 0 vel 1", "step 0 off 1: 0"};
         // Notes 40..50 start on step 2, every other one ending on step 3.
@@ -366,7 +367,7 @@ private slots:
         }
         for (int k = 0; k < 5; ++k)
             ten << QStringLiteral("step 3 off %1: %2").arg(k).arg(41 + 2 * k);
-        QTest::newRow("an eleventh note on one step is dropped") << eleven << ten;
+        QTest::newRow("live: an eleventh note on one step is dropped") << kLive << eleven << ten;
         // Ten notes from steps 0..9 all end on step 9; one more starting there finds no free note-off.
         SmfTrack endsFull;
         QStringList endsFullSlots;
@@ -377,22 +378,27 @@ private slots:
         endsFull.push_back({9 * 24, 24, 0, 99, 1});
         for (int k = 0; k < 10; ++k)
             endsFullSlots << QStringLiteral("step 9 off %1: %2").arg(k).arg(50 + k);
-        QTest::newRow("a note whose last step has no free note-off is dropped") << endsFull << endsFullSlots;
+        QTest::newRow("live: a note whose last step has no free note-off is dropped")
+            << kLive << endsFull << endsFullSlots;
     }
 
-    void importLive()
+    void import()
     {
+        QFETCH(Mode, mode);
         QFETCH(SmfTrack, notes);
         QFETCH(QStringList, held);
         auto usr = filledPatterns();
         Tavex37Usr &p = usr->presets[kPattern];
-        const auto before = std::make_unique<Tavex37Usr>(p);
-        const Tavex37SeqBlock block = importBlock(p, kLive, notes);
-        QCOMPARE(liveSlots(p), held);
-        QCOMPARE(block.address, std::uint32_t(kBase + 10723));
-        QVERIFY(block.bytes == tavex37seq::_liveBlock(p).bytes);
-        QCOMPARE(drumHits(p), drumHits(*before));
-        QCOMPARE(keyNotes(p), keyNotes(*before));
+        p.drums[15].note.data = 40;
+        const Bytes before = imagewalk::encode(p);
+        const Tavex37SeqBlock block = importBlock(p, mode, notes);
+        QCOMPARE(heldIn(p, mode), held);
+        QCOMPARE(block.address, std::uint32_t(kBase + kBlocks[mode].offset));
+        QVERIFY(block.bytes == blockOf(p, mode).bytes);
+        const Bytes after = imagewalk::encode(p);
+        for (std::size_t t = 0; t < 16; ++t)
+            QCOMPARE(p.drums[t].note.data, before[2691 + 66 * t]);
+        QVERIFY(outside(after, mode) == outside(before, mode));
     }
 
     // Exported and imported again, a pattern of one-step notes comes back as it was.
@@ -419,9 +425,7 @@ private slots:
             setLive(p, s, 0, s % 128, 1 + s % 127);
             setLiveOff(p, std::min(s + s % 4, 255), 0, s % 128);
         }
-        const Tavex37SeqBlock original = mode == kDrum  ? tavex37seq::_drumBlock(p)
-                                         : mode == kKey ? tavex37seq::_keyBlock(p)
-                                                        : tavex37seq::_liveBlock(p);
+        const Tavex37SeqBlock original = blockOf(p, mode);
         const std::optional<SmfData> read = SmfReader::read(exportFile(p, mode));
         QVERIFY(read);
         const Tavex37SeqBlock back = importBlock(p, mode, read->firstNoteTrack());

@@ -183,8 +183,7 @@ void _importKey(Tavex37Usr &preset, const SmfTrack &notes)
         const std::int64_t tick = std::max<std::int64_t>(n.tick, 0);
         if (!anchor) {
             anchor = tick;
-        } else if (tick > *anchor + kChordTicks) {
-            const std::int64_t distance = tick - *anchor;
+        } else if (const std::int64_t distance = tick - *anchor; distance > kChordTicks) {
             const std::int64_t next =
                 current + std::max<std::int64_t>(1, distance / kKeyStepTicks + (distance % kKeyStepTicks ? 1 : 0));
             if (next >= Tavex37Usr::kKeySteps)

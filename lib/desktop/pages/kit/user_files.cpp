@@ -17,6 +17,12 @@ FileChooser &chooserOf(const QWidget *page)
     return services->files();
 }
 
+QString withExtension(const QString &path, const QString &extension)
+{
+    const QString ending = QLatin1Char('.') + extension;
+    return path.toLower().endsWith(ending.toLower()) ? path : path + ending;
+}
+
 Bytes readUserFile(const QString &path, qint64 limit)
 {
     Bytes bytes = readFile(path, limit);

@@ -3,6 +3,7 @@
 #include "lib/core/devices/tavex37/tavex37_pattern_midi.h"
 #include "lib/core/platform/file_chooser.h"
 #include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/pages/kit/busy_scope.h"
 #include "lib/desktop/pages/kit/user_files.h"
 #include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
 
@@ -24,33 +25,10 @@ QString modeName(tavex37midi::Mode mode)
     return kModeNames[std::size_t(mode)];
 }
 
-QString withExtension(const QString &path)
-{
-    const QString ending = QLatin1Char('.') + kExtension;
-    return path.toLower().endsWith(ending) ? path : path + ending;
-}
-
 bool isPreset(int p)
 {
     return p >= 0 && p < Tavex37UsrData::kPresets;
 }
-
-// Holds the page busy (no poll) while a rebuilt block goes to the device.
-class BusyScope
-{
-public:
-    explicit BusyScope(Page *page) : m_page(page) { page->setBusy(true); }
-    ~BusyScope()
-    {
-        if (Page::stillOpen(m_page))
-            m_page->setBusy(false);
-    }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    QPointer<Page> m_page;
-};
 
 } // namespace
 
@@ -69,7 +47,7 @@ QCoro::Task<void> Tavex37PatternFiles::_exportMid(int mode, int preset)
             QStringLiteral("tavex37-") + name.toLower() + QLatin1Char('.') + kExtension, QStringList(kExtension));
         if (!path)
             co_return;
-        writeFile(withExtension(*path), bytes);
+        writeFile(kit::withExtension(*path, kExtension), bytes);
         if (Page::stillOpen(self))
             self->_toast(QStringLiteral("Exported ") + name + QStringLiteral(" pattern"));
     } catch (const std::exception &e) {
@@ -108,7 +86,7 @@ QCoro::Task<void> Tavex37PatternFiles::_importMid(int mode, int preset)
     if (!target.loaded)
         co_return;
 
-    const BusyScope busy(self);
+    const kit::BusyScope busy(self);
     const Stored stored = co_await storeBlock(self, preset, tavex37midi::importBlock(target, m, notes));
     if (!Page::stillOpen(self))
         co_return;
