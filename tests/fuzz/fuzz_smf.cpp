@@ -1,8 +1,10 @@
 // A Standard MIDI File as a user might pick it: any bytes at all.
+#include "lib/core/devices/tavex37/tavex37_pattern_midi.h"
 #include "lib/core/midi/smf.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <limits>
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -35,6 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const SmfNoteOn &a = notes[i];
         const SmfNoteOn &b = again->tracks[0][i];
         check(a.tick == b.tick && a.channel == b.channel && a.note == b.note && a.velocity == b.velocity);
+    }
+
+    if (notes.empty())
+        return 0;
+    // Placed into each sequencer block, the notes keep to the block's size and the live grid's free mark.
+    static const auto preset = std::make_unique<Tavex37Usr>();
+    for (const tavex37midi::Mode mode : {tavex37midi::kDrum, tavex37midi::kKey, tavex37midi::kLive}) {
+        const Tavex37SeqBlock block = tavex37midi::importBlock(*preset, mode, notes);
+        check(block.bytes.size() == (mode == tavex37midi::kDrum  ? tavex37seq::kDrumBlockSize
+                                     : mode == tavex37midi::kKey ? tavex37seq::kKeyBlockSize
+                                                                 : tavex37seq::kLiveBlockSize));
+        const std::optional<SmfData> exported = SmfReader::read(tavex37midi::exportFile(*preset, mode));
+        check(exported && exported->tracks.size() == 1);
+    }
+    for (const Tavex37SeqLive &step : preset->liveSteps) {
+        for (std::size_t k = 0; k < step.on.size(); ++k)
+            check(step.on[k].data == Tavex37SeqLive::kFree ? step.vel[k].data == 0 : step.on[k].data <= 127);
     }
     return 0;
 }

@@ -22,10 +22,11 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-using Page = Tavex37DesktopPage;
 using Click = Tavex37Selection::Click;
 
 Q_DECLARE_METATYPE(std::vector<int>)
+
+using Page = Tavex37DesktopPage;
 
 namespace {
 

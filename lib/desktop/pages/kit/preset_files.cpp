@@ -2,25 +2,14 @@
 
 #include "lib/core/platform/file_chooser.h"
 #include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/pages/kit/busy_scope.h"
 #include "lib/desktop/pages/kit/editor_page.h"
-#include "lib/desktop/platform_services.h"
+#include "lib/desktop/pages/kit/user_files.h"
 
 #include <QDebug>
 #include <QFileInfo>
 
 namespace kit {
-
-namespace {
-
-FileChooser &chooserOf(EditorPage *page)
-{
-    PlatformServices *services = PlatformServices::of(page);
-    if (!services)
-        throw FileError("No file chooser");
-    return services->files();
-}
-
-} // namespace
 
 QString PresetFiles::suggestedName(int p) const
 {
@@ -34,28 +23,10 @@ QString PresetFiles::nameOf(int p) const
 
 QString PresetFiles::withExtension(const QString &path) const
 {
-    const QString ending = QLatin1Char('.') + extension;
-    return path.toLower().endsWith(ending.toLower()) ? path : path + ending;
+    return kit::withExtension(path, extension);
 }
 
 namespace {
-
-// Holds the page busy for one whole-block action; lets it go unless the page has closed.
-class BusyScope
-{
-public:
-    explicit BusyScope(EditorPage *page) : m_page(page) { page->setBusy(true); }
-    ~BusyScope()
-    {
-        if (EditorPage::stillOpen(m_page))
-            m_page->setBusy(false);
-    }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    QPointer<EditorPage> m_page;
-};
 
 const QString kStale = QStringLiteral(", but reading it back failed: the values shown may be stale.");
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "lib/core/devices/tavex37/tavex37_seq_blocks.h"
+
+#include <QString>
+
 #include <qcoro/qcorotask.h>
 
 class Tavex37DesktopPage;
@@ -9,11 +13,25 @@ class Tavex37DesktopPage;
 class Tavex37PatternFiles
 {
 public:
+    // User files larger than this are refused.
+    static constexpr qint64 kFileLimit = 4 * 1024 * 1024;
+
     explicit Tavex37PatternFiles(Tavex37DesktopPage *page) : m_page(page) {}
 
     // mode: 0 Drum, 1 Key, 2 Live; preset 0..7.
     QCoro::Task<void> _exportMid(int mode, int preset);
     QCoro::Task<void> _importMid(int mode, int preset);
+
+    // How storing a rebuilt block ended.
+    enum class Stored {
+        Committed,
+        CommitFailed,
+        WriteFailed,       // the model was read again: it shows what the device holds
+        WriteFailedUnread, // and reading it again failed as well
+    };
+    // One write of the block in region 5, then the region's commit only when the write succeeded. A failed
+    // write reads the preset again, so that the model never keeps a block the device does not hold.
+    static QCoro::Task<Stored> storeBlock(Tavex37DesktopPage *page, int preset, Tavex37SeqBlock block);
 
 private:
     Tavex37DesktopPage *m_page;

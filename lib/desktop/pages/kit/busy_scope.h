@@ -1,0 +1,26 @@
+#pragma once
+
+#include "lib/desktop/pages/kit/editor_page.h"
+
+#include <QPointer>
+
+namespace kit {
+
+// Holds the page busy for one whole-block action; lets it go unless the page has closed.
+class BusyScope
+{
+public:
+    explicit BusyScope(EditorPage *page) : m_page(page) { page->setBusy(true); }
+    ~BusyScope()
+    {
+        if (EditorPage::stillOpen(m_page))
+            m_page->setBusy(false);
+    }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    QPointer<EditorPage> m_page;
+};
+
+} // namespace kit
