@@ -56,6 +56,7 @@ public:
     const Tavex37GlobData &glob() const { return m_glob; }
     Tavex37GlobData &glob() { return m_glob; }
     const Tavex37UsrData &usr() const { return *m_usr; }
+    Tavex37UsrData &usr() { return *m_usr; }
     // The shown preset: the preset byte clamped to 0..7.
     Tavex37Usr &_preset() { return m_usr->presets[std::size_t(m_glob.presetIndex())]; }
     // Raised by every read of preset p into the model: fields that show its bytes start afresh.
