@@ -158,7 +158,7 @@ private slots:
         Tavex37Rig rig(seqGlob(9, 0), quietUsr());
         Page *page = rig.open();
         rig.dev->clearRequests();
-        rig.dev->faults.delayMs = 3;
+        rig.dev->faults.delayMs = 5;
         page->_selectSection(Page::kSequencer);
         Tavex37Sequencer *seq = page->dashboard()->sequencer();
         QCOMPARE(seq->pattern(), 7);
@@ -175,6 +175,19 @@ private slots:
         QVERIFY(seq->presetsLoading().empty());
         QCOMPARE(findIn<kit::Dropdown>(page, QStringLiteral("seqPattern"))->shownValue(), 7);
         QVERIFY(findIn<Tavex37SeqGrid>(page, QStringLiteral("drumGrid")));
+    }
+
+    // A pattern chosen on the keyboard is shown, and read, at the poll's redraw.
+    void patternChosenOnTheDeviceIsShown()
+    {
+        SeqRig rig(seqGlob(0, 0));
+        rig.dev->load(4, kPattern, {6});
+        rig.poll(rig.page);
+        rig.waitLoaded();
+        QCOMPARE(rig.seq->pattern(), 6);
+        QVERIFY(rig.readPreset(6));
+        QCOMPARE(rig.dropdown("seqPattern")->shownValue(), 6);
+        QVERIFY(rig.writes().empty());
     }
 
     void overlayKeepsTheSequencerViewByte()

@@ -104,6 +104,8 @@ QWidget *Tavex37Sequencer::buildFailed()
 {
     auto *failed = new QWidget;
     auto *column = new QVBoxLayout(failed);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
     auto *text = new QLabel(QString::fromUtf8(kFailedText), failed);
     text->setObjectName(QString::fromLatin1(theme::kErrorText));
     column->addWidget(text);
