@@ -175,6 +175,8 @@ private slots:
         QVERIFY(seq->presetsLoading().empty());
         QCOMPARE(findIn<kit::Dropdown>(page, QStringLiteral("seqPattern"))->shownValue(), 7);
         QVERIFY(findIn<Tavex37SeqGrid>(page, QStringLiteral("drumGrid")));
+        rig.drain(page);
+        QCOMPARE(rig.writes(), (Writes{{kSeqView, {1}}}));
     }
 
     // A pattern chosen on the keyboard is shown, and read, at the poll's redraw.

@@ -188,7 +188,7 @@ int Tavex37Sequencer::pattern() const
     return m_page->glob().patternIndex();
 }
 
-Tavex37Usr &Tavex37Sequencer::patternPreset() const
+Tavex37Usr &Tavex37Sequencer::patternPreset()
 {
     return m_page->usr().presets[std::size_t(pattern())];
 }

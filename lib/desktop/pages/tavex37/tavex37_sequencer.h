@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <set>
 
-class QLabel;
-class QPushButton;
 class QStackedWidget;
 class Tavex37DesktopPage;
 class Tavex37SeqChips;
@@ -43,7 +41,7 @@ public:
     Tavex37DesktopPage *page() const { return m_page; }
     // The current pattern: the pattern byte clamped to 0..7, and its preset record.
     int pattern() const;
-    Tavex37Usr &patternPreset() const;
+    Tavex37Usr &patternPreset();
     // The pattern's mode clamped to 0..2.
     int mode() const;
     int _drumTrack() const;
