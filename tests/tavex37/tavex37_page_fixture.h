@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <vector>
 
 // A Tavex37 keyboard simulated with patterned memory, and its page opened on it.
@@ -69,6 +70,16 @@ struct Rig : PageRig {
             next += r.count;
         }
         return next == std::uint32_t(p + 1) * kRecord;
+    }
+    // Makes the preset read that `start` begins throw: its first chunk is answered early with a reply that
+    // holds only the echo (the device answers slowly meanwhile).
+    void breakPresetRead(const std::function<void()> &start)
+    {
+        dev->faults.delayMs = 60;
+        start();
+        waitUntil([this] { return !reads(5).empty(); });
+        const Bytes echo = SysexCodec::packetData(reads(5).front().packet);
+        env.midi().emitFrom(dev, SysexCodec::toMidi(SysexCodec::packet(SysexCodec::kRead, echo)));
     }
 };
 

@@ -393,11 +393,7 @@ private slots:
         Rig rig(globImage(0));
         Page *page = rig.open();
         rig.dev->clearRequests();
-        rig.dev->faults.delayMs = 60;
-        page->_changePreset(3);
-        rig.waitUntil([&] { return !rig.reads(5).empty(); });
-        const Bytes echo = SysexCodec::packetData(rig.reads(5).front().packet);
-        rig.env.midi().emitFrom(rig.dev, SysexCodec::toMidi(SysexCodec::packet(SysexCodec::kRead, echo)));
+        rig.breakPresetRead([page] { page->_changePreset(3); });
         rig.waitUntil([page] { return !page->isLoading(); });
         QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read preset config"));
         QVERIFY(!page->isBusy());

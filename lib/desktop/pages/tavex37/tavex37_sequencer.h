@@ -1,20 +1,98 @@
 #pragma once
 
+#include "lib/desktop/pages/tavex37/tavex37_pattern_files.h"
+
 #include <QWidget>
 
-class Tavex37DesktopPage;
+#include <qcoro/qcorotask.h>
 
-// The step sequencer shown in the overlay: the pattern of each preset, read from the device when first shown.
+#include <cstdint>
+#include <set>
+
+class QStackedWidget;
+class Tavex37DesktopPage;
+class Tavex37SeqChips;
+class Tavex37SeqDrumView;
+class Tavex37SeqKeyView;
+class Tavex37SeqLiveView;
+struct AddrUnsigned8Data;
+struct Tavex37Usr;
+
+namespace kit {
+class Dropdown;
+class PageStack;
+} // namespace kit
+
+// The step sequencer shown in the overlay. Pattern p is the sequencer data of preset record p, read from the
+// device when the pattern is first shown; the pattern's settings live in the global block.
 class Tavex37Sequencer : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr auto kFailedText = "Failed to read this pattern’s data.";
+    static constexpr int kLabelWidth = 56;
+
     Tavex37Sequencer(Tavex37DesktopPage *page, QWidget *parent);
 
-    // Shows the page's state.
+    // Shows the current pattern (or its progress indicator, or its failure) and starts its read if needed.
     void refresh();
 
+    Tavex37DesktopPage *page() const { return m_page; }
+    // The current pattern: the pattern byte clamped to 0..7, and its preset record.
+    int pattern() const;
+    Tavex37Usr &patternPreset();
+    // The pattern's mode clamped to 0..2.
+    int mode() const;
+    int _drumTrack() const;
+    int stepPage() const { return m_stepPage; }
+    int keyNotePage() const { return m_keyNotePage; }
+    const std::set<int> &presetsLoading() const { return m_presetsLoading; }
+    const std::set<int> &presetsFailed() const { return m_presetsFailed; }
+
+    // Reads preset p unless it is loaded, being read or failed.
+    QCoro::Task<void> _ensureSeqPreset(int p);
+    void _setDrumTrack(int t);
+    void _setStepPage(int page);
+    void _setKeyNotePage(int range);
+    // One step, note or channel byte of a preset: stored, shown, written.
+    void _editUsr(Tavex37Usr &preset, AddrUnsigned8Data &cell, std::int64_t value);
+    // Empties the live pattern of preset p and stores it on the device.
+    QCoro::Task<void> _clearLive(int p);
+
+    // "Label" beside a compact drop-down.
+    static QWidget *_seqCell(const QString &label, QWidget *control, int labelWidth = kLabelWidth);
+
 private:
+    QWidget *buildFailed();
+    QWidget *buildEditor();
+    kit::Dropdown *patternChooser();
+    void refreshEditor();
+    void _pickPattern(int v);
+    void _editGlob8(AddrUnsigned8Data &cell, int value);
+    void _setTempo(int value);
+
     Tavex37DesktopPage *m_page;
+    Tavex37PatternFiles m_files;
+    // Survive switching patterns and modes; the device never sees them.
+    int m_keyNotePage = 0;
+    int m_stepPage = 0;
+    std::set<int> m_presetsLoading;
+    std::set<int> m_presetsFailed;
+
+    QStackedWidget *m_state = nullptr;
+    kit::Dropdown *m_failedPattern = nullptr;
+    kit::Dropdown *m_mode = nullptr;
+    kit::Dropdown *m_pattern = nullptr;
+    QWidget *m_groupCell = nullptr;
+    kit::Dropdown *m_group = nullptr;
+    kit::Dropdown *m_gate = nullptr;
+    kit::Dropdown *m_swing = nullptr;
+    Tavex37SeqChips *m_stepPages = nullptr;
+    kit::Dropdown *m_time = nullptr;
+    kit::Dropdown *m_tempo = nullptr;
+    kit::PageStack *m_views = nullptr;
+    Tavex37SeqDrumView *m_drum = nullptr;
+    Tavex37SeqKeyView *m_key = nullptr;
+    Tavex37SeqLiveView *m_live = nullptr;
 };

@@ -1,0 +1,65 @@
+#include "lib/desktop/pages/tavex37/tavex37_seq_live_view.h"
+
+#include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/pages/tavex37/tavex37_seq_cells.h"
+#include "lib/desktop/pages/tavex37/tavex37_seq_grid.h"
+#include "lib/desktop/pages/tavex37/tavex37_sequencer.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCellWidth = 28;
+constexpr int kRowHeight = 24;
+
+} // namespace
+
+Tavex37SeqLiveView::Tavex37SeqLiveView(Tavex37Sequencer *sequencer)
+    : m_seq(sequencer), m_grid(new Tavex37SeqGrid(kColumns, kCellWidth, kRowHeight)), m_count(new QLabel)
+{
+    static_assert(kRows * kColumns == Tavex37Usr::kLiveSteps);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(kit::sectionLabel(QStringLiteral("LIVE BUFFER (read-only)")));
+    QLabel *hint = kit::dimHint(QStringLiteral("Live patterns are filled by MIDI import or recorded on the device. "
+                                               "Each lit cell is a step holding notes."));
+    hint->setAlignment(Qt::AlignLeft);
+    column->addWidget(hint);
+
+    m_grid->setObjectName(QStringLiteral("liveGrid"));
+    m_grid->setRows(kRows);
+    // Scrolls sideways when the overlay is narrower than the grid.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("panelScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(m_grid);
+    scroll->setFixedHeight(m_grid->height() + scroll->horizontalScrollBar()->sizeHint().height());
+    column->addWidget(scroll);
+
+    auto *status = new QHBoxLayout;
+    m_count->setObjectName(QStringLiteral("liveCount"));
+    status->addWidget(m_count);
+    QPushButton *clear = kit::button(QStringLiteral("Clear"), QStringLiteral("danger"), this);
+    connect(clear, &QPushButton::clicked, this, [this] { m_seq->_clearLive(m_seq->pattern()); });
+    status->addWidget(clear);
+    status->addStretch(1);
+    column->addLayout(status);
+    column->addStretch(1);
+}
+
+void Tavex37SeqLiveView::refresh(const Tavex37Usr &preset)
+{
+    std::vector<tavex37seq::CellLook> looks;
+    looks.reserve(preset.liveSteps.size());
+    for (const Tavex37SeqLive &step : preset.liveSteps)
+        looks.push_back(tavex37seq::liveStepHasNotes(step) ? tavex37seq::CellLook::On : tavex37seq::CellLook::Off);
+    m_grid->setLooks(std::move(looks));
+    m_count->setText(QStringLiteral("%1 / 256 steps used").arg(tavex37seq::liveStepsUsed(preset)));
+}
