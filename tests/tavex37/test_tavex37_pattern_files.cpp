@@ -241,7 +241,7 @@ private slots:
         QTest::newRow("key") << tavex37midi::kKey << false << "Import write failed";
         QTest::newRow("live, and the read fails too")
             << tavex37midi::kLive << true
-            << "Import write failed, and reading the pattern back failed too: the pattern shown may be stale.";
+            << "Import write failed, and reading the pattern back failed too";
     }
     void failedBlockWriteRereadsThePreset()
     {
@@ -260,6 +260,7 @@ private slots:
         QCOMPARE(f.rig.dev->commits(5), 0);
         QVERIFY(!f.page->isBusy());
         QVERIFY(!f.rig.reads(5).empty());
+        QCOMPARE(f.page->usr().presets[kPreset].loaded, !rereadFails); // never an import the device lacks
         if (!rereadFails) {
             QVERIFY(f.rig.readPreset(kPreset));
             QVERIFY(imagewalk::encode(f.preset()) == f.rig.memory(5, kPreset * kRecord, kRecord));

@@ -102,8 +102,7 @@ QCoro::Task<void> Tavex37PatternFiles::_importMid(int mode, int preset)
         self->_toast(QStringLiteral("Import write failed"), Toast::Kind::Failure);
         break;
     case Stored::WriteFailedUnread:
-        self->_toast(QStringLiteral("Import write failed, and reading the pattern back failed too: the pattern "
-                                    "shown may be stale."),
+        self->_toast(QStringLiteral("Import write failed, and reading the pattern back failed too"),
                      Toast::Kind::Failure);
         break;
     }
@@ -123,7 +122,11 @@ QCoro::Task<Tavex37PatternFiles::Stored> Tavex37PatternFiles::storeBlock(Page *p
     if (!written) {
         // Some chunks may have landed: show what the device holds now.
         const bool reread = co_await page->_loadPreset(preset);
-        co_return reread ? Stored::WriteFailed : Stored::WriteFailedUnread;
+        if (reread)
+            co_return Stored::WriteFailed;
+        if (Page::stillOpen(self))
+            self->usr().presets[std::size_t(preset)].loaded = false;
+        co_return Stored::WriteFailedUnread;
     }
     bool committed = false;
     try {

@@ -27,10 +27,11 @@ public:
         Committed,
         CommitFailed,
         WriteFailed,       // the model was read again: it shows what the device holds
-        WriteFailedUnread, // and reading it again failed as well
+        WriteFailedUnread, // and reading it again failed as well: the preset counts as unread
     };
     // One write of the block in region 5, then the region's commit only when the write succeeded. A failed
-    // write reads the preset again, so that the model never keeps a block the device does not hold.
+    // write reads the preset again, so that the model never keeps a block the device does not hold; when that
+    // read fails too, the preset is marked unread (nothing writes it, and it is read before it is shown again).
     static QCoro::Task<Stored> storeBlock(Tavex37DesktopPage *page, int preset, Tavex37SeqBlock block);
 
 private:

@@ -338,39 +338,23 @@ void Tavex37Sequencer::_editUsr(Tavex37Usr &preset, AddrUnsigned8Data &cell, std
 
 QCoro::Task<void> Tavex37Sequencer::_clearLive(int p)
 {
+    using Stored = Tavex37PatternFiles::Stored;
     QPointer<Tavex37DesktopPage> page(m_page);
     Tavex37Usr &preset = m_page->usr().presets[std::size_t(p)];
     if (!preset.loaded)
         co_return;
     tavex37seq::clearLive(preset);
     m_page->rebuild();
-    const Tavex37SeqBlock block = tavex37seq::_liveBlock(preset);
-    bool written = false;
-    bool committed = false;
-    try {
-        written = co_await m_page->_writeBlock(kUsrRegion, block.address, block.bytes);
-        if (written && Tavex37DesktopPage::stillOpen(page))
-            committed = co_await m_page->_conn().flashSave0(kUsrRegion);
-    } catch (const std::exception &e) {
-        qDebug().noquote() << "live clear failed:" << e.what();
-    }
+    const Stored stored = co_await Tavex37PatternFiles::storeBlock(m_page, p, tavex37seq::_liveBlock(preset));
     if (!Tavex37DesktopPage::stillOpen(page))
         co_return;
-    if (!written) {
-        // The device holds its old pattern, or part of the clear: show what it holds.
-        const bool reread = co_await m_page->_loadPreset(p);
-        if (!Tavex37DesktopPage::stillOpen(page))
-            co_return;
-        if (!reread) {
-            // Unknown now: the pattern is read again before it is shown or edited.
-            preset.loaded = false;
-            m_presetsFailed.insert(p);
-        }
-    }
+    if (stored == Stored::WriteFailedUnread)
+        m_presetsFailed.insert(p); // read again when the pattern is picked again
     m_page->rebuild();
-    if (written && committed)
+    if (stored == Stored::Committed)
         m_page->_toast(QStringLiteral("Live buffer cleared"));
     else
-        m_page->_toast(written ? QStringLiteral("Clear not saved to the device") : QStringLiteral("Clear failed"),
+        m_page->_toast(stored == Stored::CommitFailed ? QStringLiteral("Clear not saved to the device")
+                                                      : QStringLiteral("Clear failed"),
                        kit::Toast::Kind::Failure);
 }
