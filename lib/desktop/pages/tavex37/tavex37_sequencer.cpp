@@ -34,7 +34,6 @@ constexpr int kGateMin = 20, kGateMax = 100;
 constexpr int kSwingMin = 50, kSwingMax = 75;
 constexpr int kTempoMin = 30, kTempoMax = 300;
 constexpr int kLastTrack = Tavex37Usr::kDrumTracks - 1;
-constexpr std::uint8_t kUsrRegion = Tavex37UsrData::kRegion;
 
 const QStringList &timeTexts()
 {
