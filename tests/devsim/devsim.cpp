@@ -1,12 +1,13 @@
 // devsim: the simulated device as its own JACK client, for end-to-end tests over real MIDI.
 //
 //   devsim --name "TAVEX25 PRIVATE" [--identity TAVEX25_12] [--region 4:3000] [--region 5:0:8192]
-//          [--load 4:0:file.bin] [--dump-on-exit dir/]
+//          [--load 4:0:file.bin] [--dump-on-exit dir/] [--midi-stdin]
 //
 // --region R:SIZE or R:ADDRESS:SIZE adds zeroed memory; --load R:ADDRESS:FILE preloads a file's bytes.
 // Prints "devsim ready" once its ports are up. On SIGINT or SIGTERM it stops and, with --dump-on-exit,
 // writes each memory window to DIR/R_ADDRESS.bin. When the JACK server goes away it does the same and
-// ends with status 1.
+// ends with status 1. With --midi-stdin each line of hexadecimal bytes read from standard input
+// ("F0 35 73 64 00 05 01 00 F7") is sent as if the device had sent it, as its keys and pads do.
 #include "tests/devsim/jack_sim_device.h"
 
 #include <QDir>
@@ -16,7 +17,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <optional>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -40,6 +44,7 @@ struct Options {
     std::vector<Window> windows;
     std::vector<std::tuple<std::uint8_t, std::uint32_t, QString>> loads;
     QString dumpDir;
+    bool midiFromStdin = false;
 };
 
 std::optional<std::uint32_t> number(const QString &text, std::uint32_t max)
@@ -54,7 +59,7 @@ std::optional<std::uint32_t> number(const QString &text, std::uint32_t max)
 int usage(const char *why)
 {
     std::fprintf(stderr, "devsim: %s\nusage: devsim --name NAME [--identity TEXT] [--region R:[ADDRESS:]SIZE]... "
-                         "[--load R:ADDRESS:FILE]... [--dump-on-exit DIR]\n", why);
+                         "[--load R:ADDRESS:FILE]... [--dump-on-exit DIR] [--midi-stdin]\n", why);
     return 2;
 }
 
@@ -63,6 +68,10 @@ std::optional<Options> parse(int argc, char **argv, const char **why)
     Options options;
     for (int i = 1; i < argc; ++i) {
         const QString flag = QString::fromLocal8Bit(argv[i]);
+        if (flag == QLatin1String("--midi-stdin")) {
+            options.midiFromStdin = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             *why = "an option lacks its value";
             return std::nullopt;
@@ -103,6 +112,20 @@ std::optional<Options> parse(int argc, char **argv, const char **why)
         return std::nullopt;
     }
     return options;
+}
+
+// "F0 35 73" → its bytes; none unless every word is one or two hexadecimal digits.
+std::optional<Bytes> hexLine(const QString &line)
+{
+    Bytes bytes;
+    for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const uint value = word.toUInt(&ok, 16);
+        if (!ok || word.size() > 2)
+            return std::nullopt;
+        bytes.push_back(std::uint8_t(value));
+    }
+    return bytes;
 }
 
 bool dump(const SimDevice &device, const std::vector<Window> &windows, const QString &dir)
@@ -152,6 +175,19 @@ int main(int argc, char **argv)
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+
+    if (options->midiFromStdin) {
+        // Blocks in its read until the process ends, so it is not joined.
+        std::thread([&jack] {
+            std::string line;
+            while (std::getline(std::cin, line)) {
+                if (const auto bytes = hexLine(QString::fromStdString(line)); bytes && !bytes->empty())
+                    jack.sendFromDevice(*bytes);
+                else
+                    std::fprintf(stderr, "devsim: not a line of hexadecimal bytes: %s\n", line.c_str());
+            }
+        }).detach();
+    }
 
     std::printf("devsim ready\n");
     std::fflush(stdout);

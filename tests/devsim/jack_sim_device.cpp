@@ -162,11 +162,27 @@ void JackSimDevice::queueReply(const Bytes &event)
     }
 }
 
+void JackSimDevice::sendFromDevice(Bytes bytes)
+{
+    {
+        const std::lock_guard lock(m_ownMutex);
+        m_own.push_back(std::move(bytes));
+    }
+    m_wake.release();
+}
+
 void JackSimDevice::run()
 {
     std::vector<std::uint8_t> chunk;
     while (!m_stop) {
         (void)m_wake.try_acquire_for(std::chrono::milliseconds(100));
+        std::vector<Bytes> own;
+        {
+            const std::lock_guard lock(m_ownMutex);
+            own.swap(m_own);
+        }
+        for (const Bytes &event : own)
+            queueReply(event);
         for (;;) {
             Length length = 0;
             if (!takeMessage(m_inRing, &length))

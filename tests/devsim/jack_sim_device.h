@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <semaphore>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     void run();
     void stop();
     void close();
+    // Sends bytes as if the device had sent them of its own accord (from any thread).
+    void sendFromDevice(Bytes bytes);
 
     // Whether the JACK server went away (the run then ends on its own).
     bool serverGone() const { return m_serverGone; }
@@ -49,6 +52,9 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_serverGone{false};
     std::atomic<std::uint64_t> m_dropped{0};
+    // Bytes to send on the device's own account; the run thread alone writes the output ring.
+    std::mutex m_ownMutex;
+    std::vector<Bytes> m_own;
     // The message being sent over several events when it does not fit one; touched only by the callback.
     std::vector<std::uint8_t> m_sending;
     std::size_t m_sendingSize = 0;

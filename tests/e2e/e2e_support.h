@@ -51,6 +51,8 @@ public:
     // Its exit code once it ends on its own (-1 when it does not, or not cleanly).
     int waitForExit(int ms);
     QString output() const { return m_output; }
+    // Writes to its standard input (read with --midi-stdin).
+    void write(const QByteArray &text) { m_process.write(text); }
 
 private:
     QProcess m_process;
