@@ -50,29 +50,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(engine::ChannelException, runTask(host.service.connectDevice(device->id)));
     }
 
-    // Bytes the device sends of its own accord (a key, a step report) reach the transport as they are.
-    void deviceSendsOfItsOwnAccord()
-    {
-        const QString name = uniqueDeviceName(QStringLiteral("TAVEX-37 PRO PRIVATE"));
-        Devsim devsim;
-        QString error;
-        QVERIFY2(devsim.start({QStringLiteral("--name"), name, QStringLiteral("--midi-stdin")}, &error),
-                 qPrintable(error));
-        Host host;
-        std::optional<MidiDeviceInfo> device;
-        QTRY_VERIFY_WITH_TIMEOUT((device = host.find(name)).has_value(), 5000);
-        MidiTransport transport(&host.service);
-        runTask(transport.connect(*device));
-        Bytes raw;
-        QObject::connect(&transport, &MidiTransport::rawMidi, &transport,
-                         [&raw](const Bytes &chunk) { raw.insert(raw.end(), chunk.begin(), chunk.end()); });
-        devsim.write("F0 35 73 64 00 05 01 00 F7\nnot hex\n90 3C 64\n");
-        const Bytes expected{0xF0, 0x35, 0x73, 0x64, 0x00, 0x05, 0x01, 0x00, 0xF7, 0x90, 0x3C, 0x64};
-        QTRY_COMPARE_WITH_TIMEOUT(raw, expected, 10000);
-        transport.disconnect();
-        QCOMPARE(devsim.stop(), 0);
-    }
-
     void protocolLandsInDeviceMemory()
     {
         QTemporaryDir dir;
@@ -139,7 +116,8 @@ private slots:
         Devsim devsim;
         QString error;
         QVERIFY2(devsim.start({QStringLiteral("--name"), name, QStringLiteral("--region"), QStringLiteral("5:32768"),
-                               QStringLiteral("--load"), QStringLiteral("5:0:") + dir.filePath(QStringLiteral("preset.bin"))},
+                               QStringLiteral("--load"), QStringLiteral("5:0:") + dir.filePath(QStringLiteral("preset.bin")),
+                               QStringLiteral("--midi-stdin")},
                               &error),
                  qPrintable(error));
 
@@ -177,6 +155,13 @@ private slots:
         QVERIFY(back);
         const Bytes backData = SysexCodec::packetData(*back);
         QVERIFY(Bytes(backData.begin() + 8, backData.end()) == Bytes(big.begin(), big.begin() + 1000));
+
+        // Bytes the device sends of its own accord (a key, a step report) arrive as they are; a line that is
+        // not bytes is left out.
+        raw.clear();
+        devsim.write("F0 35 73 64 00 05 01 00 F7\nnot hex\n90 3C 64\n");
+        const Bytes own{0xF0, 0x35, 0x73, 0x64, 0x00, 0x05, 0x01, 0x00, 0xF7, 0x90, 0x3C, 0x64};
+        QTRY_COMPARE_WITH_TIMEOUT(raw, own, 10000);
         transport.disconnect();
         QCOMPARE(devsim.stop(), 0);
     }
