@@ -1,0 +1,81 @@
+#pragma once
+
+#include "lib/core/devices/tavex37/tavex37_data.h"
+#include "lib/desktop/pages/tavex37/tavex37_dashboard.h"
+#include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
+#include "tests/support/page_rig.h"
+
+#include <QLabel>
+
+// The Tavex37 page opened on a simulated keyboard with regions 3, 4 and 5, and the images it starts from.
+
+namespace tavex37test {
+
+inline constexpr std::uint32_t kRecord = Tavex37UsrData::kPresetSize;
+inline constexpr std::uint32_t kSeqView = 98;
+
+inline Bytes globImage(std::uint8_t preset = 2)
+{
+    Bytes g = patternImage(Tavex37GlobData::kSize, 3);
+    g[0] = preset;
+    g[5] = g[6] = g[7] = 0; // banks
+    g[kSeqView] = 0;
+    return g;
+}
+
+inline Bytes usrImage(unsigned seed = 1)
+{
+    return patternImage(Tavex37UsrData::kSize, seed, 256);
+}
+
+inline Bytes recordOf(const Bytes &usr, int p)
+{
+    const auto from = usr.begin() + std::ptrdiff_t(p) * kRecord;
+    return Bytes(from, from + kRecord);
+}
+
+struct Rig : PageRig {
+    explicit Rig(Bytes glob = globImage(), Bytes usr = usrImage())
+        : PageRig(QStringLiteral("TAVEX-37 PRO"), QStringLiteral("TAVEX-37 PRO_3"),
+                  {{3, 0, Bytes(200, 0)}, {4, 0, std::move(glob)}, {5, 0, std::move(usr)}})
+    {
+    }
+    Tavex37DesktopPage *open(bool wait = true)
+    {
+        return PageRig::open<Tavex37DesktopPage>(QStringLiteral("TAVEX-37 Pro"), QStringLiteral("tavex37.svg"), wait);
+    }
+    // One poll, to its end.
+    void poll(Tavex37DesktopPage *page)
+    {
+        page->_poll();
+        waitUntil([page] { return !page->isPolling(); });
+    }
+    std::vector<SimDevice::Request> reads(std::uint8_t region) const
+    {
+        std::vector<SimDevice::Request> out;
+        for (const auto &r : requests(SysexCodec::kRead)) {
+            if (r.region == region)
+                out.push_back(r);
+        }
+        return out;
+    }
+    // The region-5 reads make up exactly preset p's record, in order.
+    bool readPreset(int p) const
+    {
+        std::uint32_t next = std::uint32_t(p) * kRecord;
+        for (const auto &r : reads(5)) {
+            if (r.address != next)
+                return false;
+            next += r.count;
+        }
+        return next == std::uint32_t(p + 1) * kRecord;
+    }
+};
+
+inline QString editorTitle(Tavex37DesktopPage *page)
+{
+    return page->dashboard()->editorSlot()->parentWidget()->parentWidget()->findChild<QLabel *>(
+        QStringLiteral("panelTitle"))->text();
+}
+
+} // namespace tavex37test
