@@ -4,6 +4,7 @@
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/tavex37/tavex37_editor_rows.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors.h"
+#include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_widgets.h"
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <algorithm>
 
 using Page = Tavex37DesktopPage;
 using namespace tavex37test;
@@ -65,6 +68,7 @@ struct Case {
 } // namespace
 
 Q_DECLARE_METATYPE(Case)
+Q_DECLARE_METATYPE(std::function<void(Tavex37DesktopPage *)>)
 
 namespace {
 
@@ -158,6 +162,52 @@ Step items(const char *control, int count) { return {Step::Items, QString::fromL
 std::function<void(Page *)> section(int s)
 {
     return [s](Page *page) { page->_selectSection(s); };
+}
+
+// The names of the editor's visible controls, top to bottom and left to right.
+QStringList shownControls(Page *page)
+{
+    settle(10);
+    QWidget *root = page->dashboard()->editorSlot();
+    std::vector<std::pair<QPoint, QString>> found;
+    const auto add = [&](QWidget *w) {
+        if (w->isVisibleTo(root))
+            found.emplace_back(w->mapTo(root, QPoint(0, 0)), w->objectName());
+    };
+    for (auto *w : root->findChildren<kit::NumberField *>())
+        add(w);
+    for (auto *w : root->findChildren<kit::Dropdown *>())
+        add(w);
+    for (auto *w : root->findChildren<kit::ToggleSwitch *>())
+        add(w);
+    for (auto *w : root->findChildren<kit::SysExField *>())
+        add(w);
+    for (auto *w : root->findChildren<QPushButton *>(QStringLiteral("padColor")))
+        add(w);
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+        return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+    });
+    QStringList names;
+    for (const auto &[at, name] : found)
+        names << name;
+    return names;
+}
+
+kit::ColorPicker *openPicker(PageRig &rig)
+{
+    for (auto *picker : rig.env.view().findChildren<kit::ColorPicker *>()) {
+        if (picker->isVisible())
+            return picker;
+    }
+    return nullptr;
+}
+
+void answerPicker(PageRig &rig, const char *button)
+{
+    kit::ColorPicker *picker = openPicker(rig);
+    QVERIFY(picker);
+    QTest::mouseClick(picker->parentWidget()->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+    settle(20);
 }
 
 void noPrepare(Bytes &, Bytes &) {}
@@ -349,6 +399,247 @@ private slots:
         QVERIFY2(writes == edit.writes, qPrintable(describe(writes)));
         if (edit.then)
             edit.then(page, rig);
+    }
+
+    // The rows follow the shown control's type: labels, hidden rows, a dimmed note and the SysEx field.
+    void rowsFollowTheType_data()
+    {
+        QTest::addColumn<std::function<void(Page *)>>("select");
+        QTest::addColumn<int>("typeAt"); // the type byte of the shown control
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("controls");
+        const QString t = QStringLiteral("Type"), ch = QStringLiteral("Channel"), color = QStringLiteral("padColor");
+        const QString led = QStringLiteral("LED"), sys = QStringLiteral("sysexField");
+        const auto tapPad = [](Page *p) { p->_tapPad(3, Qt::NoModifier); };
+        const auto tapKnob = [](Page *p) { p->_tapKnob(3, Qt::NoModifier); };
+        const auto tapButton = [](Page *p) { p->_tapButton(0); };
+        QTest::newRow("pad note") << std::function<void(Page *)>(tapPad) << int(pad(3, 0)) << 0
+                                  << QStringList{t, ch, "Note", "MinVel", "MaxVel", color, led};
+        QTest::newRow("pad program") << std::function<void(Page *)>(tapPad) << int(pad(3, 0)) << 3
+                                     << QStringList{t, ch, "LSB", "MSB", "Program", color, led};
+        QTest::newRow("pad MCP") << std::function<void(Page *)>(tapPad) << int(pad(3, 0)) << 4
+                                 << QStringList{t, ch, "Note", color, led};
+        QTest::newRow("pad comb MCP") << std::function<void(Page *)>(tapPad) << int(pad(3, 0)) << 6
+                                      << QStringList{t, ch, color, led, sys};
+        QTest::newRow("pad type 9") << std::function<void(Page *)>(tapPad) << int(pad(3, 0)) << 9
+                                    << QStringList{t, ch, "CC", "Min", "Max", color, led};
+        QTest::newRow("knob CW") << std::function<void(Page *)>(tapKnob) << int(knob(3, 0)) << 3
+                                 << QStringList{t, ch, "Speed", "CC", "Left", "Right"};
+        QTest::newRow("knob note") << std::function<void(Page *)>(tapKnob) << int(knob(3, 0)) << 2
+                                   << QStringList{t, ch, "Speed", "Min", "Max"};
+        QTest::newRow("button momentary") << std::function<void(Page *)>(tapButton) << int(button(0, 0)) << 2
+                                          << QStringList{t, ch, "CC", "Up", "Down"};
+        QTest::newRow("button custom") << std::function<void(Page *)>(tapButton) << int(button(0, 0)) << 5
+                                       << QStringList{t, ch, sys};
+        QTest::newRow("fader") << std::function<void(Page *)>([](Page *p) { p->_tapFader(2, Qt::NoModifier); })
+                               << int(fader(2, 0)) << 2 << QStringList{t, ch, "CC", "Min", "Max"};
+        QTest::newRow("pitch bend") << std::function<void(Page *)>([](Page *p) { p->_tapWheel(0); }) << -1 << 0
+                                    << QStringList{ch};
+        QTest::newRow("modulation") << std::function<void(Page *)>([](Page *p) { p->_tapWheel(1); }) << -1 << 0
+                                    << QStringList{ch, "CC", "Min", "Max"};
+        QTest::newRow("keyboard") << std::function<void(Page *)>([](Page *p) { p->_selectSection(Page::kKeyboard); })
+                                  << -1 << 0
+                                  << QStringList{ch, "Octave", "Transpose", "Min Note", "Max Note", "Key", "Enabled", "Note"};
+    }
+    void rowsFollowTheType()
+    {
+        QFETCH(std::function<void(Page *)>, select);
+        QFETCH(int, typeAt);
+        QFETCH(int, type);
+        QFETCH(QStringList, controls);
+        Bytes usr = usrImage();
+        if (typeAt >= 0)
+            usr[std::size_t(typeAt)] = std::uint8_t(type);
+        Rig rig(globImage(), usr);
+        Page *page = rig.open();
+        select(page);
+        QCOMPARE(shownControls(page), controls);
+    }
+
+    // The "MCP" type's note is shown dimmed and takes nothing; switching to "Custom" puts the SysEx field in
+    // place of the value rows. A value edit keeps the editor, a type change builds it afresh.
+    void mcpNoteIsDimmedAndCustomShowsTheSysexField()
+    {
+        Bytes usr = usrImage();
+        usr[pad(3, 0)] = 4;
+        usr[pad(3, 2)] = 61;
+        Rig rig(globImage(), usr);
+        Page *page = rig.open();
+        page->_tapPad(3, Qt::NoModifier);
+        QWidget *editor = page->dashboard()->editorSlot();
+        auto *note = findIn<kit::NumberField>(editor, QStringLiteral("Note"));
+        QVERIFY(note);
+        QVERIFY(note->graphicsEffect());
+        QCOMPARE(findIn<kit::ElidedLabel>(editor, QStringLiteral("dataHint"))->fullText(), QStringLiteral("C# (4)"));
+        rig.dev->clearRequests();
+        QTest::mouseClick(note->upButton(), Qt::LeftButton);
+        typeInto(note, QStringLiteral("7"));
+        QWidget *body = editor->findChild<QWidget *>(QStringLiteral("sectionBody"));
+        typeInto(findIn<kit::NumberField>(editor, QStringLiteral("LED")), QStringLiteral("9"));
+        settle(10);
+        QCOMPARE(editor->findChild<QWidget *>(QStringLiteral("sectionBody")), body);
+        findIn<kit::Dropdown>(editor, QStringLiteral("Type"))->pick(5);
+        settle(10);
+        QVERIFY(editor->findChild<QWidget *>(QStringLiteral("sectionBody")) != body);
+        QVERIFY(findIn<kit::SysExField>(editor, QStringLiteral("sysexField")));
+        QVERIFY(!findIn<kit::NumberField>(editor, QStringLiteral("Note")));
+        rig.drain(page);
+        QVERIFY2((writesOf(rig) == Writes{{5, pad(3, 8), {9}}, {5, pad(3, 0), {5}}}), qPrintable(describe(writesOf(rig))));
+    }
+
+    // While the shown preset was never read its cells have no addresses: its editors are disabled and write
+    // nothing, even when a control reports a pick; the global rows go on.
+    void unreadPresetEditsNothing()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        page->_tapPad(1, Qt::NoModifier);
+        rig.dev->load(4, 0, {5});
+        rig.dev->failRequest(SysexCodec::kRead, 5, 1);
+        rig.poll(page);
+        QVERIFY(!page->usr().presets[5].loaded);
+        QWidget *editor = page->dashboard()->editorSlot();
+        QWidget *glob = page->dashboard()->globSlot();
+        QVERIFY(!editor->isEnabled());
+        QVERIFY(!glob->findChild<QWidget *>(QStringLiteral("globPresetRows"))->isEnabled());
+        QVERIFY(findIn<kit::Dropdown>(glob, QStringLiteral("PadCurve"))->isEnabled());
+        QCOMPARE(findIn<QLabel>(page, QString::fromLatin1(theme::kErrorText))->text(),
+                 QStringLiteral("Preset 6 could not be read. Trying again…"));
+        maybeRender(page, QStringLiteral("tavex37-editors-unread"));
+
+        rig.dev->clearRequests();
+        findIn<kit::Dropdown>(editor, QStringLiteral("Type"))->pick(2);
+        findIn<kit::Dropdown>(glob, QStringLiteral("Channel"))->pick(3);
+        findIn<kit::NumberField>(glob, QStringLiteral("MinVel"))->commit(1);
+        findIn<kit::Dropdown>(glob, QStringLiteral("PadCurve"))->pick(2);
+        rig.drain(page);
+        QVERIFY2((writesOf(rig) == Writes{{4, 1, {2}}}), qPrintable(describe(writesOf(rig))));
+        QCOMPARE(page->usr().presets[5].pads[1].type.data, 0);
+        QCOMPARE(page->usr().presets[5].key.channel.data, 0);
+
+        // Read at last: the same controls write the preset's own cells.
+        rig.poll(page);
+        QVERIFY(page->usr().presets[5].loaded);
+        QVERIFY(editor->isEnabled());
+        QVERIFY(glob->findChild<QWidget *>(QStringLiteral("globPresetRows"))->isEnabled());
+        rig.dev->clearRequests();
+        findIn<kit::Dropdown>(glob, QStringLiteral("Channel"))->pick(3);
+        rig.drain(page);
+        QVERIFY2((writesOf(rig) == Writes{{5, 5 * kRecord, {3}}}), qPrintable(describe(writesOf(rig))));
+    }
+
+    // A read of the shown preset (here after an import) starts its SysEx text afresh from the new bytes, also
+    // over text typed and not applied.
+    void sysexFieldShowsImportedBytes()
+    {
+        Bytes usr = usrImage();
+        usr[button(1, 0)] = 5;
+        usr[button(1, 5)] = 2;
+        usr[button(1, 6)] = 0xF0;
+        usr[button(1, 7)] = 0xF7;
+        QTemporaryDir dir;
+        Rig rig(globImage(), usr);
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = rig.open();
+        ToastLog toasts(page);
+        page->_tapButton(1);
+        QWidget *editor = page->dashboard()->editorSlot();
+        auto *field = findIn<kit::SysExField>(editor, QStringLiteral("sysexField"));
+        QCOMPARE(field->editor()->toPlainText(), QStringLiteral("F0 F7 "));
+        field->editor()->setPlainText(QStringLiteral("F0 11"));
+
+        Bytes record = recordOf(usr, 2);
+        const std::size_t slot = 42 + 70 + 5;
+        record[slot] = 3;
+        record[slot + 1] = 0xF0;
+        record[slot + 2] = 0x42;
+        record[slot + 3] = 0xF7;
+        QFile file(dir.filePath(QStringLiteral("in.tavex37")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(toByteArray(record));
+        file.close();
+        chooser.openPath = file.fileName();
+        page->_import();
+        toasts.waitFor(1);
+        settle(10);
+        QCOMPARE(findIn<kit::SysExField>(editor, QStringLiteral("sysexField"))->editor()->toPlainText(),
+                 QStringLiteral("F0 42 F7 "));
+    }
+
+    // The colour of the primary pad seeds the dialog; on OK every selected pad takes the red byte, then the
+    // green, then the blue. Cancel, or a page closed meanwhile, changes and writes nothing.
+    void padColourWritesRedThenGreenThenBlue()
+    {
+        Bytes usr = usrImage();
+        for (int c = 0; c < 3; ++c)
+            usr[pad(1, 5 + c)] = std::uint8_t(0x40 * c);
+        Rig rig(globImage(), usr);
+        Page *page = rig.open();
+        page->_tapPad(0, Qt::NoModifier);
+        page->_tapPad(1, Qt::ControlModifier);
+        auto *swatch = findIn<QPushButton>(page->dashboard()->editorSlot(), QStringLiteral("padColor"));
+        QCOMPARE(swatch->accessibleName(), QStringLiteral("Pad color"));
+        rig.dev->clearRequests();
+
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        settle(20);
+        QVERIFY(openPicker(rig));
+        QCOMPARE(openPicker(rig)->color(), QColor(0x00, 0x40, 0x80));
+        QVERIFY(!openPicker(rig)->findChild<QLabel *>(QStringLiteral("colorReadOut")));
+        openPicker(rig)->setColor(QColor(0x12, 0x34, 0x56));
+        answerPicker(rig, "cancelButton");
+        settle(20);
+        QVERIFY(writesOf(rig).empty());
+        QCOMPARE(page->usr().presets[2].pads[0].rgb[0].data, usr[pad(0, 5)]);
+
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        settle(20);
+        openPicker(rig)->setColor(QColor(0x12, 0x34, 0x56));
+        maybeRender(page, QStringLiteral("tavex37-editors-colour"));
+        answerPicker(rig, "confirmButton");
+        rig.drain(page);
+        const Writes expected{{5, pad(0, 5), {0x12}}, {5, pad(1, 5), {0x12}}, {5, pad(0, 6), {0x34}},
+                              {5, pad(1, 6), {0x34}}, {5, pad(0, 7), {0x56}}, {5, pad(1, 7), {0x56}}};
+        QVERIFY2(writesOf(rig) == expected, qPrintable(describe(writesOf(rig))));
+        QCOMPARE(page->_shownPadColors()[0], QColor(0x12, 0x34, 0x56));
+
+        rig.dev->clearRequests();
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        settle(20);
+        QVERIFY(openPicker(rig));
+        rig.close();
+        settle(20);
+        QVERIFY(writesOf(rig).empty());
+    }
+
+    // Pictures of every editor, a multi-selection and the colour dialog (with VELORAN_RENDER_DIR).
+    void renderEverySection()
+    {
+        if (qEnvironmentVariableIsEmpty("VELORAN_RENDER_DIR"))
+            QSKIP("pictures only when asked for");
+        Bytes usr = usrImage();
+        usr[pad(3, 0)] = 5;
+        usr[button(1, 0)] = 6;
+        Rig rig(globImage(), usr);
+        Page *page = rig.open();
+        const std::vector<std::pair<QString, std::function<void()>>> shots{
+            {QStringLiteral("keyboard"), [page] { page->_selectSection(Page::kKeyboard); }},
+            {QStringLiteral("knobs"), [page] { page->_tapKnob(2, Qt::NoModifier); page->_tapKnob(5, Qt::ShiftModifier); }},
+            {QStringLiteral("pads"), [page] { page->_tapPad(1, Qt::NoModifier); page->_tapPad(3, Qt::ControlModifier); }},
+            {QStringLiteral("faders"), [page] { page->_tapFader(0, Qt::NoModifier); }},
+            {QStringLiteral("pitch"), [page] { page->_tapWheel(0); }},
+            {QStringLiteral("modulation"), [page] { page->_tapWheel(1); }},
+            {QStringLiteral("pedal"), [page] { page->_selectSection(Page::kPedal); }},
+            {QStringLiteral("button"), [page] { page->_tapButton(1); }},
+            {QStringLiteral("arp"), [page] { page->_selectSection(Page::kArp); }},
+            {QStringLiteral("repeat"), [page] { page->_selectSection(Page::kRepeat); }},
+            {QStringLiteral("scale"), [page] { page->_tapScale(false); }},
+            {QStringLiteral("chord"), [page] { page->_tapScale(true); }},
+        };
+        for (const auto &[name, show] : shots) {
+            show();
+            maybeRender(page, QStringLiteral("tavex37-editors-") + name);
+        }
     }
 };
 
