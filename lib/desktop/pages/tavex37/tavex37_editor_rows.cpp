@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/tavex37/tavex37_editor_rows.h"
 
 #include "lib/desktop/pages/kit/color_picker.h"
+#include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/keyboard_options.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
@@ -149,12 +150,15 @@ QWidget *Tavex37EditorRows::globDropdown(const QString &label, AddrUnsigned8Data
                                          std::function<void()> onAfter) const
 {
     const int last = int(items.size()) - 1;
-    return m_rows.dropdown(label, kit::listOptions(items), [&cell, last] { return kit::clampShown(cell.data, 0, last); },
-                           [this, &cell, onAfter = std::move(onAfter)](int v) {
-                               setGlob(cell, v);
-                               if (onAfter)
-                                   onAfter();
-                           });
+    QWidget *row = m_rows.dropdown(label, kit::listOptions(items), [&cell, last] { return kit::clampShown(cell.data, 0, last); },
+                                   [this, &cell, onAfter = std::move(onAfter)](int v) {
+                                       setGlob(cell, v);
+                                       if (onAfter)
+                                           onAfter();
+                                   });
+    // Three to a row in the "Glob" panel: a list of short items leaves its label the room.
+    row->findChild<kit::Dropdown *>()->setMinimumContentsLength(1);
+    return row;
 }
 
 QWidget *Tavex37EditorRows::globRange(const QString &label, AddrUnsigned8Data &cell, int min, int max) const
