@@ -612,6 +612,32 @@ private slots:
         QVERIFY(writesOf(rig).empty());
     }
 
+    // A poll that changes global bytes shows them in the editor it keeps; a preset change builds the editor
+    // afresh and the "Glob" panel shows the new preset's keyboard bytes.
+    void editorsFollowThePollAndThePreset()
+    {
+        Bytes usr = usrImage();
+        usr[4 * kRecord] = 6; // preset 5's keyboard channel
+        Rig rig(globImage(), usr);
+        Page *page = rig.open();
+        page->_selectSection(Page::kArp);
+        QWidget *editor = page->dashboard()->editorSlot();
+        QWidget *glob = page->dashboard()->globSlot();
+        QWidget *body = editor->findChild<QWidget *>(QStringLiteral("sectionBody"));
+        rig.dev->load(4, 11, {55});
+        rig.dev->load(4, 1, {2});
+        rig.poll(page);
+        QCOMPARE(shownText(editor, QStringLiteral("Gate")), QStringLiteral("55"));
+        QCOMPARE(shownText(glob, QStringLiteral("PadCurve")), QStringLiteral("3"));
+        QCOMPARE(editor->findChild<QWidget *>(QStringLiteral("sectionBody")), body);
+
+        page->_changePreset(4);
+        rig.waitUntil([page] { return !page->isLoading(); });
+        settle(10);
+        QCOMPARE(shownText(glob, QStringLiteral("Channel")), QStringLiteral("Channel 7"));
+        QVERIFY(editor->findChild<QWidget *>(QStringLiteral("sectionBody")) != body);
+    }
+
     // Pictures of every editor, a multi-selection and the colour dialog (with VELORAN_RENDER_DIR).
     void renderEverySection()
     {
