@@ -23,10 +23,8 @@ public:
     // the rows) builds a fresh editor; otherwise the shown one takes the model's values.
     void refresh();
 
-    // The key whose MCP byte the keyboard editor shows.
+    // The key whose MCP byte the keyboard editor shows; only that editor's "Key" list changes it.
     int mcpKey() const { return _mcpKey; }
-    // What identifies the shown editor.
-    const QString &editorKey() const { return m_editorKey; }
 
 private:
     QString sectionKey() const;
