@@ -107,11 +107,6 @@ QWidget *Tavex37EditorRows::nameHint(const QString &name, std::function<QString(
     return label;
 }
 
-QString Tavex37EditorRows::multiHintText(std::size_t count)
-{
-    return QStringLiteral("%1 selected \u2014 edits apply to all").arg(count);
-}
-
 QWidget *Tavex37EditorRows::multiHint(const Tavex37Selection &selection) const
 {
     auto *label = smallDim(new QLabel);
@@ -119,7 +114,7 @@ QWidget *Tavex37EditorRows::multiHint(const Tavex37Selection &selection) const
     label->setWordWrap(true);
     m_rows.target()->push_back([label, &selection] {
         const std::size_t count = selection.members().size();
-        label->setText(count > 1 ? multiHintText(count) : QString());
+        label->setText(count > 1 ? QStringLiteral("%1 selected \u2014 edits apply to all").arg(count) : QString());
         label->setVisible(count > 1);
     });
     return label;

@@ -36,7 +36,6 @@ public:
     // Where the controls built from now on register what shows their values.
     void setTarget(kit::Refreshers *target) { m_rows.setTarget(target); }
     const kit::FormRows &form() const { return m_rows; }
-    Tavex37DesktopPage *page() const { return m_page; }
 
     // Control i's cell in one of the preset's lists of records.
     template <typename Record, std::size_t N>
@@ -61,7 +60,6 @@ public:
     QWidget *nameHint(const QString &name, std::function<QString()> text) const;
     // The line under a multi-selection's editor.
     QWidget *multiHint(const Tavex37Selection &selection) const;
-    static QString multiHintText(std::size_t count);
     static QWidget *divider();
 
     // ---- global cells (region 4)
