@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -636,6 +637,26 @@ private slots:
         settle(10);
         QCOMPARE(shownText(glob, QStringLiteral("Channel")), QStringLiteral("Channel 7"));
         QVERIFY(editor->findChild<QWidget *>(QStringLiteral("sectionBody")) != body);
+    }
+
+    // The "Glob" panel's rows of three fit its column: a label gives way to its control and is cut only where
+    // it does not fit.
+    void globPanelFitsItsColumn()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        settle(20);
+        auto *scroll = page->dashboard()->globSlot()->findChild<QScrollArea *>(QStringLiteral("globEditor"));
+        QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+        for (auto *control : scroll->widget()->findChildren<kit::Dropdown *>()) {
+            const QRect box(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+            QVERIFY2(scroll->viewport()->rect().contains(box), qPrintable(control->objectName()));
+        }
+        for (auto *label : scroll->widget()->findChildren<QLabel *>(QStringLiteral("rowLabel"))) {
+            if (label->width() >= label->sizeHint().width())
+                QCOMPARE(label->text(), label->toolTip());
+        }
+        QCOMPARE(scroll->widget()->findChildren<QLabel *>(QStringLiteral("rowLabel")).first()->text(), QStringLiteral("PadCurve"));
     }
 
     // Pictures of every editor, a multi-selection and the colour dialog (with VELORAN_RENDER_DIR).

@@ -9,7 +9,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -46,7 +45,7 @@ QString controllerHint(std::int64_t value)
 namespace {
 
 // A row's label on one line, cut with an ellipsis to leave the control `reserve` pixels of the row, and at
-// most `maxShare` of the row wide. It gives way to a control that needs more: it never makes the row wider.
+// most `maxShare` of the row wide.
 class ElidedRowLabel : public QLabel
 {
 public:
@@ -60,29 +59,16 @@ public:
         row->installEventFilter(this);
     }
 
-    QSize sizeHint() const override
-    {
-        const QMargins m = contentsMargins();
-        return {fontMetrics().horizontalAdvance(m_text) + m.left() + m.right(), QLabel::sizeHint().height()};
-    }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == parent() && event->type() == QEvent::Resize) {
             const int width = parentWidget()->width();
-            setMaximumWidth(std::clamp(width - m_reserve, 0, int(m_maxShare * width)));
+            const int room = std::clamp(width - m_reserve, 0, int(m_maxShare * width));
+            setMaximumWidth(room);
+            setText(fontMetrics().elidedText(m_text, Qt::ElideRight, room));
         }
         return QLabel::eventFilter(watched, event);
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        // Cut only what does not fit: the eliding measure may round a pixel past the advance.
-        const int room = contentsRect().width();
-        const QFontMetrics metrics = fontMetrics();
-        setText(room >= metrics.horizontalAdvance(m_text) ? m_text : metrics.elidedText(m_text, Qt::ElideRight, room));
     }
 
 private:
