@@ -19,10 +19,12 @@ namespace engine {
 class EngineView;
 }
 
-// The captions of the colour dialog's two buttons (a page gives its localized texts).
+// The captions of the colour dialog's two buttons (a page gives its localized texts), and whether its picker
+// shows the colour's values.
 struct ColorDialogCaptions {
     QString cancel = QStringLiteral("Cancel");
     QString confirm = QStringLiteral("OK");
+    bool readOuts = true;
 };
 
 // Asks the user for a colour. The application's own picker; tests may answer with their own.

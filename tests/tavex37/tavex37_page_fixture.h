@@ -1,10 +1,12 @@
 #pragma once
 
 #include "lib/core/devices/tavex37/tavex37_data.h"
+#include "lib/desktop/pages/tavex37/tavex37_dashboard.h"
 #include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
 #include "tests/support/page_rig.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -90,4 +92,11 @@ inline QString writeFile(const QTemporaryDir &dir, const QString &name, const By
     f.open(QIODevice::WriteOnly);
     f.write(toByteArray(bytes));
     return f.fileName();
+}
+
+// The title of the panel that holds the section's editor.
+inline QString editorTitle(Tavex37DesktopPage *page)
+{
+    return page->dashboard()->editorSlot()->parentWidget()->parentWidget()->findChild<QLabel *>(
+        QStringLiteral("panelTitle"))->text();
 }

@@ -28,16 +28,6 @@ Q_DECLARE_METATYPE(std::vector<int>)
 
 using Page = Tavex37DesktopPage;
 
-namespace {
-
-QString editorTitle(Page *page)
-{
-    return page->dashboard()->editorSlot()->parentWidget()->parentWidget()->findChild<QLabel *>(
-        QStringLiteral("panelTitle"))->text();
-}
-
-} // namespace
-
 class TestTavex37Page : public QObject
 {
     Q_OBJECT

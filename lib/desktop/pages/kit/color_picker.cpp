@@ -154,7 +154,7 @@ void ColorPicker::showReadOuts()
 QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, QString title, QColor start,
                                              ColorDialogCaptions captions)
 {
-    auto *picker = new ColorPicker(start);
+    auto *picker = new ColorPicker(start, captions.readOuts);
     OverlayDialog *dialog =
         makeButtonDialog(context, title, picker, captions.confirm, QStringLiteral("accent"), captions.cancel);
     dialog->setObjectName(QStringLiteral("colorDialog"));

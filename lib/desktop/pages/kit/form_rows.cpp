@@ -44,11 +44,13 @@ QString controllerHint(std::int64_t value)
 
 namespace {
 
-// A row's label on one line, cut with an ellipsis to leave the control `reserve` pixels of the row.
+// A row's label on one line, cut with an ellipsis to leave the control `reserve` pixels of the row, and at
+// most `maxShare` of the row wide.
 class ElidedRowLabel : public QLabel
 {
 public:
-    ElidedRowLabel(const QString &text, int reserve, QWidget *row) : QLabel(text, row), m_text(text), m_reserve(reserve)
+    ElidedRowLabel(const QString &text, int reserve, double maxShare, QWidget *row)
+        : QLabel(text, row), m_text(text), m_reserve(reserve), m_maxShare(maxShare)
     {
         setObjectName(QStringLiteral("rowLabel"));
         setToolTip(text);
@@ -61,7 +63,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == parent() && event->type() == QEvent::Resize) {
-            const int room = std::max(0, parentWidget()->width() - m_reserve);
+            const int width = parentWidget()->width();
+            const int room = std::clamp(width - m_reserve, 0, int(m_maxShare * width));
             setMaximumWidth(room);
             setText(fontMetrics().elidedText(m_text, Qt::ElideRight, room));
         }
@@ -71,6 +74,7 @@ protected:
 private:
     QString m_text;
     int m_reserve;
+    double m_maxShare;
 };
 
 } // namespace
@@ -87,7 +91,7 @@ QWidget *FormRows::row(const QString &label, QWidget *control, int height) const
     layout->setSpacing(0);
     if (m_labelReserve >= 0) {
         if (!label.isEmpty()) {
-            layout->addWidget(new ElidedRowLabel(label, m_labelReserve, row));
+            layout->addWidget(new ElidedRowLabel(label, m_labelReserve, m_labelMaxShare, row));
             layout->addSpacing(m_labelGap);
         }
     } else {

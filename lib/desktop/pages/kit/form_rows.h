@@ -40,12 +40,14 @@ public:
     {
     }
 
-    // Labels as wide as their text, cut with an ellipsis so the control keeps `reserve` pixels of the row, and
-    // `gap` pixels before the control (instead of the fixed label column).
-    void setElidedLabels(int reserve, int gap)
+    // Labels as wide as their text, cut with an ellipsis so the control keeps `reserve` pixels of the row (and
+    // the label takes at most `maxShare` of it), and `gap` pixels before the control (instead of the fixed label
+    // column).
+    void setElidedLabels(int reserve, int gap, double maxShare = 1.0)
     {
         m_labelReserve = reserve;
         m_labelGap = gap;
+        m_labelMaxShare = maxShare;
     }
     // Number fields keep room for a side hint only where a hint is given.
     void setHintOnlyWhenGiven(bool only) { m_hintOnlyWhenGiven = only; }
@@ -77,6 +79,7 @@ private:
     int m_rowHeight;
     int m_labelReserve = -1; // below 0: the fixed label column
     int m_labelGap = 0;
+    double m_labelMaxShare = 1.0;
     bool m_hintOnlyWhenGiven = false;
 };
 

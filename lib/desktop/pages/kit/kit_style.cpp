@@ -22,7 +22,7 @@ QComboBox { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; bord
   combobox-popup: 0; }
 QComboBox[dense="true"] { padding: 1px 6px; min-height: 18px; }
 QComboBox:hover { border-color: %HOVER%; }
-QComboBox:disabled, QPlainTextEdit:disabled { color: %DISABLED%; }
+QComboBox:disabled, QPlainTextEdit:disabled, QLineEdit:disabled { color: %DISABLED%; }
 QComboBox:focus { border-color: %ACCENT%; }
 QComboBox QAbstractItemView { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; outline: none;
   selection-background-color: %ACCENT%; selection-color: %ONACCENT%; }

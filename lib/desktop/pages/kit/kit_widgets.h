@@ -30,6 +30,25 @@ QLabel *sectionLabel(const QString &text, QWidget *parent = nullptr);
 // Centred, dimmed text that fills its place ("— no entries —", "No editable parameters…").
 QLabel *dimHint(const QString &text, QWidget *parent = nullptr);
 
+// A one-line text cut with an ellipsis to the width it is given; the whole text is its tool tip.
+class ElidedLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit ElidedLabel(const QString &text = {}, QWidget *parent = nullptr);
+    void setFullText(const QString &text);
+    const QString &fullText() const { return m_text; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void elide();
+
+    QString m_text;
+};
+
 // The cable icon of the pedal buttons.
 QIcon cableIcon(const QColor &color);
 

@@ -2,9 +2,108 @@
 
 #include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
 
-Tavex37Editors::Tavex37Editors(Tavex37DesktopPage *page, QWidget *editorSlot, QWidget *globSlot)
-    : QObject(page), m_page(page), m_editorSlot(editorSlot), m_globSlot(globSlot)
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QVBoxLayout *fill(QWidget *slot)
 {
+    auto *layout = new QVBoxLayout(slot);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
 }
 
-void Tavex37Editors::refresh() {}
+} // namespace
+
+Tavex37Editors::Tavex37Editors(Tavex37DesktopPage *page, QWidget *editorSlot, QWidget *globSlot)
+    : QObject(page), m_page(page), m_rows(page), m_editorScroll(kit::FormRows::scrolling(new QWidget))
+{
+    m_editorScroll->setObjectName(QStringLiteral("sectionEditor"));
+    fill(editorSlot)->addWidget(m_editorScroll);
+    m_rows.setTarget(&m_globRefreshers);
+    QScrollArea *glob = kit::FormRows::scrolling(globalBody());
+    glob->setObjectName(QStringLiteral("globEditor"));
+    fill(globSlot)->addWidget(glob);
+}
+
+QString Tavex37Editors::sectionKey() const
+{
+    const Tavex37GlobData &glob = m_page->glob();
+    const int p = glob.presetIndex();
+    QString key = QStringLiteral("%1-%2-%3-%4-%5-%6-%7#%8")
+                      .arg(m_page->section())
+                      .arg(m_page->knobSel().primary())
+                      .arg(m_page->padSel().primary())
+                      .arg(m_page->faderSel().primary())
+                      .arg(m_page->wheel())
+                      .arg(m_page->buttonSide())
+                      .arg(glob.preset.data)
+                      .arg(m_page->presetGeneration(p));
+    // What decides an editor's rows: the shown control's type, the scale or chord half and the chord.
+    const Tavex37Usr &preset = m_page->usr().presets[std::size_t(p)];
+    const auto clamped = [](int i, int count) { return std::size_t(std::clamp(i, 0, count - 1)); };
+    switch (m_page->section()) {
+    case Tavex37DesktopPage::kKnob:
+        return key + QStringLiteral("/%1").arg(preset.encoders[clamped(m_page->knobSel().primary(), Tavex37Usr::kKnobs)].type.data);
+    case Tavex37DesktopPage::kPad:
+        return key + QStringLiteral("/%1").arg(preset.pads[clamped(m_page->padSel().primary(), Tavex37Usr::kPads)].type.data);
+    case Tavex37DesktopPage::kButton:
+        return key + QStringLiteral("/%1").arg(preset.buttons[m_page->buttonSide() != 0 ? 1 : 0].type.data);
+    case Tavex37DesktopPage::kScale:
+        return key + (m_page->chordView() ? QStringLiteral("/chord%1").arg(glob.shift.chord.data > 1)
+                                          : QStringLiteral("/scale"));
+    default:
+        return key;
+    }
+}
+
+QWidget *Tavex37Editors::sectionBody()
+{
+    switch (m_page->section()) {
+    case Tavex37DesktopPage::kKnob:
+        return knobsBody();
+    case Tavex37DesktopPage::kPad:
+        return padsBody();
+    case Tavex37DesktopPage::kFader:
+        return fadersBody();
+    case Tavex37DesktopPage::kWheel:
+        return wheelsBody();
+    case Tavex37DesktopPage::kPedal:
+        return pedalBody();
+    case Tavex37DesktopPage::kButton:
+        return buttonsBody();
+    case Tavex37DesktopPage::kArp:
+        return arpBody();
+    case Tavex37DesktopPage::kRepeat:
+        return repeatBody();
+    case Tavex37DesktopPage::kScale:
+        return shiftBody();
+    default:
+        return keyboardBody();
+    }
+}
+
+void Tavex37Editors::refresh()
+{
+    const QString key = sectionKey();
+    if (key != m_editorKey) {
+        m_editorKey = key;
+        m_editorRefreshers.clear();
+        m_rows.setTarget(&m_editorRefreshers);
+        QWidget *body = sectionBody();
+        body->setObjectName(QStringLiteral("sectionBody"));
+        if (QWidget *old = m_editorScroll->takeWidget()) {
+            // Later: the editor may be rebuilt from inside one of its own controls' signals.
+            old->hide();
+            old->deleteLater();
+        }
+        m_editorScroll->setWidget(body);
+    }
+    for (const auto &show : m_globRefreshers)
+        show();
+    for (const auto &show : m_editorRefreshers)
+        show();
+}

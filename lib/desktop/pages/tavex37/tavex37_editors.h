@@ -1,7 +1,12 @@
 #pragma once
 
-#include <QObject>
+#include "lib/desktop/pages/kit/form_rows.h"
+#include "lib/desktop/pages/tavex37/tavex37_editor_rows.h"
 
+#include <QObject>
+#include <QString>
+
+class QScrollArea;
 class QWidget;
 class Tavex37DesktopPage;
 
@@ -14,11 +19,37 @@ class Tavex37Editors : public QObject
 public:
     Tavex37Editors(Tavex37DesktopPage *page, QWidget *editorSlot, QWidget *globSlot);
 
-    // Shows the page's state (a new section, control or preset builds a fresh editor).
+    // Shows the page's state: another section, control, side, preset or read of it (or a type that changes
+    // the rows) builds a fresh editor; otherwise the shown one takes the model's values.
     void refresh();
 
+    // The key whose MCP byte the keyboard editor shows; only that editor's "Key" list changes it.
+    int mcpKey() const { return _mcpKey; }
+
 private:
+    QString sectionKey() const;
+    QWidget *sectionBody();
+
+    // The global settings.
+    QWidget *globalBody();
+    QWidget *arpBody();
+    QWidget *repeatBody();
+    QWidget *shiftBody();
+    QWidget *pedalBody();
+
+    // The controls of the shown preset.
+    QWidget *keyboardBody();
+    QWidget *buttonsBody();
+    QWidget *knobsBody();
+    QWidget *padsBody();
+    QWidget *fadersBody();
+    QWidget *wheelsBody();
+
     Tavex37DesktopPage *m_page;
-    QWidget *m_editorSlot;
-    QWidget *m_globSlot;
+    Tavex37EditorRows m_rows;
+    int _mcpKey = 0;
+    QScrollArea *m_editorScroll;
+    QString m_editorKey;
+    kit::Refreshers m_globRefreshers;
+    kit::Refreshers m_editorRefreshers;
 };

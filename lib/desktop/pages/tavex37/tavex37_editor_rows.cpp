@@ -1,0 +1,370 @@
+#include "lib/desktop/pages/tavex37/tavex37_editor_rows.h"
+
+#include "lib/desktop/pages/kit/color_picker.h"
+#include "lib/desktop/pages/kit/kit_choosers.h"
+#include "lib/desktop/pages/kit/keyboard_options.h"
+#include "lib/desktop/pages/kit/sysex_field.h"
+#include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
+#include "lib/desktop/pages/tavex37/tavex37_selection.h"
+#include "lib/desktop/platform_services.h"
+#include "lib/desktop/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int kRowHeight = 30;
+constexpr int kColumnGap = 12;
+constexpr int kDataBox = 115;
+// A label leaves the control this much of its row, and takes at most this share of it.
+constexpr int kControlRoom = 54;
+constexpr double kLabelShare = 0.58;
+
+QLabel *smallDim(QLabel *label)
+{
+    label->setObjectName(QStringLiteral("numberHint"));
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    label->setFont(font);
+    return label;
+}
+
+// A number field that honours its enabled flag only where the editor disables it (the "MCP" type's note).
+kit::FormRows::Enabled dimmedUnless(bool enabled)
+{
+    if (enabled)
+        return {};
+    return [] { return false; };
+}
+
+} // namespace
+
+Tavex37EditorRows::Tavex37EditorRows(Tavex37DesktopPage *page) : m_page(page), m_rows(nullptr, 0, kRowHeight)
+{
+    m_rows.setElidedLabels(kControlRoom, 6, kLabelShare);
+    m_rows.setHintOnlyWhenGiven(true);
+}
+
+// ---- layout
+
+QWidget *Tavex37EditorRows::column(std::initializer_list<QWidget *> rows)
+{
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 4, 6, 4);
+    layout->setSpacing(10);
+    for (QWidget *row : rows) {
+        if (row)
+            layout->addWidget(row);
+    }
+    layout->addStretch(1);
+    return body;
+}
+
+QWidget *Tavex37EditorRows::row(std::initializer_list<QWidget *> controls)
+{
+    auto *holder = new QWidget;
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kColumnGap);
+    for (QWidget *control : controls)
+        layout->addWidget(control ? control : new QWidget, 1);
+    return holder;
+}
+
+QWidget *Tavex37EditorRows::dataWithHint(QWidget *field, std::function<QString()> hint) const
+{
+    auto *holder = new QWidget;
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kColumnGap);
+    field->setFixedWidth(kDataBox);
+    layout->addWidget(field);
+    auto *name = new kit::ElidedLabel;
+    smallDim(name)->setObjectName(QStringLiteral("dataHint"));
+    layout->addWidget(name, 1);
+    m_rows.target()->push_back([name, hint = std::move(hint)] { name->setFullText(hint()); });
+    return holder;
+}
+
+QWidget *Tavex37EditorRows::nameHint(const QString &name, std::function<QString()> text) const
+{
+    auto *label = smallDim(new QLabel);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_rows.target()->push_back([label, text = std::move(text)] {
+        const QString shown = text();
+        label->setText(shown);
+        label->setVisible(!shown.isEmpty());
+    });
+    return label;
+}
+
+QWidget *Tavex37EditorRows::multiHint(const Tavex37Selection &selection) const
+{
+    auto *label = smallDim(new QLabel);
+    label->setObjectName(QStringLiteral("multiHint"));
+    label->setWordWrap(true);
+    m_rows.target()->push_back([label, &selection] {
+        const std::size_t count = selection.members().size();
+        label->setText(count > 1 ? QStringLiteral("%1 selected \u2014 edits apply to all").arg(count) : QString());
+        label->setVisible(count > 1);
+    });
+    return label;
+}
+
+QWidget *Tavex37EditorRows::divider()
+{
+    auto *line = new QFrame;
+    line->setObjectName(QStringLiteral("divider"));
+    line->setFixedHeight(1);
+    return line;
+}
+
+// ---- global cells
+
+void Tavex37EditorRows::setGlob(AddrUnsigned8Data &cell, std::int64_t value) const
+{
+    cell.data = value;
+    m_page->rebuild();
+    m_page->_wGlob8(cell);
+}
+
+void Tavex37EditorRows::setGlob(AddrUnsigned16Data &cell, std::int64_t value) const
+{
+    cell.data = value;
+    m_page->rebuild();
+    m_page->_wGlob16(cell);
+}
+
+QWidget *Tavex37EditorRows::globDropdown(const QString &label, AddrUnsigned8Data &cell, const QStringList &items,
+                                         std::function<void()> onAfter) const
+{
+    const int last = int(items.size()) - 1;
+    QWidget *row = m_rows.dropdown(label, kit::listOptions(items), [&cell, last] { return kit::clampShown(cell.data, 0, last); },
+                                   [this, &cell, onAfter = std::move(onAfter)](int v) {
+                                       setGlob(cell, v);
+                                       if (onAfter)
+                                           onAfter();
+                                   });
+    // Three to a row in the "Glob" panel: a list of short items leaves its label the room.
+    row->findChild<kit::Dropdown *>()->setMinimumContentsLength(1);
+    return row;
+}
+
+QWidget *Tavex37EditorRows::globRange(const QString &label, AddrUnsigned8Data &cell, int min, int max) const
+{
+    return m_rows.number(label, min, max, [&cell] { return cell.data; },
+                         [this, &cell](std::int64_t v) { setGlob(cell, v); });
+}
+
+QWidget *Tavex37EditorRows::globTempo(AddrUnsigned16Data &cell) const
+{
+    return m_rows.number(QStringLiteral("Tempo"), 30, 300, [&cell] { return cell.data; },
+                         [this, &cell](std::int64_t v) { setGlob(cell, v); });
+}
+
+QWidget *Tavex37EditorRows::globSwitch(const QString &label, AddrUnsigned8Data &cell) const
+{
+    return m_rows.toggle(label, [&cell] { return cell.data != 0; }, [this, &cell](bool on) { setGlob(cell, on ? 1 : 0); });
+}
+
+QWidget *Tavex37EditorRows::globChannel(AddrUnsigned8Data &cell) const
+{
+    return m_rows.dropdown(QStringLiteral("Channel"), kit::keyboard::channelOptions(),
+                           [&cell] { return kit::clampShown(cell.data, 0, 15); },
+                           [this, &cell](int v) { setGlob(cell, v); });
+}
+
+// ---- cells of the shown preset
+
+QString Tavex37EditorRows::presetKey() const
+{
+    const int p = m_page->glob().presetIndex();
+    return QStringLiteral("%1#%2").arg(p).arg(m_page->presetGeneration(p));
+}
+
+void Tavex37EditorRows::setUsr(const UsrCell &cell, std::int64_t value) const
+{
+    Tavex37Usr &preset = m_page->_preset();
+    if (!preset.loaded)
+        return;
+    AddrBaseData &target = cell(preset);
+    target.data = value;
+    m_page->rebuild();
+    m_page->_wUsr8(preset, target);
+}
+
+QWidget *Tavex37EditorRows::usrValue(const QString &label, UsrCell cell, bool enabled) const
+{
+    return m_rows.number(
+        label, 0, 127, [this, cell] { return cell(m_page->_preset()).data; },
+        [this, cell](std::int64_t v) { setUsr(cell, v); }, [this] { return presetKey(); }, {}, dimmedUnless(enabled));
+}
+
+QWidget *Tavex37EditorRows::usrSigned(const QString &label, UsrCell cell, int min, int max) const
+{
+    // A byte read as it is (0..255) shows as the signed number it stands for.
+    return m_rows.number(
+        label, min, max,
+        [this, cell] {
+            const std::int64_t data = cell(m_page->_preset()).data;
+            return data < 128 ? data : data - 256;
+        },
+        [this, cell](std::int64_t v) { setUsr(cell, v); }, [this] { return presetKey(); });
+}
+
+QWidget *Tavex37EditorRows::usrChannel(UsrCell cell) const
+{
+    return m_rows.dropdown(QStringLiteral("Channel"), kit::keyboard::channelOptions(),
+                           [this, cell] { return kit::clampShown(cell(m_page->_preset()).data, 0, 15); },
+                           [this, cell](int v) { setUsr(cell, v); });
+}
+
+QWidget *Tavex37EditorRows::usrDropdown(const QString &label, UsrCell cell, const QStringList &items) const
+{
+    const int last = int(items.size()) - 1;
+    return m_rows.dropdown(label, kit::listOptions(items),
+                           [this, cell, last] { return kit::clampShown(cell(m_page->_preset()).data, 0, last); },
+                           [this, cell](int v) { setUsr(cell, v); });
+}
+
+// ---- selections
+
+std::int64_t Tavex37EditorRows::shown(const Tavex37Selection &selection, const ControlCell &cell) const
+{
+    const AddrUnsigned8Data *primary = cell(m_page->_preset(), selection.primary());
+    return primary ? primary->data : 0;
+}
+
+void Tavex37EditorRows::batch(const Tavex37Selection &selection, const ControlCell &cell, std::int64_t value) const
+{
+    Tavex37Usr &preset = m_page->_preset();
+    if (!preset.loaded)
+        return;
+    std::vector<AddrUnsigned8Data *> cells;
+    for (int i : selection.members()) {
+        if (AddrUnsigned8Data *target = cell(preset, i))
+            cells.push_back(target);
+    }
+    for (AddrUnsigned8Data *target : cells)
+        target->data = value;
+    m_page->rebuild();
+    // One write per control, also where it already held the value.
+    for (const AddrUnsigned8Data *target : cells)
+        m_page->_wUsr8(preset, *target);
+}
+
+QWidget *Tavex37EditorRows::selVal(const QString &label, const Tavex37Selection &selection, ControlCell cell,
+                                   bool enabled, int max) const
+{
+    return m_rows.number(
+        label, 0, max, [this, &selection, cell] { return shown(selection, cell); },
+        [this, &selection, cell](std::int64_t v) { batch(selection, cell, v); }, {}, {}, dimmedUnless(enabled));
+}
+
+QWidget *Tavex37EditorRows::selChan(const Tavex37Selection &selection, ControlCell cell) const
+{
+    return m_rows.dropdown(QStringLiteral("Channel"), kit::keyboard::channelOptions(),
+                           [this, &selection, cell] { return kit::clampShown(shown(selection, cell), 0, 15); },
+                           [this, &selection, cell](int v) { batch(selection, cell, v); });
+}
+
+QWidget *Tavex37EditorRows::selDrop(const QString &label, const QStringList &items, const Tavex37Selection &selection,
+                                    ControlCell cell) const
+{
+    const int last = int(items.size()) - 1;
+    return m_rows.dropdown(label, kit::listOptions(items),
+                           [this, &selection, cell, last] { return kit::clampShown(shown(selection, cell), 0, last); },
+                           [this, &selection, cell](int v) { batch(selection, cell, v); });
+}
+
+// ---- SysEx targets and pad colours
+
+QWidget *Tavex37EditorRows::sysexField(std::function<Tavex37SysData &()> slot, std::function<QString()> key,
+                                       std::function<void(const Bytes &)> apply) const
+{
+    kit::SysExField::Options options;
+    options.note = kit::SysExField::limitNote(std::size_t(Tavex37Pad::kSysexSize));
+    auto *field = new kit::SysExField(options);
+    QObject::connect(field, &kit::SysExField::submitted, field, std::move(apply));
+    m_rows.target()->push_back([field, slot = std::move(slot), key = std::move(key)] {
+        const Tavex37SysData &shown = slot();
+        field->show(shown.bytes, shown.length.data, key());
+    });
+    return field;
+}
+
+void Tavex37EditorRows::writeSys(const std::vector<Tavex37SysData *> &targets, const Bytes &message) const
+{
+    Tavex37Usr &preset = m_page->_preset();
+    if (!preset.loaded)
+        return;
+    std::vector<std::pair<const Tavex37SysData *, Bytes>> runs;
+    for (Tavex37SysData *slot : targets)
+        runs.emplace_back(slot, slot->store(message));
+    m_page->rebuild();
+    for (auto &[slot, run] : runs)
+        m_page->_writeUsr(preset, std::uint32_t(slot->length.addr), std::move(run));
+}
+
+QWidget *Tavex37EditorRows::colorSwatch(const Tavex37Selection &pads) const
+{
+    auto *swatch = new QPushButton;
+    swatch->setObjectName(QStringLiteral("padColor"));
+    swatch->setAccessibleName(QStringLiteral("Pad color"));
+    swatch->setCursor(Qt::PointingHandCursor);
+    swatch->setFixedHeight(kRowHeight);
+    QObject::connect(swatch, &QPushButton::clicked, swatch, [this, &pads] { pickPadColor(pads); });
+    m_rows.target()->push_back([this, swatch, &pads] {
+        const int pad = std::clamp(pads.primary(), 0, Tavex37Usr::kPads - 1);
+        const QColor color = kit::cellColor(m_page->_preset().pads[std::size_t(pad)].rgb);
+        swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid %2; }")
+                                  .arg(color.name(), theme::css(theme::withAlpha(theme::handle(), 40))));
+    });
+    return m_rows.row(QStringLiteral("Color"), swatch);
+}
+
+QCoro::Task<void> Tavex37EditorRows::pickPadColor(const Tavex37Selection &pads) const
+{
+    Tavex37DesktopPage *page = m_page;
+    QPointer<Tavex37DesktopPage> self(page);
+    PlatformServices *services = PlatformServices::of(page);
+    if (!services)
+        co_return;
+    const int primary = std::clamp(pads.primary(), 0, Tavex37Usr::kPads - 1);
+    ColorDialogCaptions look;
+    look.readOuts = false;
+    const std::optional<QColor> picked = co_await services->colors().pick(
+        page, QStringLiteral("PICK COLOR"), kit::cellColor(page->_preset().pads[std::size_t(primary)].rgb), look);
+    // The rows live as long as the page.
+    if (!picked || !kit::EditorPage::stillOpen(self))
+        co_return;
+    Tavex37Usr &preset = page->_preset();
+    if (!preset.loaded)
+        co_return;
+    const QRgb argb = picked->rgba();
+    const std::array<std::int64_t, 3> components{(argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF};
+    std::vector<Tavex37Pad *> chosen;
+    for (int i : pads.members()) {
+        if (i >= 0 && i < Tavex37Usr::kPads)
+            chosen.push_back(&preset.pads[std::size_t(i)]);
+    }
+    for (Tavex37Pad *pad : chosen) {
+        for (std::size_t c = 0; c < components.size(); ++c)
+            pad->rgb[c].data = components[c];
+    }
+    page->rebuild();
+    // Every pad's red, then every green, then every blue.
+    for (std::size_t c = 0; c < components.size(); ++c) {
+        for (const Tavex37Pad *pad : chosen)
+            page->_wUsr8(preset, pad->rgb[c]);
+    }
+}
