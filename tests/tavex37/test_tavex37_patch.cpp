@@ -200,7 +200,7 @@ private slots:
         QTest::newRow("a patch") << qint64(4000) << "Sent 4000 bytes" << true;
         QTest::newRow("empty") << qint64(0) << "Sent 0 bytes" << true;
         QTest::newRow("at the limit") << limit << "Sent 1048576 bytes" << true;
-        QTest::newRow("above the limit") << limit + 1 << "File too large (1048577 B, at most 1048576 B)" << false;
+        QTest::newRow("above the limit") << limit + 1 << "Import failed: File too large (1048577 bytes, at most 1048576)" << false;
         QTest::newRow("gone") << qint64(-1) << "Import failed: Cannot read %1: No such file or directory" << false;
         QTest::newRow("a folder") << qint64(-2) << "Import failed: Cannot read %1: not a file" << false;
     }

@@ -4,10 +4,9 @@
 #include "lib/core/platform/file_chooser.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/pages/kit/user_files.h"
 #include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
-#include "lib/desktop/platform_services.h"
 
-#include <QFileInfo>
 #include <QFrame>
 #include <QPointer>
 #include <QStyle>
@@ -104,23 +103,10 @@ QCoro::Task<void> Tavex37PatchPanel::_importSyx()
 {
     QPointer<Tavex37DesktopPage> page(m_page);
     try {
-        PlatformServices *services = PlatformServices::of(m_page);
-        if (!services)
-            throw FileError("No file chooser");
-        const auto file = co_await services->files().openFile(QString(), QStringList(QStringLiteral("syx")));
+        const auto file = co_await kit::chooserOf(m_page).openFile(QString(), QStringList(QStringLiteral("syx")));
         if (!kit::EditorPage::stillOpen(page) || !file || file->path.isEmpty())
             co_return;
-        // Only regular files: reading a pipe or a device could wait for ever.
-        if (const QFileInfo info(file->path); info.exists() && !info.isFile())
-            throw FileError(QStringLiteral("Cannot read %1: not a file").arg(file->path).toStdString());
-        const Bytes bytes = readFile(file->path, kMaxSyxBytes);
-        if (qint64(bytes.size()) > kMaxSyxBytes) {
-            page->_toast(QStringLiteral("File too large (%1 B, at most %2 B)")
-                             .arg(QFileInfo(file->path).size())
-                             .arg(kMaxSyxBytes),
-                         kit::Toast::Kind::Failure);
-            co_return;
-        }
+        const Bytes bytes = kit::readUserFile(file->path, kMaxSyxBytes);
         sendRaw(bytes);
         page->_toast(QStringLiteral("Sent %1 bytes").arg(bytes.size()));
     } catch (const std::exception &e) {
