@@ -93,15 +93,20 @@ private slots:
         QVERIFY(back);
         QVERIFY(*back == written);
 
+        // A write sent as the editor closes still reaches the device (a keyboard told to leave a view).
+        transport.send(writePacket(2000, {0xAB, 0xCD}));
         transport.disconnect();
-        settle(50);
+        settle(300);
         QCOMPARE(devsim.stop(), 0);
         const Bytes global = loadBytes(dir.filePath(QStringLiteral("dump/4_0.bin")));
         QCOMPARE(global.size(), std::size_t(3000));
         QVERIFY(Bytes(global.begin() + 7, global.begin() + 7 + 1025) == written);
         QVERIFY(std::all_of(global.begin(), global.begin() + 7, [](std::uint8_t b) { return b == 0; }));
         QVERIFY(std::all_of(global.begin() + 1032, global.end(), [](std::uint8_t b) { return b == 0; }));
-        QVERIFY(loadBytes(dir.filePath(QStringLiteral("dump/5_0.bin"))) == preset);
+        Bytes lastWritten = preset;
+        lastWritten[2000] = 0xAB;
+        lastWritten[2001] = 0xCD;
+        QVERIFY(loadBytes(dir.filePath(QStringLiteral("dump/5_0.bin"))) == lastWritten);
     }
 
     // A read of 1024 bytes comes back as one SysEx message of 1190 bytes; messages larger than a JACK

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -110,6 +111,12 @@ JackMidiClient::~JackMidiClient()
         outgoing.done(QStringLiteral("The JACK client was closed"));
 }
 
+JackMidiClient::JackMidiClient()
+{
+    m_closeTimer.setInterval(1);
+    connect(&m_closeTimer, &QTimer::timeout, this, &JackMidiClient::finishClosing);
+}
+
 bool JackMidiClient::registerPair(int index)
 {
     Pair &pair = m_pairs[std::size_t(index)];
@@ -155,8 +162,14 @@ int JackMidiClient::attach(const std::string &source, const std::string &sink, M
         m_wake = std::make_unique<QSocketNotifier>(m_wakeFd, QSocketNotifier::Read);
         connect(m_wake.get(), &QSocketNotifier::activated, this, &JackMidiClient::drain);
     }
-    // A pair used before is taken first; a new one is registered only when all are in use.
+    // A pair used before is taken first, then one still sending its last messages (they are cut short); a
+    // new one is registered only when all are in use.
     auto free = std::find_if(m_pairs.begin(), m_pairs.end(), [](const Pair &pair) { return !pair.used && pair.in; });
+    if (free == m_pairs.end()) {
+        free = std::find_if(m_pairs.begin(), m_pairs.end(), [](const Pair &pair) { return pair.closing; });
+        if (free != m_pairs.end())
+            disconnectPair(int(free - m_pairs.begin()));
+    }
     if (free == m_pairs.end())
         free = std::find_if(m_pairs.begin(), m_pairs.end(), [](const Pair &pair) { return !pair.in; });
     const int index = int(free - m_pairs.begin());
@@ -185,8 +198,55 @@ int JackMidiClient::attach(const std::string &source, const std::string &sink, M
 void JackMidiClient::detach(int index)
 {
     Pair &pair = m_pairs[std::size_t(index)];
-    if (!pair.used)
+    if (!pair.used || pair.closing)
         return;
+    pair.receiver = {};
+    if (!m_gone && sending(index)) {
+        pair.closing = true;
+        const std::uint32_t generation = pair.generation.load();
+        QTimer::singleShot(kDetachGraceMs, this, [this, index, generation] {
+            const Pair &late = m_pairs[std::size_t(index)];
+            if (late.closing && late.generation.load() == generation)
+                disconnectPair(index);
+        });
+        return;
+    }
+    disconnectPair(index);
+}
+
+void JackMidiClient::disconnectAfterDelivery(int index)
+{
+    // The last bytes are in our port's buffer; a peer that runs before us in the cycle takes them in the
+    // next one, so the ports stay joined for two more of our cycles.
+    m_pairs[std::size_t(index)].closeAfterCycle = m_cycles + 2;
+    if (!m_closeTimer.isActive())
+        m_closeTimer.start();
+}
+
+void JackMidiClient::finishClosing()
+{
+    bool waiting = false;
+    for (std::size_t index = 0; index < m_pairs.size(); ++index) {
+        const Pair &pair = m_pairs[index];
+        if (!pair.closing || pair.closeAfterCycle == 0)
+            continue;
+        if (m_cycles >= pair.closeAfterCycle || m_gone)
+            disconnectPair(int(index));
+        else
+            waiting = true;
+    }
+    if (!waiting)
+        m_closeTimer.stop();
+}
+
+bool JackMidiClient::sending(int pair) const
+{
+    return std::any_of(m_waiting.begin(), m_waiting.end(), [pair](const Outgoing &outgoing) { return outgoing.pair == pair; });
+}
+
+void JackMidiClient::disconnectPair(int index)
+{
+    Pair &pair = m_pairs[std::size_t(index)];
     // From here on the process callback drops what it still holds for this attachment.
     pair.generation.fetch_add(1);
     if (!m_gone) {
@@ -194,6 +254,8 @@ void JackMidiClient::detach(int index)
         jack_port_disconnect(m_client, pair.out.load());
     }
     pair.used = false;
+    pair.closing = false;
+    pair.closeAfterCycle = 0;
     pair.receiver = {};
     failWaiting(index, QStringLiteral("The device was disconnected"));
 }
@@ -201,7 +263,7 @@ void JackMidiClient::detach(int index)
 void JackMidiClient::send(int index, const QByteArray &data, MidiLink::Done done)
 {
     const Pair &pair = m_pairs[std::size_t(index)];
-    if (m_gone || !pair.used) {
+    if (m_gone || !pair.used || pair.closing) {
         done(QStringLiteral("The device is not connected"));
         return;
     }
@@ -246,8 +308,11 @@ void JackMidiClient::drain()
         if (found == m_waiting.end())
             continue; // failed already, when its device was detached
         const MidiLink::Done done = std::move(found->done);
+        const int pair = found->pair;
         m_waiting.erase(found);
         done(ack.sent ? QString() : QStringLiteral("The device's JACK port is not connected"));
+        if (m_pairs[std::size_t(pair)].closing && !sending(pair))
+            disconnectAfterDelivery(pair);
     }
     InHeader header{};
     while (takeRecord(m_inRing, &header)) {

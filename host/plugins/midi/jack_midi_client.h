@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <array>
 #include <atomic>
@@ -36,7 +37,9 @@ public:
 
     // Joins a free pair of our ports to the device's ports; the pair's number, or -1 with a reason.
     int attach(const std::string &source, const std::string &sink, MidiSide::Receiver receiver, QString *error);
-    // Disconnects the pair; its sends still waiting fail, data still arriving for it is dropped.
+    // Lets the pair go: data still arriving for it is dropped and nothing more can be sent. What was sent
+    // before still goes out (a last write to the device as an editor closes); the ports are disconnected
+    // once it has, or after a short grace, when the sends still waiting fail.
     void detach(int pair);
     // Queues a message for the pair's output; done runs once it was written into a period's buffer of a
     // connected port, or could not be.
@@ -46,6 +49,7 @@ public:
 
 private:
     static constexpr int kPairs = 32;
+    static constexpr int kDetachGraceMs = 500;
 
     struct Pair {
         std::atomic<jack_port_t *> in{nullptr};
@@ -55,6 +59,8 @@ private:
         std::atomic<std::uint32_t> generation{0};
         // Used by the owning thread only.
         bool used = false;
+        bool closing = false;            // detached, its last sends still going out
+        std::uint64_t closeAfterCycle = 0; // then disconnected once our cycles reach this
         MidiSide::Receiver receiver;
     };
     struct Outgoing {
@@ -63,13 +69,17 @@ private:
         MidiLink::Done done;
     };
 
-    JackMidiClient() = default;
+    JackMidiClient();
     static int onProcess(jack_nframes_t frames, void *self);
     void receive(jack_nframes_t frames);
     void transmit(jack_nframes_t frames);
     void acknowledge(std::uint64_t serial, bool sent);
     void drain();
     void failWaiting(int pair, const QString &why);
+    bool sending(int pair) const;
+    void disconnectAfterDelivery(int pair);
+    void finishClosing();
+    void disconnectPair(int pair);
     bool registerPair(int pair);
     bool join(int pair, const std::string &source, const std::string &sink, QString *error);
 
@@ -82,6 +92,7 @@ private:
     jack_ringbuffer_t *m_ackRing = nullptr;
     int m_wakeFd = -1;
     std::unique_ptr<QSocketNotifier> m_wake;
+    QTimer m_closeTimer; // while pairs wait for their last bytes to be delivered
     std::atomic<std::uint64_t> m_cycles{0};
     std::atomic<std::uint64_t> m_inDropped{0};
     std::uint64_t m_inDroppedSeen = 0;
