@@ -25,6 +25,7 @@ struct ColorDialogCaptions {
     QString cancel = QStringLiteral("Cancel");
     QString confirm = QStringLiteral("OK");
     bool readOuts = true;
+    bool portrait = false; // the picker's square area above its hue slider
 };
 
 // Asks the user for a colour. The application's own picker; tests may answer with their own.

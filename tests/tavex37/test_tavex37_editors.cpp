@@ -586,6 +586,14 @@ private slots:
         QVERIFY(openPicker(rig));
         QCOMPARE(openPicker(rig)->color(), QColor(0x00, 0x40, 0x80));
         QVERIFY(!openPicker(rig)->findChild<QLabel *>(QStringLiteral("colorReadOut")));
+        // A square area 300 wide with the hue lying under it, 0 to 359 from left to right.
+        const auto *field = openPicker(rig)->findChild<QWidget *>(QStringLiteral("colorField"));
+        auto *hue = openPicker(rig)->findChild<QWidget *>(QStringLiteral("hueSlider"));
+        QCOMPARE(field->size(), QSize(300, 300));
+        QCOMPARE(hue->width(), 300);
+        QVERIFY(hue->geometry().top() > field->geometry().bottom());
+        QTest::mouseClick(hue, Qt::LeftButton, {}, QPoint(150, hue->height() / 2));
+        QCOMPARE(openPicker(rig)->color(), QColor::fromHsv(180, 255, 0x80));
         openPicker(rig)->setColor(QColor(0x12, 0x34, 0x56));
         answerPicker(rig, "cancelButton");
         settle(20);

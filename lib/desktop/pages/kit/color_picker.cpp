@@ -21,10 +21,10 @@ namespace kit {
 class ColorPicker::Field : public QWidget
 {
 public:
-    explicit Field(ColorPicker *picker) : QWidget(picker), m_picker(picker)
+    Field(ColorPicker *picker, QSize size) : QWidget(picker), m_picker(picker)
     {
         setObjectName(QStringLiteral("colorField"));
-        setFixedSize(240, 200);
+        setFixedSize(size);
         setCursor(Qt::CrossCursor);
     }
 
@@ -59,52 +59,69 @@ private:
     ColorPicker *m_picker;
 };
 
-// The hue from 0 at the top to 359 at the bottom.
+// The hue from 0 to 359 along the slider: top to bottom when it stands, left to right when it lies.
 class ColorPicker::HueSlider : public QWidget
 {
 public:
-    explicit HueSlider(ColorPicker *picker) : QWidget(picker), m_picker(picker)
+    HueSlider(ColorPicker *picker, Qt::Orientation orientation, int length)
+        : QWidget(picker), m_picker(picker), m_orientation(orientation)
     {
         setObjectName(QStringLiteral("hueSlider"));
-        setFixedSize(24, 200);
+        if (orientation == Qt::Vertical)
+            setFixedSize(kThickness, length);
+        else
+            setFixedSize(length, kThickness);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        QLinearGradient hues(0, 0, 0, height());
+        QLinearGradient hues(0, 0, vertical() ? 0 : width(), vertical() ? height() : 0);
         for (int h = 0; h <= 6; ++h)
             hues.setColorAt(h / 6.0, QColor::fromHsv(std::min(h * 60, 359), 255, 255));
         p.fillRect(rect(), hues);
-        const int y = m_picker->m_hue * (height() - 1) / 359;
+        const int at = m_picker->m_hue * (length() - 1) / 359;
         p.setPen(QPen(theme::handle(), 2));
-        p.drawRect(QRect(1, y - 2, width() - 2, 4));
+        p.drawRect(vertical() ? QRect(1, at - 2, width() - 2, 4) : QRect(at - 2, 1, 4, height() - 2));
     }
     void mousePressEvent(QMouseEvent *event) override { pick(event->position()); }
     void mouseMoveEvent(QMouseEvent *event) override { pick(event->position()); }
 
 private:
+    static constexpr int kThickness = 24;
+
+    bool vertical() const { return m_orientation == Qt::Vertical; }
+    int length() const { return vertical() ? height() : width(); }
     void pick(QPointF at)
     {
-        const int hue = std::clamp(int(at.y() * 359 / (height() - 1)), 0, 359);
+        const qreal along = vertical() ? at.y() : at.x();
+        const int hue = std::clamp(int(along * 359 / (length() - 1)), 0, 359);
         const QColor c = m_picker->m_color;
         m_picker->changeHsv(hue, c.hsvSaturation(), c.value());
     }
     ColorPicker *m_picker;
+    Qt::Orientation m_orientation;
 };
 
-ColorPicker::ColorPicker(QColor start, bool readOuts, QWidget *parent)
-    : QWidget(parent), m_color(start.rgb()), m_hue(std::max(0, start.hsvHue())), m_field(new Field(this)),
-      m_slider(new HueSlider(this))
+ColorPicker::ColorPicker(QColor start, bool readOuts, bool portrait, QWidget *parent)
+    : QWidget(parent), m_color(start.rgb()), m_hue(std::max(0, start.hsvHue())),
+      m_field(new Field(this, portrait ? QSize(kPortraitWidth, kPortraitWidth) : QSize(240, 200))),
+      m_slider(portrait ? new HueSlider(this, Qt::Horizontal, kPortraitWidth) : new HueSlider(this, Qt::Vertical, 200))
 {
     setObjectName(QStringLiteral("colorPicker"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *row = new QHBoxLayout;
-    row->addWidget(m_field);
-    row->addWidget(m_slider);
-    layout->addLayout(row);
+    if (portrait) {
+        // A square area with the hue under it, as the picker stands on a phone.
+        layout->addWidget(m_field);
+        layout->addWidget(m_slider);
+    } else {
+        auto *row = new QHBoxLayout;
+        row->addWidget(m_field);
+        row->addWidget(m_slider);
+        layout->addLayout(row);
+    }
     if (readOuts) {
         m_readOut = new QLabel(this);
         m_readOut->setObjectName(QStringLiteral("colorReadOut"));
@@ -154,7 +171,7 @@ void ColorPicker::showReadOuts()
 QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, QString title, QColor start,
                                              ColorDialogCaptions captions)
 {
-    auto *picker = new ColorPicker(start, captions.readOuts);
+    auto *picker = new ColorPicker(start, captions.readOuts, captions.portrait);
     OverlayDialog *dialog =
         makeButtonDialog(context, title, picker, captions.confirm, QStringLiteral("accent"), captions.cancel);
     dialog->setObjectName(QStringLiteral("colorDialog"));

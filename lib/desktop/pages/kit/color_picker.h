@@ -27,7 +27,11 @@ class ColorPicker : public QWidget
     Q_OBJECT
 
 public:
-    explicit ColorPicker(QColor start, bool readOuts = true, QWidget *parent = nullptr);
+    static constexpr int kPortraitWidth = 300;
+
+    // Portrait: a square area kPortraitWidth wide above a lying hue slider; otherwise the area beside a
+    // standing one.
+    explicit ColorPicker(QColor start, bool readOuts = true, bool portrait = false, QWidget *parent = nullptr);
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
 

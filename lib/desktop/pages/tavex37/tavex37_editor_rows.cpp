@@ -342,6 +342,7 @@ QCoro::Task<void> Tavex37EditorRows::pickPadColor(const Tavex37Selection &pads) 
     const int primary = std::clamp(pads.primary(), 0, Tavex37Usr::kPads - 1);
     ColorDialogCaptions look;
     look.readOuts = false;
+    look.portrait = true;
     const std::optional<QColor> picked = co_await services->colors().pick(
         page, QStringLiteral("PICK COLOR"), kit::cellColor(page->_preset().pads[std::size_t(primary)].rgb), look);
     // The rows live as long as the page.
