@@ -11,6 +11,7 @@
 #include "tests/support/run_task.h"
 #include "tests/support/test_env.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,9 @@ class TestMidiE2E : public QObject
 
 private slots:
     void initTestCase() { REQUIRE_JACK(); }
+    // The plug-in's JACK client is opened on a worker thread and used on the UI thread: none of its timers may
+    // stay behind on the worker.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("from another thread"))); }
 
     void deviceAppearsAndDisappears()
     {

@@ -111,10 +111,10 @@ JackMidiClient::~JackMidiClient()
         outgoing.done(QStringLiteral("The JACK client was closed"));
 }
 
-JackMidiClient::JackMidiClient()
+JackMidiClient::JackMidiClient() : m_closeTimer(new QTimer(this))
 {
-    m_closeTimer.setInterval(1);
-    connect(&m_closeTimer, &QTimer::timeout, this, &JackMidiClient::finishClosing);
+    m_closeTimer->setInterval(1);
+    connect(m_closeTimer, &QTimer::timeout, this, &JackMidiClient::finishClosing);
 }
 
 bool JackMidiClient::registerPair(int index)
@@ -219,8 +219,8 @@ void JackMidiClient::disconnectAfterDelivery(int index)
     // The last bytes are in our port's buffer; a peer that runs before us in the cycle takes them in the
     // next one, so the ports stay joined for two more of our cycles.
     m_pairs[std::size_t(index)].closeAfterCycle = m_cycles + 2;
-    if (!m_closeTimer.isActive())
-        m_closeTimer.start();
+    if (!m_closeTimer->isActive())
+        m_closeTimer->start();
 }
 
 void JackMidiClient::finishClosing()
@@ -236,7 +236,7 @@ void JackMidiClient::finishClosing()
             waiting = true;
     }
     if (!waiting)
-        m_closeTimer.stop();
+        m_closeTimer->stop();
 }
 
 bool JackMidiClient::sending(int pair) const

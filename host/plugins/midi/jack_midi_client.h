@@ -92,7 +92,9 @@ private:
     jack_ringbuffer_t *m_ackRing = nullptr;
     int m_wakeFd = -1;
     std::unique_ptr<QSocketNotifier> m_wake;
-    QTimer m_closeTimer; // while pairs wait for their last bytes to be delivered
+    // While pairs wait for their last bytes to be delivered. A child, so that it moves to the UI thread with
+    // the client.
+    QTimer *m_closeTimer = nullptr;
     std::atomic<std::uint64_t> m_cycles{0};
     std::atomic<std::uint64_t> m_inDropped{0};
     std::uint64_t m_inDroppedSeen = 0;
