@@ -349,7 +349,7 @@ private slots:
         const int generation = page->writeGeneration();
         edit(page);
         rig.drain(page);
-        checkLastWrite(rig, region, address, bytes);
+        rig.expectLastWrite(region, address, bytes);
         // Every write counts, in either region.
         QCOMPARE(page->writeGeneration(), generation + int(rig.writes().size()));
     }

@@ -39,18 +39,6 @@ private:
     QObject m_receiver; // ends the connection with the log
 };
 
-// The last write went to `region` at `address` with `bytes`, and the device holds them.
-inline void checkLastWrite(const PageRig &rig, int region, int address, const Bytes &bytes)
-{
-    const auto writes = rig.requests(SysexCodec::kWrite);
-    QVERIFY(!writes.empty());
-    const auto &last = writes.back();
-    QCOMPARE(int(last.region), region);
-    QCOMPARE(int(last.address), address);
-    QVERIFY2(last.data == bytes, toByteArray(last.data).toHex(' ').constData());
-    QVERIFY(rig.memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
-}
-
 // A table of edits, each a page action, and the write it leaves last.
 template <typename Page>
 struct PageEdits {
@@ -83,7 +71,7 @@ struct PageEdits {
         rig.dev->clearRequests();
         edit(page);
         rig.drain(page);
-        checkLastWrite(rig, region, address, bytes);
+        rig.expectLastWrite(region, address, bytes);
     }
 };
 

@@ -157,7 +157,7 @@ struct PageRig {
         QVERIFY(!all.empty());
         QCOMPARE(int(all.back().region), region);
         QCOMPARE(int(all.back().address), address);
-        QVERIFY2(all.back().data == bytes, "bytes differ");
+        QVERIFY2(all.back().data == bytes, toByteArray(all.back().data).toHex(' ').constData());
         QVERIFY(memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(bytes.size())) == bytes);
     }
 

@@ -292,7 +292,7 @@ private slots:
         dropdown->pick(value);
         QCOMPARE(dropdown->shownValue(), value);
         rig.drain(rig.page);
-        checkLastWrite(rig, 4, address, bytes);
+        rig.expectLastWrite(4, address, bytes);
         QCOMPARE(rig.writes(4).size(), std::size_t(1));
     }
 

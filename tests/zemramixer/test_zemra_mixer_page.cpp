@@ -328,7 +328,7 @@ private slots:
         const int generation = page->writeGeneration();
         edit(page);
         settle(20);
-        checkLastWrite(rig, 5, address, bytes);
+        rig.expectLastWrite(5, address, bytes);
         // Edits of the presets are not counted, and the mode is not written.
         QCOMPARE(page->writeGeneration(), generation);
         QVERIFY(rig.writes(4).empty());

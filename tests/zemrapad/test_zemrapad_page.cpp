@@ -9,6 +9,7 @@
 #include "lib/desktop/pages/zemrapad/zemrapad_desktop_page.h"
 #include "lib/desktop/pages/zemrapad/zemrapad_device_panel.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/run_task.h"
@@ -214,11 +215,8 @@ private slots:
 
     void editsWriteExactBytes_data()
     {
-        QTest::addColumn<std::function<void(Page *)>>("edit");
-        QTest::addColumn<int>("region");
-        QTest::addColumn<int>("address");
-        QTest::addColumn<Bytes>("bytes");
-        using Edit = std::function<void(Page *)>;
+        PageEdits<Page>::columns();
+        using Edit = PageEdits<Page>::Edit;
         const auto drop = [](const char *panel, const char *name, int value) {
             return Edit([=](Page *p) { in<kit::Dropdown>(p, panel, name)->pick(value); });
         };
@@ -290,19 +288,7 @@ private slots:
         QTest::newRow("stop sysex") << then(button(3), then(drop("buttonEditor", "Mode", 4), sysex("buttonEditor", "F0 F7")))
                                     << 5 << int(buttonAt(1, 3)) + 5 << Bytes{2, 0xF0, 0xF7};
     }
-    void editsWriteExactBytes()
-    {
-        QFETCH(std::function<void(Page *)>, edit);
-        QFETCH(int, region);
-        QFETCH(int, address);
-        QFETCH(Bytes, bytes);
-        Rig rig;
-        Page *page = rig.open();
-        rig.dev->clearRequests();
-        edit(page);
-        rig.drain(page);
-        rig.expectLastWrite(region, address, bytes);
-    }
+    void editsWriteExactBytes() { PageEdits<Page>::check<Rig>(); }
 
     void octaveAtEitherEndWritesTransposeZeroAfterIt()
     {
