@@ -67,7 +67,8 @@ private slots:
         runTask(page->_runBusy(QStringLiteral("x"), nothing));
         std::printf("bench oskel_busy_overlay: %.1f ms to show and hide the overlay\n",
                     double(busyClock.nsecsElapsed()) / 1e6);
-        // The same read alone, for the link's share.
+        // The same read alone, for the link's share, once the repaints that follow the export are done.
+        QTest::qWait(50);
         QElapsedTimer clock;
         clock.start();
         const auto store = runTask(page->_conn().flashRead(5, oskel::kPresetStore.address, oskel::kPresetStore.length));

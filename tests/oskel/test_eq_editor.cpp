@@ -320,6 +320,30 @@ private slots:
         QVERIFY(rig.settledAt(6));
     }
 
+    // The canvas keeps its picture between repaints; every change of what it shows draws it anew.
+    void pictureFollowsWhatItShows()
+    {
+        Rig rig;
+        OskelEqCanvas *canvas = rig.canvas();
+        const auto picture = [canvas] { return canvas->grab().toImage(); };
+        const QImage first = picture();
+        QCOMPARE(picture(), first);
+
+        canvas->setSelected(P4);
+        const QImage selected = picture();
+        QVERIFY(selected != first);
+
+        const QPoint before = rig.knobOf(P4);
+        rig.entry.eqSet.peakGains[P4 - OskelEqSet::kFirstPeak].data = 100;
+        canvas->update();
+        const QImage moved = picture();
+        QVERIFY(moved != selected);
+        QVERIFY(rig.knobOf(P4) != before);
+
+        canvas->resize(canvas->width() - 40, canvas->height());
+        QCOMPARE(picture().size(), canvas->size());
+    }
+
     void resetEq()
     {
         Rig rig;

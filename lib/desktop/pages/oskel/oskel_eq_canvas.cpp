@@ -55,7 +55,24 @@ std::optional<int> OskelEqCanvas::knobAt(const OskelEqSet &eq, QPointF point, QS
 
 void OskelEqCanvas::paintEvent(QPaintEvent *)
 {
+    // The picture is drawn again only when what it shows changed: under the rounded clip every line is
+    // rasterised span by span, far too slow for the repaints that the busy overlay's spinner causes.
+    const qreal dpr = devicePixelRatioF();
+    PictureKey key{size(), dpr, m_selected, m_entry.eqSet.bytes()};
+    if (m_picture.isNull() || key != m_pictureKey) {
+        m_picture = QPixmap((QSizeF(size()) * dpr).toSize());
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        QPainter painter(&m_picture);
+        _paintPicture(painter);
+        m_pictureKey = std::move(key);
+    }
     QPainter p(this);
+    p.drawPixmap(0, 0, m_picture);
+}
+
+void OskelEqCanvas::_paintPicture(QPainter &p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath rounded;

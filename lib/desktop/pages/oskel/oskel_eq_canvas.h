@@ -1,11 +1,15 @@
 #pragma once
 
+#include "lib/core/bytes.h"
+
+#include <QPixmap>
 #include <QPointF>
 #include <QSizeF>
 #include <QWidget>
 
 #include <optional>
 
+class QPainter;
 struct OskelEntry;
 struct OskelEqSet;
 
@@ -45,7 +49,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // What the cached picture shows.
+    struct PictureKey {
+        QSize size;
+        qreal dpr = 0;
+        int selected = -1;
+        Bytes eq;
+        bool operator==(const PictureKey &) const = default;
+    };
+
+    void _paintPicture(QPainter &painter) const;
+
     const OskelEntry &m_entry;
+    QPixmap m_picture;
+    PictureKey m_pictureKey;
     int m_selected = 0;
     std::optional<QPointF> m_pressAt;
     bool m_dragging = false;
