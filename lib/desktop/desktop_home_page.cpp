@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QSet>
+#include <QWindow>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -180,8 +181,23 @@ void DesktopHomePage::showEvent(QShowEvent *event)
     if (m_firstFrameSeen)
         return;
     m_firstFrameSeen = true;
-    // After the first frame has been drawn.
-    QTimer::singleShot(0, this, [this] { _checkEditorUpdate(); });
+    // The check waits until the first frame is on screen: the window is drawn while its first expose is
+    // handled, and the check runs on the next turn of the loop.
+    QWindow *handle = window()->windowHandle();
+    if (!handle || handle->isExposed())
+        QTimer::singleShot(0, this, [this] { _checkEditorUpdate(); });
+    else
+        handle->installEventFilter(this);
+}
+
+bool DesktopHomePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == static_cast<QObject *>(window()->windowHandle())
+        && window()->windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { _checkEditorUpdate(); });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<void> DesktopHomePage::_checkEditorUpdate()

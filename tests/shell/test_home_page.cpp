@@ -352,6 +352,24 @@ private slots:
         QVERIFY(names(home).isEmpty());
     }
 
+    // The editor's update check waits for the window to be on screen; then it runs once.
+    void updateCheckWaitsForTheWindowOnScreen()
+    {
+        env->view().setAttribute(Qt::WA_DontShowOnScreen);
+        DesktopHomePage *home = open(quick());
+        QVERIFY(home->isVisible());
+        QVERIFY(waitIdle(home));
+        QTest::qWait(200);
+        QCOMPARE(server->requests(), 0);
+
+        env->view().hide();
+        env->view().setAttribute(Qt::WA_DontShowOnScreen, false);
+        env->view().show();
+        QVERIFY(QTest::qWaitFor([this] { return server->requests() == 1; }, 3000));
+        QTest::qWait(50);
+        QCOMPARE(server->requests(), 1);
+    }
+
     void newerEditorIsAnnouncedAfterFirstFrame()
     {
         server->reply(R"({"latest_desktop_app_version": "1.5.0", "desktop_app_force_update": false})");
