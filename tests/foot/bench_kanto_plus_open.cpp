@@ -1,13 +1,14 @@
 #include "lib/core/platform/asset_loader.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
 #include "lib/desktop/pages/foot/kanto_bank_editor.h"
+#include "tests/support/open_timing.h"
 #include "tests/support/page_rig.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 
 #include <cstdio>
+#include <memory>
 
 using foot::KantoPlusDesktopPage;
 
@@ -28,37 +29,31 @@ private slots:
     void openToFirstFrame()
     {
         constexpr int kRuns = 5;
-        double linkTotal = 0;
-        double appTotal = 0;
-        double appWorst = 0;
-        for (int run = 0; run < kRuns; ++run) {
-            // The advanced custom mode: the heaviest panel, a bank editor with its rows.
-            Bytes image = patternImage(KtpLayout::kImageSize, unsigned(run));
-            image[KtpLayout::kMode] = 3;
-            image[KtpLayout::kAdvGroup] = 0;
-            FootRig rig(QStringLiteral("KantoPlus PRIVATE"), QStringLiteral("KantoPlus_12"), image);
-            QElapsedTimer clock;
-            qint64 readsAt = -1;
-            clock.start();
-            auto *page = rig.open<KantoPlusDesktopPage>(QStringLiteral("KantoPlus"), QStringLiteral("kanto_plus.svg"), false);
-            connect(page, &kit::EditorPage::readsFinished, page, [&] { readsAt = clock.nsecsElapsed(); });
-            FootRig::waitUntil([&] { return !page->isLoading(); }, 20000);
-            rig.env.view().repaint(); // the first frame with the panels
-            const qint64 paintedAt = clock.nsecsElapsed();
-            QVERIFY(readsAt > 0);
-            QVERIFY(page->content() && page->content()->isVisible());
-            QVERIFY(page->advEditor() && page->advEditor()->isVisible());
-            const auto *picture = rig.visible<QLabel>(QStringLiteral("productPicture"));
-            QVERIFY2(picture && !picture->pixmap().isNull(), "the page was measured without its picture");
-            const double link = double(readsAt) / 1e6;
-            const double app = double(paintedAt - readsAt) / 1e6;
-            linkTotal += link;
-            appTotal += app;
-            appWorst = std::max(appWorst, app);
-            rig.close();
-        }
+        int run = 0;
+        std::unique_ptr<FootRig> rig;
+        const OpenTiming t = timeOpenToFirstFrame(
+            kRuns,
+            [&] {
+                // The advanced custom mode: the heaviest panel, a bank editor with its rows.
+                Bytes image = patternImage(KtpLayout::kImageSize, unsigned(run++));
+                image[KtpLayout::kMode] = 3;
+                image[KtpLayout::kAdvGroup] = 0;
+                rig = std::make_unique<FootRig>(QStringLiteral("KantoPlus PRIVATE"), QStringLiteral("KantoPlus_12"), image);
+                return rig->open<KantoPlusDesktopPage>(QStringLiteral("KantoPlus"), QStringLiteral("kanto_plus.svg"), false);
+            },
+            [&] { rig->close(); },
+            [&](kit::EditorPage *opened) {
+                auto *page = static_cast<KantoPlusDesktopPage *>(opened);
+                if (!page->content() || !page->content()->isVisible() || !page->advEditor() || !page->advEditor()->isVisible())
+                    return QStringLiteral("the advanced editor is not shown");
+                const auto *picture = rig->visible<QLabel>(QStringLiteral("productPicture"));
+                if (!picture || picture->pixmap().isNull())
+                    return QStringLiteral("the page was measured without its picture");
+                return QString();
+            });
+        QVERIFY2(t.fault.isEmpty(), qPrintable(t.fault));
         std::printf("bench kanto_plus_open: link %.1f ms, application %.1f ms (worst %.1f ms), mean of %d runs\n",
-                    linkTotal / kRuns, appTotal / kRuns, appWorst, kRuns);
+                    t.link, t.app, t.worst, kRuns);
     }
 };
 

@@ -2,12 +2,13 @@
 #include "lib/core/platform/asset_loader.h"
 #include "lib/desktop/pages/zemrapad/zemrapad_desktop_page.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/open_timing.h"
 #include "tests/support/page_rig.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <cstdio>
+#include <memory>
 
 // The ZemraPad page against the in-process simulated device: open to the first painted frame with a whole
 // 28,312-byte user block. The application's share is the time from the last read's answer to the painted
@@ -27,30 +28,23 @@ private slots:
     void openToFirstFrame()
     {
         constexpr int kRuns = 5;
-        double linkTotal = 0;
-        double appTotal = 0;
-        double appWorst = 0;
-        for (int run = 0; run < kRuns; ++run) {
-            PageRig rig(QStringLiteral("ZEMRA-PAD"), QStringLiteral("ZEMRA-PAD_2"),
-                        {{4, 0, {120, 0, 50, 4, 0, 0, 2, 0, 1, 1, 0, 0}},
-                         {5, 0, patternImage(ZemraPadUsrListData::kSize, unsigned(run), 4)}});
-            QElapsedTimer clock;
-            qint64 readsAt = -1;
-            clock.start();
-            auto *page = rig.open<ZemraPadDesktopPage>(QStringLiteral("ZEMRA-PAD"), QStringLiteral("zemra_pad.svg"), false);
-            connect(page, &kit::EditorPage::readsFinished, page, [&] { readsAt = clock.nsecsElapsed(); });
-            PageRig::waitUntil([&] { return !page->isLoading(); }, 20000);
-            rig.env.view().repaint();
-            const qint64 paintedAt = clock.nsecsElapsed();
-            QVERIFY(readsAt > 0 && page->content() && page->content()->isVisible());
-            const double app = double(paintedAt - readsAt) / 1e6;
-            linkTotal += double(readsAt) / 1e6;
-            appTotal += app;
-            appWorst = std::max(appWorst, app);
-            rig.close();
-        }
+        int run = 0;
+        std::unique_ptr<PageRig> rig;
+        const OpenTiming t = timeOpenToFirstFrame(
+            kRuns,
+            [&] {
+                rig = std::make_unique<PageRig>(QStringLiteral("ZEMRA-PAD"), QStringLiteral("ZEMRA-PAD_2"),
+                                                std::vector<RigRegion>{{4, 0, {120, 0, 50, 4, 0, 0, 2, 0, 1, 1, 0, 0}},
+                                                                 {5, 0, patternImage(ZemraPadUsrListData::kSize, unsigned(run++), 4)}});
+                return rig->open<ZemraPadDesktopPage>(QStringLiteral("ZEMRA-PAD"), QStringLiteral("zemra_pad.svg"), false);
+            },
+            [&] { rig->close(); },
+            [](kit::EditorPage *page) {
+                return page->content() && page->content()->isVisible() ? QString() : QStringLiteral("no panels shown");
+            });
+        QVERIFY2(t.fault.isEmpty(), qPrintable(t.fault));
         std::printf("bench zemrapad_open: link %.1f ms, application %.1f ms (worst %.1f ms), mean of %d runs\n",
-                    linkTotal / kRuns, appTotal / kRuns, appWorst, kRuns);
+                    t.link, t.app, t.worst, kRuns);
     }
 };
 
