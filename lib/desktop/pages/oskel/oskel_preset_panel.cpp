@@ -12,38 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-// A one-line text cut with an ellipsis to the width it is given.
-class ElidedLabel : public QLabel
-{
-public:
-    ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent), m_text(text)
-    {
-        setMinimumWidth(0);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(text);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_text, Qt::ElideRight, event->size().width()));
-    }
-
-private:
-    QString m_text;
-};
-
-} // namespace
 
 OskelPresetPanel::OskelPresetPanel(QWidget *parent) : QWidget(parent)
 {
@@ -133,7 +106,7 @@ QPushButton *OskelPresetPanel::makeFileRow(const OskelPickedFile &file, int inde
     auto *icon = new QLabel(row);
     icon->setPixmap(oskelicons::audioFile(theme::textDim()).pixmap(18, 18));
     layout->addWidget(icon);
-    layout->addWidget(new ElidedLabel(file.name, row), 1);
+    layout->addWidget(new kit::ElidedLabel(file.name, row), 1);
     auto *tap = new QLabel(QStringLiteral("TAP TO LOAD"), row);
     tap->setObjectName(QStringLiteral("caption"));
     layout->addWidget(tap);
