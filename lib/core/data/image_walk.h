@@ -167,6 +167,13 @@ bool decode(T &item, const Bytes &image)
     return true;
 }
 
+// Decodes a block only from a list of exactly `size` bytes; any other length changes nothing.
+template <typename T>
+bool decodeExact(T &item, const Bytes &bytes, std::size_t size)
+{
+    return bytes.size() == size && decode(item, bytes);
+}
+
 // A region holding Count records of one layout back to back, RecordSize bytes each, from address 0.
 template <typename Record, int Count, std::size_t RecordSize, std::uint8_t Region>
 struct RecordList {

@@ -92,18 +92,11 @@ struct RepeatHead {
     int presetIndex() const { return int(std::clamp<std::int64_t>(preset.data, 0, kPresets - 1)); }
 };
 
-// Decodes a block only from a list of exactly its size; any other length changes nothing.
-template <typename T>
-bool decodeExact(T &item, const Bytes &bytes, std::size_t size)
-{
-    return bytes.size() == size && imagewalk::decode(item, bytes);
-}
-
 // The user block: the four presets one after the other in region 5, each `PresetSize` bytes.
 template <typename Preset, std::size_t PresetSize>
 struct PresetList : imagewalk::RecordList<Preset, kPresets, PresetSize, 5> {
     // Only a block of exactly the four presets is taken.
-    void setData(const Bytes &bytes) { decodeExact(*this, bytes, this->kSize); }
+    void setData(const Bytes &bytes) { imagewalk::decodeExact(*this, bytes, this->kSize); }
 };
 
 } // namespace pocket

@@ -23,7 +23,7 @@ struct LumoPadMinGlobData : pocket::RepeatHead {
             v(bank, 255);
     }
 
-    void setData(const Bytes &bytes) { pocket::decodeExact(*this, bytes, kSize); }
+    void setData(const Bytes &bytes) { imagewalk::decodeExact(*this, bytes, kSize); }
 
     // The pad bank cell of the shown preset.
     AddrUnsigned8Data &padBankCell() { return padBank[std::size_t(presetIndex())]; }

@@ -4,7 +4,7 @@
 
 void ZemraPadGlobData::setData(const Bytes &bytes)
 {
-    pocket::decodeExact(*this, bytes, kSize);
+    imagewalk::decodeExact(*this, bytes, kSize);
 }
 
 int ZemraPadGlobData::presetIndex() const

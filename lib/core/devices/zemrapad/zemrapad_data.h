@@ -93,5 +93,5 @@ struct ZemraPadUsrData {
 
 struct ZemraPadUsrListData : imagewalk::RecordList<ZemraPadUsrData, 8, 3539, 5> {
     // Exactly the block; any other length changes nothing.
-    void setData(const Bytes &bytes) { pocket::decodeExact(*this, bytes, kSize); }
+    void setData(const Bytes &bytes) { imagewalk::decodeExact(*this, bytes, kSize); }
 };

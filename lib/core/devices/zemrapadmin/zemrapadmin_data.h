@@ -19,7 +19,7 @@ struct ZemraPadMinGlobData : pocket::RepeatHead {
         pocket::RepeatHead::walk(self, v);
     }
 
-    void setData(const Bytes &bytes) { pocket::decodeExact(*this, bytes, kSize); }
+    void setData(const Bytes &bytes) { imagewalk::decodeExact(*this, bytes, kSize); }
 };
 
 using ZemraPadMinPadData = pocket::PadData<16>;
