@@ -9,8 +9,11 @@ trap '"$here/scripts/jack.sh" stop' EXIT
 # The server is up: from here an end-to-end test that finds no JACK fails instead of skipping.
 export VELORAN_REQUIRE_JACK=1
 
-"$here/scripts/build.sh" "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAN_BENCHMARKS=OFF
+# Line tables (-g1) are all that the tests' stack traces need, and build far faster than full debug information.
+"$here/scripts/build.sh" "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAN_BENCHMARKS=OFF \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 ctest --test-dir "$here/build/test" --output-on-failure -j "$(nproc)" -LE bench
 
-"$here/scripts/build.sh" "$here/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVELORAN_SANITIZE=ON -DVELORAN_BENCHMARKS=OFF
+"$here/scripts/build.sh" "$here/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVELORAN_SANITIZE=ON -DVELORAN_BENCHMARKS=OFF \
+  "-DCMAKE_CXX_FLAGS_DEBUG=-g1"
 ctest --test-dir "$here/build/asan" --output-on-failure -j "$(nproc)" -LE bench
