@@ -5,7 +5,6 @@
 # as a ratio of medians).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/setup.sh"
 dir="$here/build/bench"
 "$here/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Release -DVELORAN_BENCHMARKS=ON
 cmake --build "$dir" --target bench_codec bench_link bench_kanto_plus_open bench_tavex25 bench_zemrapad bench_tavex37 bench_oskel bench_startup
