@@ -9,11 +9,12 @@ trap '"$here/scripts/jack.sh" stop' EXIT
 # The server is up: from here an end-to-end test that finds no JACK fails instead of skipping.
 export VELORAN_REQUIRE_JACK=1
 
-# Line tables (-g1) are all that the tests' stack traces need, and build far faster than full debug information.
+# Line tables (-g1) are all that the tests' stack traces need, and build far faster than full debug information;
+# gold links the test programs in about half the time.
 "$here/scripts/build.sh" "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAN_BENCHMARKS=OFF \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DVELORAN_GOLD=ON
 ctest --test-dir "$here/build/test" --output-on-failure -j "$(nproc)" -LE bench
 
 "$here/scripts/build.sh" "$here/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVELORAN_SANITIZE=ON -DVELORAN_BENCHMARKS=OFF \
-  "-DCMAKE_CXX_FLAGS_DEBUG=-g1"
+  "-DCMAKE_CXX_FLAGS_DEBUG=-g1" -DVELORAN_GOLD=ON
 ctest --test-dir "$here/build/asan" --output-on-failure -j "$(nproc)" -LE bench
