@@ -8,6 +8,7 @@
 // writes each memory window to DIR/R_ADDRESS.bin. When the JACK server goes away it does the same and
 // ends with status 1. With --midi-stdin each line of hexadecimal bytes read from standard input
 // ("F0 35 73 64 00 05 01 00 F7") is sent as if the device had sent it, as its keys and pads do.
+// On exit it prints "devsim: took N requests", every protocol request it answered, repeats included.
 #include "tests/devsim/jack_sim_device.h"
 
 #include <QDir>
@@ -195,6 +196,7 @@ int main(int argc, char **argv)
     jack.close();
     g_device = nullptr;
 
+    std::fprintf(stderr, "devsim: took %zu requests\n", device.requests().size());
     if (jack.dropped() > 0)
         std::fprintf(stderr, "devsim: %llu incoming messages were dropped\n", static_cast<unsigned long long>(jack.dropped()));
     if (!options->dumpDir.isEmpty() && !dump(device, options->windows, options->dumpDir)) {

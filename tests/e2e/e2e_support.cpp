@@ -107,28 +107,60 @@ PrivateServer::~PrivateServer()
     stop();
 }
 
-bool PrivateServer::start()
+bool PrivateServer::start(int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    bool told = false;
+    for (;;) {
+        const Outcome outcome = startOnce();
+        if (outcome == Outcome::Started)
+            return true;
+        if (outcome == Outcome::Failed)
+            return false;
+        if (deadline.hasExpired()) {
+            qWarning("JACK refused our server for %d s: too many servers are already active on this machine", waitMs / 1000);
+            return false;
+        }
+        if (!told) {
+            qInfo("JACK refuses another server: too many servers are already active on this machine; waiting for one to end");
+            told = true;
+        }
+        QTest::qWait(1000);
+    }
+}
+
+PrivateServer::Outcome PrivateServer::startOnce()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("JACK_NO_AUDIO_RESERVATION"), QStringLiteral("1"));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList arguments{QStringLiteral("--no-realtime"), QStringLiteral("-d"), QStringLiteral("dummy"), QStringLiteral("-r"),
-                          QStringLiteral("48000"), QStringLiteral("-p"), QString::number(m_periodFrames)};
+    QStringList arguments;
+    if (m_mode == Mode::Synchronous)
+        arguments << QStringLiteral("-S");
+    arguments << QStringLiteral("--no-realtime") << QStringLiteral("-d") << QStringLiteral("dummy") << QStringLiteral("-r")
+              << QStringLiteral("48000") << QStringLiteral("-p") << QString::number(m_periodFrames);
     if (m_cycleMicros > 0)
         arguments << QStringLiteral("-w") << QString::number(m_cycleMicros);
     m_process.start(QStringLiteral("jackd"), arguments);
-    if (!m_process.waitForStarted(5000))
-        return false;
-    for (int i = 0; i < 100; ++i) {
-        if (jackRunning())
-            return true;
+    if (!m_process.waitForStarted(5000)) {
+        qWarning("jackd did not start: %s", qPrintable(m_process.errorString()));
+        return Outcome::Failed;
+    }
+    QByteArray output;
+    for (int i = 0; i < 200; ++i) {
         if (m_process.state() == QProcess::NotRunning)
             break;
+        if (jackRunning())
+            return Outcome::Started;
         QTest::qWait(50);
     }
-    qWarning("jackd did not start: %s", m_process.readAll().constData());
-    return false;
+    stop();
+    output += m_process.readAll();
+    if (output.contains("Too many servers already active"))
+        return Outcome::Refused;
+    qWarning("jackd did not start: %s", output.constData());
+    return Outcome::Failed;
 }
 
 void PrivateServer::stop()

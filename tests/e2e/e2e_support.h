@@ -59,23 +59,30 @@ private:
     QString m_output;
 };
 
-// A JACK server of our own with the dummy driver, stopped when this goes.
+// A JACK server of our own with the dummy driver, stopped when this goes. It runs synchronously unless told
+// otherwise: the asynchronous mode loses or repeats the MIDI of a client that runs late on a busy machine.
 class PrivateServer
 {
 public:
+    enum class Mode { Synchronous, Asynchronous };
     // cycleMicros > 0 runs a cycle only that often, later than its period lasts: an overloaded machine.
-    explicit PrivateServer(int periodFrames = 1024, int cycleMicros = 0)
-        : m_periodFrames(periodFrames), m_cycleMicros(cycleMicros)
+    explicit PrivateServer(int periodFrames = 1024, int cycleMicros = 0, Mode mode = Mode::Synchronous)
+        : m_periodFrames(periodFrames), m_cycleMicros(cycleMicros), m_mode(mode)
     {
     }
     ~PrivateServer();
-    // Starts it under the name in JACK_DEFAULT_SERVER and waits until it answers.
-    bool start();
+    // Starts it under the name in JACK_DEFAULT_SERVER and waits until it answers. While the machine's JACK
+    // servers are all taken (JACK allows only a few), it says so and waits for one to end, up to waitMs.
+    bool start(int waitMs = 120000);
     void stop();
 
 private:
+    enum class Outcome { Started, Refused, Failed };
+    Outcome startOnce();
+
     int m_periodFrames;
     int m_cycleMicros;
+    Mode m_mode;
     QProcess m_process;
 };
 

@@ -1,8 +1,11 @@
-// The MIDI plug-in over JACK under stress, on private servers with a short period: devices opened and
-// closed under traffic, a burst of writes while the periods come late, and sends that cannot go out.
+// The MIDI plug-in over JACK under stress: devices opened and closed under traffic, a burst of writes while
+// the periods come late, and sends that cannot go out. A test that needs a server of its own (a short or
+// late period, or a look at every port of the server) starts one for its own length only, so that the suite
+// never holds more servers at once than the machine allows.
 #include "tests/e2e/e2e_support.h"
 
 #include "lib/core/usb/midi_transport.h"
+#include "lib/core/usb/sysex_assembler.h"
 #include "lib/core/usb/sysex_codec.h"
 #include "tests/support/run_task.h"
 #include "tests/support/test_env.h"
@@ -18,8 +21,8 @@ namespace {
 
 constexpr int kPeriodFrames = 256;
 
-// Names the server that this process and its children use from now on.
-void useServer(const QByteArray &name)
+// Names the private server that this process and its children use from now on.
+void usePrivateServer(const QByteArray &name)
 {
     qputenv("JACK_DEFAULT_SERVER", name + '-' + QByteArray::number(QCoreApplication::applicationPid()));
 }
@@ -42,17 +45,26 @@ private slots:
     void initTestCase()
     {
         REQUIRE_JACKD();
-        init();
-        QVERIFY(m_server.start());
+        m_sharedServer = qgetenv("JACK_DEFAULT_SERVER");
     }
 
-    // Every JACK client of this process and its children talks to our own server.
-    void init() { useServer("veloran-stress"); }
+    // Every JACK client of this process and its children talks to the shared server unless a test names its own.
+    void init()
+    {
+        if (m_sharedServer.isEmpty())
+            qunsetenv("JACK_DEFAULT_SERVER");
+        else
+            qputenv("JACK_DEFAULT_SERVER", m_sharedServer);
+    }
 
     // Each open and close happens while the device streams large replies at our ports: JACK keeps
     // running our process callback throughout, and nothing may crash or cross from one open to the next.
+    // It counts every port of our clients on the server, so it has a server of its own.
     void openAndCloseUnderTraffic()
     {
+        usePrivateServer("veloran-stress");
+        PrivateServer server(kPeriodFrames);
+        QVERIFY(server.start());
         const Bytes preset = pattern(16384, 5);
         QTemporaryDir dir;
         QVERIFY(saveBytes(dir.filePath(QStringLiteral("preset.bin")), preset));
@@ -105,13 +117,15 @@ private slots:
         QCOMPARE(devsim.stop(), 0);
     }
 
-    // 1,000 writes in one burst while each period comes six times later than it lasts (5.3 ms of
-    // frames every 32 ms): each write lands in the device's memory or its sender is told it failed.
+    // 1,000 writes in one burst while each period comes six times later than it lasts (5.3 ms of frames
+    // every 32 ms). Each write lands in the device's memory and is answered, or its sender is told it
+    // failed: never both, never neither. The device answers in order, so the k-th reply answers the k-th
+    // write that went out; a reply beyond those repeats one and is never a second outcome.
     void burstOfWritesUnderOverload()
     {
         constexpr int kWrites = 1000;
         constexpr std::uint32_t kBlock = 256;
-        useServer("veloran-late");
+        usePrivateServer("veloran-late");
         PrivateServer late(kPeriodFrames, 32000);
         QVERIFY(late.start());
         QTemporaryDir dir;
@@ -128,41 +142,56 @@ private slots:
         QVERIFY(device);
         runTask(host.service.connectDevice(device->id));
 
-        int replies = 0; // each write is answered by one status message
-        QObject::connect(&host.service, &MidiService::dataReceived, &host.service, [&replies](const QString &, const QByteArray &data) {
-            replies += int(data.count(char(0xF7)));
-        });
-        int failed = 0;
-        std::vector<bool> failedWrite(kWrites, false);
+        SysexAssembler sysex;
+        std::vector<Bytes> replies;
+        QObject::connect(&host.service, &MidiService::dataReceived, &host.service,
+                         [&sysex, &replies](const QString &, const QByteArray &data) {
+                             for (const Bytes &message : sysex.feed(toBytes(data)))
+                                 replies.push_back(SysexCodec::fromMidi(message));
+                         });
+        std::vector<bool> failed(kWrites, false);
+        int failures = 0;
         for (int i = 0; i < kWrites; ++i) {
             const Bytes packet = writePacket(std::uint32_t(i) * kBlock, pattern(kBlock, unsigned(i) + 1));
-            host.service.send(toByteArray(SysexCodec::toMidi(packet)), device->id, [&failed, &failedWrite, i](const QString &) {
-                ++failed;
-                failedWrite[std::size_t(i)] = true;
+            host.service.send(toByteArray(SysexCodec::toMidi(packet)), device->id, [&failed, &failures, i](const QString &) {
+                failed[std::size_t(i)] = true;
+                ++failures;
             });
         }
-        QTRY_COMPARE_WITH_TIMEOUT(replies + failed, kWrites, 20000);
+        // Every write has had its outcome once the replies and the failures cover them all; a few more
+        // periods show any reply beyond those.
+        QTRY_VERIFY_WITH_TIMEOUT(int(replies.size()) + failures >= kWrites, 30000);
+        settle(500);
         host.service.disconnectDevice(device->id);
         settle(50);
         QCOMPARE(devsim.stop(), 0);
 
         const Bytes memory = loadBytes(dir.filePath(QStringLiteral("dump/5_0.bin")));
         QCOMPARE(memory.size(), std::size_t(kWrites * kBlock));
-        int arrived = 0;
+        const Bytes stored = SysexCodec::packet(SysexCodec::kStatus, {0});
+        std::size_t reply = 0;
+        int landed = 0;
         for (int i = 0; i < kWrites; ++i) {
             const auto block = memory.begin() + std::ptrdiff_t(i * kBlock);
-            const bool landed = Bytes(block, block + kBlock) == pattern(kBlock, unsigned(i) + 1);
-            QVERIFY2(landed != failedWrite[std::size_t(i)], qPrintable(QStringLiteral("write %1").arg(i)));
-            arrived += landed ? 1 : 0;
+            const bool inMemory = Bytes(block, block + kBlock) == pattern(kBlock, unsigned(i) + 1);
+            const bool told = failed[std::size_t(i)];
+            const bool answered = !told && reply < replies.size() && replies[reply++] == stored;
+            QVERIFY2(inMemory == answered && answered != told,
+                     qPrintable(QStringLiteral("write %1: in memory %2, answered %3, told it failed %4")
+                                    .arg(i).arg(inMemory).arg(answered).arg(told)));
+            landed += inMemory ? 1 : 0;
         }
-        if (failed > 0)
-            qInfo() << failed << "writes were reported as failed";
-        QCOMPARE(arrived, kWrites - failed);
+        if (failures > 0)
+            qInfo() << failures << "writes were reported as failed";
+        // The device took each write that landed once, and answered it once.
+        QVERIFY2(devsim.output().contains(QStringLiteral("devsim: took %1 requests").arg(landed)), qPrintable(devsim.output()));
+        QCOMPARE(replies.size(), std::size_t(landed));
     }
 
     // A send the plug-in refuses ends the request that made it at once, not at its time limit.
     void failedSendEndsTheRequest()
     {
+        REQUIRE_JACK();
         const QString name = uniqueDeviceName(QStringLiteral("KANTOPLUS PRIV"));
         Devsim devsim;
         QString error;
@@ -184,7 +213,7 @@ private slots:
     }
 
 private:
-    PrivateServer m_server{kPeriodFrames};
+    QByteArray m_sharedServer;
 };
 
 QTEST_MAIN(TestMidiStress)
