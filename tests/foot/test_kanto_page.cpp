@@ -1,5 +1,6 @@
 #include "lib/core/devices/kanto/kanto_data.h"
 #include "lib/core/usb/midi_transport.h"
+#include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/pages/foot/kanto_bank_editor.h"
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
@@ -485,6 +486,35 @@ private slots:
         QCOMPARE(page->channelRow()->dropdown()->currentText(), QStringLiteral("Channel 10"));
         QVERIFY(page->cachedImage()); // kept after a failed write
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("toast"))->text(), QStringLiteral("Write failed"));
+    }
+
+    // Two tiles tapped 50 ms apart: the device stores the first but confirms it only after its limit, and
+    // refuses the second. The late confirmation is not taken for the second's: each write reports what became
+    // of it, and the next poll shows what the device holds.
+    void lateConfirmationCompletesNoOtherWrite()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        page->setPollInterval(std::chrono::hours(1)); // polled below, once the writes are done
+        UsbConnect::TimeLimits limits = page->_conn().timeLimits();
+        limits.write = std::chrono::milliseconds(300);
+        page->_conn().setTimeLimits(limits);
+        QStringList toasts;
+        connect(page, &kit::EditorPage::toastShown, this, [&](const QString &t) { toasts << t; });
+        rig.dev->clearRequests();
+        rig.dev->delayReply(SysexCodec::kWrite, 4, 400);    // stored, confirmed 100 ms after its limit
+        rig.dev->delayReply(SysexCodec::kWrite, 4, 150, 2); // refused, after that
+        rig.dev->failRequest(SysexCodec::kWrite, 4, 2);
+        QTest::mouseClick(page->modeList()->tile(1), Qt::LeftButton);
+        QTest::qWait(50);
+        QTest::mouseClick(page->modeList()->tile(2), Qt::LeftButton);
+        rig.drain(page);
+        QCOMPARE(toasts, (QStringList{QStringLiteral("Write failed"), QStringLiteral("Write failed")}));
+        const auto writes = rig.requests(SysexCodec::kWrite);
+        QCOMPARE(writes.size(), std::size_t(2));
+        QCOMPARE(rig.memory(0, 1), writes[0].data);
+        runTask(page->_poll());
+        QCOMPARE(page->modeList()->selected(), 1);
     }
 
     // The settings panel scrolls only over the page it shows; the mode list keeps its tiles whole.

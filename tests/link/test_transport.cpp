@@ -219,22 +219,94 @@ private slots:
         QCOMPARE(runTask(std::move(request)), std::optional<Bytes>(kStatusOk));
     }
 
-    void aLateReplyGoesToTheNextRequest()
+    // A reply that comes after its request's limit is still owed to that request: the next one does not take it.
+    void aLateReplyIsNotTheNextRequestsReply()
     {
         Link link;
         link.device->faults.silent = true;
         auto first = link.transport.request(SysexCodec::queryPacket(), 20ms);
         auto second = link.transport.request(SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000")), 5s);
         QCOMPARE(runTask(std::move(first)), std::nullopt);
-        // The identity reply comes after its limit, while the read listens: it is the read's reply.
-        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
-        QCOMPARE(runTask(std::move(second)), std::optional<Bytes>(kQueryPacket));
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket)); // the identity reply, late, while the read listens
+        settle();
+        const Bytes readReply = SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000 01020304"));
+        link.fromDevice(SysexCodec::toMidi(readReply));
+        QCOMPARE(runTask(std::move(second)), std::optional<Bytes>(readReply));
 
-        // Through UsbConnect the stray reply is rejected by its command: the read gives none.
+        // A late reply that comes while nothing is asked is the one owed too.
+        QCOMPARE(runTask(link.transport.request(SysexCodec::queryPacket(), 20ms)), std::nullopt);
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
+        settle();
+        auto third = link.transport.request(SysexCodec::queryPacket(), 5s);
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
+        QCOMPARE(runTask(std::move(third)), std::optional<Bytes>(kQueryPacket));
+
+        // A SysEx message that is no protocol packet is not taken for the owed reply: it completes the request.
+        QCOMPARE(runTask(link.transport.request(SysexCodec::queryPacket(), 20ms)), std::nullopt);
+        auto fourth = link.transport.request(SysexCodec::queryPacket(), 5s);
+        link.fromDevice(SimDevice::ownSysex());
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket)); // the late one
+        settle();
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
+        QCOMPARE(runTask(std::move(fourth)), std::optional<Bytes>(SysexCodec::fromMidi(SimDevice::ownSysex())));
+    }
+
+    // A request that the device never answered costs one more exchange, not every exchange after it, and
+    // a reply owed for longer than another time limit is no longer expected.
+    void anUnansweredRequestCostsOneExchange()
+    {
+        Link link;
+        link.device->faults.silent = true;
+        QCOMPARE(runTask(link.transport.request(SysexCodec::queryPacket(), 20ms)), std::nullopt); // never answered
+        auto next = link.transport.request(SysexCodec::queryPacket(), 60ms);
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket)); // taken for the owed one
+        QCOMPARE(runTask(std::move(next)), std::nullopt);
+        auto after = link.transport.request(SysexCodec::queryPacket(), 5s);
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
+        QCOMPARE(runTask(std::move(after)), std::optional<Bytes>(kQueryPacket));
+
+        QCOMPARE(runTask(link.transport.request(SysexCodec::queryPacket(), 20ms)), std::nullopt);
+        settle(40); // longer than another limit: the reply is no longer owed
+        auto later = link.transport.request(SysexCodec::queryPacket(), 5s);
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
+        QCOMPARE(runTask(std::move(later)), std::optional<Bytes>(kQueryPacket));
+
+        // A stray reply of another command, with nothing owed, still completes a read, whose echo check rejects it.
         UsbConnect usb(&link.transport);
         auto read = usb.flashRead(4, 0, 4);
         link.fromDevice(SysexCodec::toMidi(kQueryPacket));
         QCOMPARE(runTask(std::move(read)), std::nullopt);
+    }
+
+    // Each write reports what the device did with it when the device confirms one too late, or says it twice.
+    void lateAndRepeatedWriteRepliesCompleteNoOtherWrite_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("first answered late") << QStringLiteral("late");
+        QTest::newRow("first answered twice") << QStringLiteral("repeat");
+    }
+    void lateAndRepeatedWriteRepliesCompleteNoOtherWrite()
+    {
+        QFETCH(QString, fault);
+        Link link;
+        UsbConnect usb(&link.transport);
+        usb.setTimeLimits({1000ms, 1000ms, 300ms, 1000ms});
+        link.device->faults.delayMs = 20;
+        const bool late = fault == QLatin1String("late");
+        if (late) {
+            link.device->delayReply(SysexCodec::kWrite, 4, 380);    // stored, confirmed 100 ms after its limit
+            link.device->delayReply(SysexCodec::kWrite, 4, 180, 2); // the next, confirmed after that
+        } else {
+            link.device->repeatReply(SysexCodec::kWrite, 4, 4); // stored, confirmed twice
+        }
+        link.device->failRequest(SysexCodec::kWrite, 4, 2); // refused
+        auto first = usb.flashWrite(4, 0, {0x11});
+        auto second = usb.flashWrite(4, 1, {0x22});
+        auto read = usb.flashRead(4, 0, 2);
+        QCOMPARE(runTask(std::move(first)), !late);
+        QCOMPARE(runTask(std::move(second)), false);
+        QCOMPARE(runTask(std::move(read)), std::optional<Bytes>(Bytes{0x11, 0x00}));
+        QCOMPARE(link.device->requests().size(), std::size_t(3));
     }
 
     void packetsOfOneChunkCompleteOnlyTheListeningRequest()

@@ -238,7 +238,8 @@ private slots:
         QFETCH(bool, writeOk);
         Device d;
         // Only the silent device waits out its limits; the others answer at once (or 30 ms late).
-        const auto limit = fault == QLatin1String("silent") ? 60ms : 2000ms;
+        const bool silent = fault == QLatin1String("silent");
+        const auto limit = silent ? 60ms : 2000ms;
         d.usb.setTimeLimits({limit, limit, limit, limit});
         const Bytes image = pattern(1200, 11);
         QVERIFY(d.sim->load(4, 0, image));
@@ -273,9 +274,10 @@ private slots:
         QCOMPARE(status(d.usb.flashSave0(4)), writeOk);
         QCOMPARE(status(d.usb.flashErase(0)), writeOk);
 
-        // Once the fault is gone the link works again: nothing of it lingers.
+        // Once the fault is gone, and the replies the silent device still owed are no longer expected (one
+        // more limit), the link works again: nothing of it lingers.
         f = SimDevice::Faults{};
-        settle(10);
+        settle(silent ? int(limit.count()) + 10 : 10);
         QVERIFY(runTask(d.usb.queryNameAndVersion()));
         QVERIFY(runTask(d.usb.flashWrite(4, 0, Bytes{1})));
     }

@@ -64,6 +64,29 @@ void SimDevice::failRequest(std::uint8_t command, std::uint8_t region, int k)
     m_planned.push_back({command, region, std::max(1, k)});
 }
 
+void SimDevice::delayReply(std::uint8_t command, std::uint8_t region, int ms, int k)
+{
+    m_timings.push_back({command, region, std::max(1, k), ms, -1});
+}
+
+void SimDevice::repeatReply(std::uint8_t command, std::uint8_t region, int afterMs, int k)
+{
+    m_timings.push_back({command, region, std::max(1, k), 0, afterMs});
+}
+
+void SimDevice::applyTiming(const Request &request, Answer *answer)
+{
+    for (auto it = m_timings.begin(); it != m_timings.end();) {
+        if (it->command == request.command && it->region == request.region && --it->remaining == 0) {
+            answer->delayMs += it->delayMs;
+            answer->repeatAfterMs = std::max(answer->repeatAfterMs, it->repeatAfterMs);
+            it = m_timings.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void SimDevice::onWrite(std::uint8_t region, std::uint32_t address, std::function<void()> action)
 {
     m_hooks.push_back({region, address, std::move(action)});
@@ -181,9 +204,9 @@ std::vector<Bytes> SimDevice::encode(const Bytes &reply) const
     return events;
 }
 
-std::vector<Bytes> SimDevice::receive(const Bytes &chunk)
+std::vector<SimDevice::Answer> SimDevice::answer(const Bytes &chunk)
 {
-    std::vector<Bytes> out;
+    std::vector<Answer> out;
     for (const std::uint8_t byte : chunk) {
         if (byte == 0xF0) {
             m_inSysex = true;
@@ -192,16 +215,31 @@ std::vector<Bytes> SimDevice::receive(const Bytes &chunk)
             continue;
         } else if (byte == 0xF7) {
             m_inSysex = false;
+            const std::size_t before = m_requests.size();
             const auto reply = handlePacket(SysexCodec::fromMidi(m_sysex));
             if (reply && !faults.silent) {
+                Answer answer;
                 if (faults.ownSysexFirst)
-                    out.push_back(ownSysex());
+                    answer.events.push_back(ownSysex());
                 for (auto &event : encode(*reply))
-                    out.push_back(std::move(event));
+                    answer.events.push_back(std::move(event));
+                if (m_requests.size() > before)
+                    applyTiming(m_requests.back(), &answer);
+                out.push_back(std::move(answer));
             }
         } else if (m_sysex.size() < 128 * 1024) {
             m_sysex.push_back(byte);
         }
+    }
+    return out;
+}
+
+std::vector<Bytes> SimDevice::receive(const Bytes &chunk)
+{
+    std::vector<Bytes> out;
+    for (Answer &answer : answer(chunk)) {
+        for (Bytes &event : answer.events)
+            out.push_back(std::move(event));
     }
     return out;
 }

@@ -54,6 +54,11 @@ public:
     Faults faults;
     // The k-th request (1 = the next one) of the command to the region answers status 1 instead.
     void failRequest(std::uint8_t command, std::uint8_t region, int k = 1);
+    // The k-th request of the command to the region is answered this much later than the others (it is
+    // applied at once, as a device that is slow to confirm).
+    void delayReply(std::uint8_t command, std::uint8_t region, int ms, int k = 1);
+    // The reply to the k-th request of the command to the region is sent a second time, this much after the first.
+    void repeatReply(std::uint8_t command, std::uint8_t region, int afterMs, int k = 1);
     // After a write that covers the address of the region has been applied, runs the action.
     void onWrite(std::uint8_t region, std::uint32_t address, std::function<void()> action);
 
@@ -64,7 +69,15 @@ public:
     // A SysEx message that is not a protocol packet, as a device sends for its own reasons.
     static Bytes ownSysex() { return {0xF0, 0x35, 0x73, 0x01, 0x02, 0xF7}; }
 
-    // Takes one chunk of received MIDI; answers with the MIDI events to send back, faults applied.
+    // The reply to one request: its MIDI events, faults applied, and when the carrier sends them.
+    struct Answer {
+        std::vector<Bytes> events;
+        int delayMs = 0;        // beyond faults.delayMs
+        int repeatAfterMs = -1; // sent again this much later; never when negative
+    };
+    // Takes one chunk of received MIDI; answers each request in it.
+    std::vector<Answer> answer(const Bytes &chunk);
+    // The events of answer(), in order, for a carrier that applies no timing.
     std::vector<Bytes> receive(const Bytes &chunk);
     // Answers one request packet with a reply packet, or none.
     std::optional<Bytes> handlePacket(const Bytes &packet);
@@ -79,14 +92,23 @@ private:
         std::uint8_t region;
         int remaining;
     };
+    struct PlannedTiming {
+        std::uint8_t command;
+        std::uint8_t region;
+        int remaining;
+        int delayMs;
+        int repeatAfterMs;
+    };
     struct WriteHook {
         std::uint8_t region;
         std::uint32_t address;
         std::function<void()> action;
     };
     bool takesFault(const Request &request);
+    void applyTiming(const Request &request, Answer *answer);
 
     std::vector<PlannedFault> m_planned;
+    std::vector<PlannedTiming> m_timings;
     std::vector<WriteHook> m_hooks;
     QString m_portName;
     QString m_identity;

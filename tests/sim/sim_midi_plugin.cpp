@@ -77,21 +77,23 @@ SimMidiPlugin::SimMidiPlugin(engine::Messenger *messenger, QObject *parent)
                 reply.success();
                 if (!entry || !entry->connected)
                     return;
-                const auto replies = entry->device->receive(data);
-                if (replies.empty())
-                    return;
                 const SimDevice::Faults faults = entry->device->faults;
-                auto answer = [this, id, replies, faults] {
-                    if (faults.foreignSysexFirst)
-                        deliver(QString::fromLatin1(kForeignId),
-                                SysexCodec::toMidi(SysexCodec::packet(SysexCodec::kStatus, {0})));
-                    for (const Bytes &event : replies)
-                        deliver(id, event);
-                };
-                if (faults.delayMs > 0)
-                    QTimer::singleShot(faults.delayMs, this, answer);
-                else
-                    answer();
+                for (const SimDevice::Answer &answer : entry->device->answer(data)) {
+                    auto send = [this, id, events = answer.events, faults] {
+                        if (faults.foreignSysexFirst)
+                            deliver(QString::fromLatin1(kForeignId),
+                                    SysexCodec::toMidi(SysexCodec::packet(SysexCodec::kStatus, {0})));
+                        for (const Bytes &event : events)
+                            deliver(id, event);
+                    };
+                    const int delay = faults.delayMs + answer.delayMs;
+                    if (delay > 0)
+                        QTimer::singleShot(delay, this, send);
+                    else
+                        send();
+                    if (answer.repeatAfterMs >= 0)
+                        QTimer::singleShot(delay + answer.repeatAfterMs, this, send);
+                }
             } else {
                 reply.error(QString::fromLatin1(engine::kNotImplemented), method);
             }

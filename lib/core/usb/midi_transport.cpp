@@ -2,6 +2,27 @@
 
 #include "lib/core/usb/sysex_codec.h"
 
+#include <algorithm>
+
+namespace {
+
+// A protocol packet, as opposed to a SysEx message a device sends for its own reasons.
+bool isReply(const Bytes &packet)
+{
+    return packet.size() > 6 && packet[0] == 0x00 && packet[1] == 0x59;
+}
+
+// The command of the reply that answers a request: identity and reads echo their own, the rest answer with a status.
+std::uint8_t replyCommand(const Bytes &request)
+{
+    const std::uint8_t command = request.size() > 2 ? request[2] : SysexCodec::kStatus;
+    return command == SysexCodec::kQuery || command == SysexCodec::kRead ? command : SysexCodec::kStatus;
+}
+
+constexpr std::chrono::milliseconds kRepeatFloor{1};
+
+} // namespace
+
 MidiTransport::MidiTransport(QObject *parent) : MidiTransport(MidiService::instance(), parent) {}
 
 MidiTransport::MidiTransport(MidiService *service, QObject *parent) : QObject(parent), m_service(service)
@@ -9,7 +30,14 @@ MidiTransport::MidiTransport(MidiService *service, QObject *parent) : QObject(pa
     m_timer.setSingleShot(true);
     // Time limits are part of the protocol (700 ms probe, 1 s identity): keep them to the millisecond.
     m_timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { _finishActive(std::nullopt); });
+    QObject::connect(&m_timer, &QTimer::timeout, this, &MidiTransport::_onTimeLimit);
+    m_holdTimer.setSingleShot(true);
+    m_holdTimer.setTimerType(Qt::PreciseTimer);
+    // Nothing followed the held packet: it was the reply after all.
+    QObject::connect(&m_holdTimer, &QTimer::timeout, this, [this] {
+        if (m_active && m_held)
+            _finishActive(std::exchange(m_held, std::nullopt));
+    });
     if (m_service)
         QObject::connect(m_service, &MidiService::setupChanged, this, &MidiTransport::setupChanged);
 }
@@ -49,6 +77,8 @@ void MidiTransport::disconnect()
     QObject::disconnect(m_receive);
     m_device.reset();
     m_sysex.reset();
+    m_owed.clear();
+    m_lastReply.clear();
 }
 
 void MidiTransport::dispose()
@@ -100,15 +130,69 @@ void MidiTransport::_startNext()
         return;
     m_active = true;
     ++m_started;
+    m_tookOwed = false;
+    m_held.reset();
+    m_startedAt = std::chrono::steady_clock::now();
+    m_sent = m_device && m_service && !m_disposed;
     // Listening starts before the send, so a reply cannot be missed.
     m_timer.start(m_queue.front().timeLimit);
     // A packet that never left has no reply to wait for.
     QPointer<MidiTransport> self(this);
     const std::uint64_t exchange = m_started;
     _sendMidi(SysexCodec::toMidi(m_queue.front().packet), [self, exchange](const QString &) {
-        if (self && self->m_active && self->m_started == exchange)
+        if (self && self->m_active && self->m_started == exchange) {
+            self->m_sent = false;
             self->_finishActive(std::nullopt);
+        }
     });
+}
+
+void MidiTransport::_onTimeLimit()
+{
+    if (!m_active)
+        return;
+    if (m_held) {
+        _finishActive(std::exchange(m_held, std::nullopt));
+        return;
+    }
+    // The device may still answer, late: that answer belongs to this exchange, not to the next. An exchange
+    // that heard only the late answer of an earlier one may have had its own taken for it, so it is owed none;
+    // that way a request the device never answered costs one more exchange, not every exchange after it.
+    if (m_sent && !m_tookOwed)
+        m_owed.push_back(Owed{std::chrono::steady_clock::now() + m_queue.front().timeLimit,
+                              replyCommand(m_queue.front().packet)});
+    m_lastReply.clear();
+    _finishActive(std::nullopt);
+}
+
+bool MidiTransport::_takeOwedReply(const Bytes &packet)
+{
+    if (!isReply(packet))
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(m_owed, [now](const Owed &owed) { return owed.until <= now; });
+    const auto owed = std::find_if(m_owed.begin(), m_owed.end(),
+                                   [&packet](const Owed &o) { return o.reply == SysexCodec::packetCmd(packet); });
+    if (owed == m_owed.end())
+        return false;
+    m_owed.erase(owed);
+    return true;
+}
+
+void MidiTransport::_take(const Bytes &packet)
+{
+    const auto elapsed = std::chrono::steady_clock::now() - m_startedAt;
+    // A link that delivers a late buffer again (a JACK server in asynchronous mode) repeats the previous
+    // reply about one period after it, before this exchange's own reply could have come. A device that
+    // answers within a millisecond is not behind such a link.
+    if (!m_held && packet == m_lastReply && elapsed < m_lastRoundTrip && m_lastRoundTrip >= kRepeatFloor) {
+        m_held = packet;
+        m_holdTimer.start(std::chrono::ceil<std::chrono::milliseconds>(2 * m_lastRoundTrip - elapsed));
+        return;
+    }
+    m_lastReply = packet;
+    m_lastRoundTrip = elapsed;
+    _finishActive(packet);
 }
 
 void MidiTransport::_finishActive(std::optional<Bytes> reply)
@@ -116,6 +200,8 @@ void MidiTransport::_finishActive(std::optional<Bytes> reply)
     if (!m_active)
         return;
     m_timer.stop();
+    m_holdTimer.stop();
+    m_held.reset();
     m_active = false;
     Pending done = std::move(m_queue.front());
     m_queue.pop_front();
@@ -139,8 +225,11 @@ void MidiTransport::_onData(const QString &deviceId, const QByteArray &data)
         if (!self)
             return;
         const Bytes packet = SysexCodec::fromMidi(message);
-        if (m_active && m_started == listening)
-            _finishActive(packet);
+        const bool listens = m_active && m_started == listening;
+        if (_takeOwedReply(packet))
+            m_tookOwed = m_tookOwed || listens;
+        else if (listens)
+            _take(packet);
         emit packetReceived(packet);
     }
 }

@@ -46,6 +46,12 @@ public:
 
     // The first decoded packet after the packet was sent, or none after the time limit.
     // A packet that arrived in the same received chunk as the reply, or before the send, never completes it.
+    // Nor does the late reply of an earlier exchange that timed out: after a time limit passes, the next
+    // protocol packet of the command that answers that request, arriving within another such limit, is taken
+    // as that reply and completes nothing.
+    // A packet that repeats the previous reply byte for byte, sooner than the device took to give that
+    // reply, may be that reply delivered twice: it completes the exchange only if no other packet follows
+    // within twice that time.
     QCoro::Task<std::optional<Bytes>> request(Bytes packet, std::chrono::milliseconds timeLimit);
 
 signals:
@@ -67,6 +73,10 @@ private:
     void _onData(const QString &deviceId, const QByteArray &data);
     void _startNext();
     void _finishActive(std::optional<Bytes> reply);
+    void _onTimeLimit();
+    // Whether the packet is the late reply of an exchange that timed out; if so, that debt is paid.
+    bool _takeOwedReply(const Bytes &packet);
+    void _take(const Bytes &packet);
 
     QPointer<MidiService> m_service;
     std::optional<MidiDeviceInfo> m_device;
@@ -77,5 +87,22 @@ private:
     bool m_active = false;
     // Counts the exchanges started, so a chunk completes only an exchange that was listening when it arrived.
     std::uint64_t m_started = 0;
+    // Whether the active exchange's packet was handed to the service, and whether it took an owed reply.
+    bool m_sent = false;
+    bool m_tookOwed = false;
+    // The replies still owed by exchanges that timed out, oldest first: the command each comes with, and
+    // when it stops being expected.
+    struct Owed {
+        std::chrono::steady_clock::time_point until;
+        std::uint8_t reply;
+    };
+    std::deque<Owed> m_owed;
+    // The active exchange's start, the previous exchange's reply and how long the device took to give it,
+    // and a packet held back as a possible repeat of that reply.
+    std::chrono::steady_clock::time_point m_startedAt;
+    Bytes m_lastReply;
+    std::chrono::steady_clock::duration m_lastRoundTrip{};
+    std::optional<Bytes> m_held;
     QTimer m_timer;
+    QTimer m_holdTimer;
 };
