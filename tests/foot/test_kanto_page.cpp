@@ -106,10 +106,20 @@ private slots:
         QVERIFY(!KantoDesktopPage::handles(DesktopFilterDevice{QStringLiteral("KantoPlus"), {}}));
     }
 
+    // A reply that fails its checksum, and one that passes it but holds fewer bytes than it answers for: both
+    // are a read that gave nothing, shown in the page's own words.
+    void failedReadShowsMessage_data()
+    {
+        QTest::addColumn<bool>("shortRead");
+        QTest::newRow("bad checksum") << false;
+        QTest::newRow("short reply") << true;
+    }
     void failedReadShowsMessage()
     {
+        QFETCH(bool, shortRead);
         FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
-        rig.dev->faults.badChecksum = true;
+        rig.dev->faults.badChecksum = !shortRead;
+        rig.dev->faults.shortRead = shortRead;
         auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
         QCOMPARE(page->errorText(), std::optional<QString>(QStringLiteral("Failed to read device config")));
         auto *label = page->findChild<QLabel *>(QStringLiteral("loadError"));

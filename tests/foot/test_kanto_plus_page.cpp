@@ -9,9 +9,12 @@
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/scripted_chooser.h"
+#include "tests/support/stuck_fifo.h"
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
@@ -436,7 +439,7 @@ private slots:
         QVERIFY(chooser.calls.first().startsWith(QStringLiteral("saveFile:KantoPlus_")));
         QVERIFY(!chooser.calls.first().contains(QLatin1Char(':'), Qt::CaseSensitive) ||
                 chooser.calls.first().count(QLatin1Char(':')) == 1);
-        QVERIFY(readFile(path) == plusImage());
+        QVERIFY(readFile(path, 1 << 20) == plusImage());
 
         // The device changes; importing the file puts the saved image back.
         rig.dev->load(4, 0, patternImage(KtpLayout::kImageSize, 99));
@@ -485,6 +488,45 @@ private slots:
         chooser.openPath = path;
         runTask(page->_import());
         QCOMPARE(toasts, QStringList{message});
+        QVERIFY(rig.writes().empty());
+        QVERIFY(!page->isModal());
+    }
+
+    // Only a regular file is read: a FIFO is refused at once rather than waited on, a device or a folder
+    // rather than read; nothing is written.
+    void importRefusesWhatIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("fifo") << QStringLiteral("fifo");
+        QTest::newRow("device") << QStringLiteral("device");
+        QTest::newRow("folder") << QStringLiteral("folder");
+    }
+    void importRefusesWhatIsNotAFile()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("picked.ktp"));
+        std::optional<StuckFifo> fifo;
+        if (what == QLatin1String("fifo")) {
+            fifo.emplace(path);
+            QVERIFY(fifo->made());
+        } else if (what == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("picked.ktp")));
+        }
+        FootRig rig(kPort, QStringLiteral("KantoPlus_12"), plusImage());
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = openPage(rig);
+        QStringList toasts;
+        connect(page, &kit::EditorPage::toastShown, this, [&](const QString &t) { toasts << t; });
+        rig.dev->clearRequests();
+        chooser.openPath = path;
+        QElapsedTimer clock;
+        clock.start();
+        runTask(page->_import());
+        QVERIFY2(clock.elapsed() < 2000, "the page waited on the file");
+        QCOMPARE(toasts, QStringList{QStringLiteral("Import failed: Cannot read %1: not a file").arg(path)});
         QVERIFY(rig.writes().empty());
         QVERIFY(!page->isModal());
     }

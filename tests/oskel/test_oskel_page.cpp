@@ -11,9 +11,12 @@
 #include "oskel_rig.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
+#include "tests/support/stuck_fifo.h"
 #include "tests/support/test_asset_root.h"
 #include "wav_builder.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -365,6 +368,101 @@ private slots:
         QTest::mouseClick(panel(page)->fileRow(0), Qt::LeftButton);
         rig.waitUntil([&] { return !rig.toasts.isEmpty(); });
         QVERIFY2(rig.toasts.first().startsWith(message), qPrintable(rig.toasts.first()));
+        QVERIFY(rig.writes().empty());
+        QVERIFY(!page->isBusy());
+    }
+
+    // The WAV read is bounded: a file at the bound loads; one byte more is refused by its size, unread.
+    void wavSizeIsBounded_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("at the bound") << qint64(oskel::kMaxWavBytes) << QStringLiteral("IR loaded");
+        QTest::newRow("one more") << qint64(oskel::kMaxWavBytes + 1)
+                                  << QStringLiteral("Resample failed: File too large (%1 bytes, at most %2)")
+                                         .arg(oskel::kMaxWavBytes + 1)
+                                         .arg(oskel::kMaxWavBytes);
+        QTest::newRow("2 GiB") << (qint64(2) << 30)
+                               << QStringLiteral("Resample failed: File too large (%1 bytes, at most %2)")
+                                      .arg(qint64(2) << 30)
+                                      .arg(oskel::kMaxWavBytes);
+    }
+    void wavSizeIsBounded()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        Rig rig;
+        Page *page = rig.open();
+        // A header whose data chunk runs to the end of the file; the rest is a hole of zeros.
+        Bytes head = wavtest::wav(1, 1, 16, wavtest::pcm16({1, 2}));
+        const std::size_t sizeAt = head.size() - 8;
+        const auto dataSize = std::uint32_t(size - qint64(head.size()) + 4);
+        for (int k = 0; k < 4; ++k)
+            head[sizeAt + std::size_t(k)] = std::uint8_t(dataSize >> (8 * k));
+        const QString path = rig.file(QStringLiteral("long.wav"), head);
+        QVERIFY(QFile::resize(path, size));
+        rig.chooser.openPath = path;
+        runTask(page->_pickWav());
+        rig.dev->clearRequests();
+        rig.toasts.clear();
+        QTest::mouseClick(panel(page)->fileRow(0), Qt::LeftButton);
+        rig.waitUntil([&] { return !rig.toasts.isEmpty(); });
+        QCOMPARE(rig.toasts.first(), message);
+        QCOMPARE(rig.writes().empty(), message != QLatin1String("IR loaded"));
+        rig.waitUntil([&] { return !page->isBusy(); });
+    }
+
+    // Only a regular file is read: a FIFO is refused at once rather than waited on, a device or a folder
+    // rather than read for ever; nothing is written.
+    void pickedFilesThatAreNotPlainAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("what");
+        const std::pair<const char *, const char *> actions[] = {
+            {"wav", "wav"}, {"imp_preset", "oskp"}, {"imp_eq", "oskq"}, {"imp_all", "oska"}};
+        for (const auto &[action, ext] : actions) {
+            for (const char *what : {"fifo", "device", "folder"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(ext), QLatin1String(what))))
+                    << QString::fromLatin1(action) << QString::fromLatin1(what);
+        }
+    }
+    void pickedFilesThatAreNotPlainAreRefusedAtOnce()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, what);
+        Rig rig;
+        Page *page = rig.open();
+        const bool wav = action == QLatin1String("wav");
+        const QString ext = wav ? QStringLiteral("wav")
+                            : action == QLatin1String("imp_all") ? QStringLiteral("oska")
+                            : action == QLatin1String("imp_eq")  ? QStringLiteral("oskq")
+                                                                 : QStringLiteral("oskp");
+        const QString path = rig.dir.filePath(QStringLiteral("picked.") + ext);
+        std::optional<StuckFifo> fifo;
+        if (what == QLatin1String("fifo")) {
+            fifo.emplace(path);
+            QVERIFY(fifo->made());
+        } else if (what == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            QVERIFY(QDir(rig.dir.path()).mkdir(QStringLiteral("picked.") + ext));
+        }
+        rig.chooser.openPath = path;
+        rig.dev->clearRequests();
+        QElapsedTimer clock;
+        clock.start();
+        if (wav) {
+            runTask(page->_pickWav());
+            QTest::mouseClick(panel(page)->fileRow(0), Qt::LeftButton);
+            rig.waitUntil([&] { return !rig.toasts.isEmpty(); });
+        } else {
+            runTask(page->_onMenu(action));
+        }
+        QVERIFY2(clock.elapsed() < 2000, "the page waited on the file");
+        QCOMPARE(rig.toasts.size(), 1);
+        const QString expected = (wav ? QStringLiteral("Resample failed: ") : QStringLiteral("Import failed: ")) +
+                                 QStringLiteral("Cannot read %1: not a file").arg(path);
+        QCOMPARE(rig.toasts.first(), expected);
         QVERIFY(rig.writes().empty());
         QVERIFY(!page->isBusy());
     }

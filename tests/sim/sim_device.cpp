@@ -154,6 +154,8 @@ std::optional<Bytes> SimDevice::handlePacket(const Bytes &packet)
         Bytes reply(8 + std::size_t(request.count));
         for (std::size_t i = 0; i < reply.size(); ++i)
             reply[i] = i < 8 ? data[i] : (*source)[offset + i - 8];
+        if (faults.shortRead)
+            reply.pop_back();
         return SysexCodec::packet(SysexCodec::kRead, reply);
     }
     case SysexCodec::kWrite: {

@@ -33,6 +33,7 @@ public:
         bool realtimeBetween = false;  // F8 (clock) bytes inside the reply's SysEx
         bool foreignSysexFirst = false; // another device's SysEx arrives just before the reply (the carrier sends it)
         bool ownSysexFirst = false;     // this device sends a SysEx of its own (not a protocol reply) just before the reply
+        bool shortRead = false;         // read replies, well formed, hold one byte fewer than asked
     };
 
     static constexpr std::uint32_t kSectorSize = 4096;

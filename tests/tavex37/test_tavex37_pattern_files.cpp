@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(f.chooser.titles.last(), QStringLiteral("Export ") + name + QStringLiteral(" pattern"));
         QCOMPARE(f.chooser.extensions.last(), QVariantList{QStringLiteral("mid")});
         const QString saved = f.dir.filePath(QStringLiteral("mine.mid"));
-        QVERIFY(readFile(saved) == tavex37midi::exportFile(f.preset(), mode));
+        QVERIFY(readFile(saved, 1 << 20) == tavex37midi::exportFile(f.preset(), mode));
 
         // Another pattern on the device, then the exported one again.
         f.import(mode, notesFile(f.preset(), 7));

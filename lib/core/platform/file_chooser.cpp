@@ -9,6 +9,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 QCborArray extensionList(const QStringList &extensions)
@@ -66,12 +74,25 @@ QCoro::Task<std::optional<QString>> FileChooser::saveBytes(QString title, QStrin
 
 Bytes readFile(const QString &path, qint64 limit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
-    const QByteArray data = limit < 0 ? file.readAll() : file.read(limit + 1);
+    const auto fail = [&path](const QString &why) {
+        return FileError(QStringLiteral("Cannot read %1: %2").arg(path, why).toStdString());
+    };
+    // Opened without blocking: opening a FIFO for reading would wait for a writer on the caller's thread.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw fail(QString::fromLocal8Bit(std::strerror(errno)));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw fail(file.errorString());
+    }
+    // Only a regular file has an end: a pipe, a socket or a device could be read for ever.
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        throw fail(QStringLiteral("not a file"));
+    const QByteArray data = file.read(std::max<qint64>(limit, 0) + 1);
     if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
+        throw fail(file.errorString());
     return toBytes(data);
 }
 

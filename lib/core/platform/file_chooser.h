@@ -50,8 +50,9 @@ private:
     std::unique_ptr<engine::MethodChannel> m_channel;
 };
 
-// The whole file; with a limit, a file longer than it gives only its first limit + 1 bytes (enough to see
-// that it is too long, without taking all of a large file into memory). Throws FileError.
-Bytes readFile(const QString &path, qint64 limit = -1);
+// A regular file's bytes, at most limit + 1 of them (enough to see that it is longer than limit without taking
+// all of a large file into memory). Never waits on a FIFO: a path that is not a regular file throws FileError,
+// as does one that cannot be read.
+Bytes readFile(const QString &path, qint64 limit);
 // Replaces the file with the bytes, all or nothing. Throws FileError.
 void writeFile(const QString &path, const Bytes &bytes);

@@ -2,6 +2,7 @@
 
 #include "lib/core/bytes.h"
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -13,6 +14,9 @@ namespace oskel {
 
 inline constexpr int kIrSamples = 3072;
 inline constexpr std::size_t kIrBytes = 2 * kIrSamples;
+// The largest WAV file taken: an impulse response is a few seconds of audio (ten seconds of 32-bit stereo at
+// 96 kHz is under 8 MiB), and a larger file would hold the window while it is read and averaged.
+inline constexpr std::int64_t kMaxWavBytes = 8 << 20;
 
 // A file that claims more samples than it holds, or holds a sample that is not a finite number.
 class WavError : public std::range_error

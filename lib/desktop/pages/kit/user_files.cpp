@@ -25,9 +25,6 @@ QString withExtension(const QString &path, const QString &extension)
 
 Bytes readUserFile(const QString &path, qint64 limit)
 {
-    // Only regular files: reading a pipe or a device could wait for ever.
-    if (const QFileInfo info(path); info.exists() && !info.isFile())
-        throw FileError(QStringLiteral("Cannot read %1: not a file").arg(path).toStdString());
     Bytes bytes = readFile(path, limit);
     if (qint64(bytes.size()) > limit) {
         // The message names the file's real size, not the part read.

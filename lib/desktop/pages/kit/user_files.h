@@ -17,8 +17,8 @@ FileChooser &chooserOf(const QWidget *page);
 QString withExtension(const QString &path, const QString &extension);
 
 // A file the user picked, read whole when it is at most `limit` bytes. Throws FileError when it cannot be
-// read or is not a regular file, or naming its size when it is larger (then no more than limit + 1 bytes are
-// taken).
+// read or is not a regular file (a FIFO is refused at once, never waited on), or naming its size when it is
+// larger (then no more than limit + 1 bytes are taken).
 Bytes readUserFile(const QString &path, qint64 limit);
 
 } // namespace kit

@@ -6,6 +6,7 @@
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/pages/kit/kit_containers.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/pages/kit/user_files.h"
 #include "lib/desktop/pages/oskel/oskel_busy_overlay.h"
 #include "lib/desktop/pages/oskel/oskel_eq_editor.h"
 #include "lib/desktop/pages/oskel/oskel_files.h"
@@ -308,7 +309,7 @@ QCoro::Task<void> OskelDesktopPage::_resample(OskelPickedFile file)
     QPointer<OskelDesktopPage> self(this);
     // A named action: GCC 12 destroys a lambda temporary inside a co_await expression twice.
     const std::function<QCoro::Task<void>()> load = [self, file]() -> QCoro::Task<void> {
-        const auto ir = oskel::resampleWavToIr(readFile(file.path));
+        const auto ir = oskel::resampleWavToIr(kit::readUserFile(file.path, oskel::kMaxWavBytes));
         if (!ir) {
             self->_toast(QStringLiteral("Resample failed (unsupported WAV)"), kit::Toast::Kind::Failure);
             co_return;
