@@ -54,6 +54,8 @@ public:
     Faults faults;
     // The k-th request (1 = the next one) of the command to the region answers status 1 instead.
     void failRequest(std::uint8_t command, std::uint8_t region, int k = 1);
+    // The k-th read of the region answers a malformed reply: its echo without the bytes it asked for.
+    void cutRead(std::uint8_t region, int k = 1);
     // After a write that covers the address of the region has been applied, runs the action.
     void onWrite(std::uint8_t region, std::uint32_t address, std::function<void()> action);
 
@@ -78,13 +80,15 @@ private:
         std::uint8_t command;
         std::uint8_t region;
         int remaining;
+        bool cut = false; // a read reply cut short instead of status 1
     };
     struct WriteHook {
         std::uint8_t region;
         std::uint32_t address;
         std::function<void()> action;
     };
-    bool takesFault(const Request &request);
+    // The planned fault that this request takes, if any.
+    std::optional<PlannedFault> takesFault(const Request &request);
 
     std::vector<PlannedFault> m_planned;
     std::vector<WriteHook> m_hooks;
