@@ -197,6 +197,97 @@ private slots:
         QVERIFY((writes[0].second == Bytes{0xFF, 0x80, 0x00}));
     }
 
+    // The colour goes to the pad of the preset whose swatch was tapped, also when the device shows another
+    // preset by the time the dialog closes.
+    void padColourLandsInThePresetTapped()
+    {
+        Rig rig(usrImage(), globImage(1));
+        Page *page = rig.open();
+        page->_selectDetail(0);
+        QPushButton *swatch = nullptr;
+        for (QPushButton *b : page->findChildren<QPushButton *>(QStringLiteral("padColor"))) {
+            if (b->accessibleName() == QStringLiteral("Pad 3 color"))
+                swatch = b;
+        }
+        QVERIFY(swatch);
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        settle(20);
+        auto *picker = rig.env.view().findChild<kit::ColorPicker *>();
+        QVERIFY(picker);
+        rig.dev->load(4, 0, {5});
+        page->_poll();
+        rig.waitUntil([page] { return !page->isPolling() && page->glob().presetIndex() == 5; });
+        const Bytes shownBefore = rig.memory(5, 5 * kPreset + 341 + 16, 3);
+        rig.dev->clearRequests();
+        picker->setColor(QColor(255, 128, 0));
+        QTest::mouseClick(picker->parentWidget()->parentWidget()->findChild<QPushButton *>(QStringLiteral("confirmButton")),
+                          Qt::LeftButton);
+        rig.drain(page);
+        rig.expectLastWrite(5, 831, Bytes{0xFF, 0x80, 0x00});
+        QCOMPARE(page->usr().presets[1].pads[2].color[1].data, 0x80);
+        QVERIFY(rig.memory(5, 5 * kPreset + 341 + 16, 3) == shownBefore);
+        QCOMPARE(page->usr().presets[5].pads[2].color[1].data, std::int64_t(shownBefore[1]));
+    }
+
+    // An export sets no busy flag, its file dialog included; an import sets it only once its file passed the
+    // length test.
+    void fileDialogsLeaveThePageIdle()
+    {
+        QTemporaryDir dir;
+        Rig rig(usrImage(), globImage(4));
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = rig.open();
+        page->_selectLeft(3);
+        ToastLog toasts(page);
+        chooser.hold = true;
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("exportButton")), Qt::LeftButton);
+        rig.waitUntil([&] { return chooser.held.has_value(); });
+        QVERIFY(!page->isBusy());
+        for (const char *name : {"saveButton", "exportButton", "importButton", "factoryResetButton"})
+            QVERIFY2(findIn<QPushButton>(page, QString::fromLatin1(name))->isEnabled(), name);
+        rig.dev->clearRequests();
+        rig.dev->load(4, 3, {101}); // the poll goes on meanwhile
+        page->_poll();
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QCOMPARE(rig.requests(SysexCodec::kRead).size(), std::size_t(1));
+        QCOMPARE(page->glob().pitchStep.data, 101);
+        chooser.held->success(QCborValue(QCborValue::Null));
+        chooser.held.reset();
+        settle(10);
+        QVERIFY(toasts.isEmpty());
+
+        // The import's dialog and a wrong length: never busy.
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("importButton")), Qt::LeftButton);
+        rig.waitUntil([&] { return chooser.held.has_value(); });
+        QCOMPARE(chooser.titles.last(), QStringLiteral("Import into Preset 5"));
+        QVERIFY(!page->isBusy());
+        QVERIFY(findIn<QPushButton>(page, QStringLiteral("factoryResetButton"))->isEnabled());
+        QFile wrong(dir.filePath(QStringLiteral("wrong.qzc")));
+        QVERIFY(wrong.open(QIODevice::WriteOnly));
+        wrong.write(QByteArray(473, 1));
+        wrong.close();
+        chooser.held->success(QCborValue(wrong.fileName()));
+        chooser.held.reset();
+        toasts.waitFor(1);
+        QCOMPARE(toasts.last(), QStringLiteral("File format error (473 B, expected 474)"));
+        QVERIFY(!page->isBusy());
+
+        // A good file: busy while it is written.
+        chooser.hold = false;
+        QFile good(dir.filePath(QStringLiteral("good.qzc")));
+        QVERIFY(good.open(QIODevice::WriteOnly));
+        good.write(QByteArray(474, 2));
+        good.close();
+        chooser.openPath = good.fileName();
+        bool busyWhileWriting = false;
+        rig.dev->onWrite(5, 4 * kPreset, [&] { busyWhileWriting = page->isBusy(); });
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("importButton")), Qt::LeftButton);
+        toasts.waitFor(2);
+        QCOMPARE(toasts.last(), QStringLiteral("Imported into Preset 5"));
+        QVERIFY(busyWhileWriting);
+        QVERIFY(!page->isBusy());
+    }
+
     void pollAppliesTheDeviceBlockAndDropsRacedResults()
     {
         Rig rig;

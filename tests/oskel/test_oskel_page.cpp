@@ -711,6 +711,54 @@ private slots:
         Q_UNUSED(shownPatch);
     }
 
+    // A patch that was not read back after an import or a restore is in the state a failed read after a preset
+    // change leaves: hidden behind the hint, Save off, read again by the next poll. Never the patch of the
+    // preset shown before under the name of the one the box now holds.
+    void failedReadBackLeavesThePatchUnread_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("failedRead"); // the region-5 read that fails, counted from the import's start
+        QTest::addColumn<bool>("malformed"); // a reply cut short rather than refused
+        QTest::newRow("all, box on another preset") << "imp_all" << 2 << false;
+        QTest::newRow("all, malformed reply") << "imp_all" << 2 << true;
+        QTest::newRow("eq") << "imp_eq" << 1 << false;
+        QTest::newRow("eq, malformed reply") << "imp_eq" << 1 << true;
+        QTest::newRow("preset, malformed reply") << "imp_preset" << 1 << true;
+    }
+    void failedReadBackLeavesThePatchUnread()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, failedRead);
+        QFETCH(bool, malformed);
+        Rig rig;
+        Page *page = rig.open();
+        const QString ext = value == QLatin1String("imp_all") ? QStringLiteral("oska")
+                            : value == QLatin1String("imp_eq") ? QStringLiteral("oskq") : QStringLiteral("oskp");
+        rig.chooser.openPath = rig.file(QStringLiteral("f.") + ext, patternImage(262144, 3));
+        const bool wholeStore = value == QLatin1String("imp_all");
+        if (wholeStore) // the box now holds preset 10
+            rig.dev->load(4, oskel::kCurrentPreset.address, {9});
+        if (malformed)
+            rig.dev->cutRead(5, failedRead);
+        else
+            rig.dev->failRequest(kRead, 5, failedRead);
+        runTask(page->_onMenu(value));
+        QCOMPARE(rig.toasts.last(), QStringLiteral("Imported, but reading it back failed: the values shown may be stale."));
+        QCOMPARE(page->currentPreset(), wholeStore ? 9 : 3);
+        QVERIFY(!page->patchLoaded());
+        QVERIFY(!page->saveButton()->isEnabled());
+        QVERIFY(findIn<QWidget>(page, QStringLiteral("patchNotRead")));
+        QVERIFY(!findIn<QWidget>(page, QStringLiteral("irGroup")));
+
+        // The next poll reads the patch of the preset the box holds.
+        rig.dev->clearRequests();
+        rig.pollOnce(page);
+        QVERIFY(page->patchLoaded());
+        QVERIFY(page->saveButton()->isEnabled());
+        QCOMPARE(page->oskelEntry().cab.volume.data, rig.memory(5, 43, 1)[0] & 0x7F);
+        QVERIFY(findIn<QWidget>(page, QStringLiteral("irGroup")));
+    }
+
     // A long file is read only as far as the import needs.
     void pickedFileIsReadToTheWindowOnly()
     {

@@ -182,6 +182,8 @@ void checkEdit(const Model &m, const QString &edit, const Writes &writes,
     applyEdit(page, edit);
     rig.drain(page);
     QCOMPARE(rig.allWrites(), writes);
+    // The last global bytes are kept across the page's own writes: a poll that reads them again redraws nothing.
+    QVERIFY(page->cachedImage(0).has_value());
     if (then) {
         then(page);
         if (QTest::currentTestFailed())
@@ -419,10 +421,16 @@ void checkExport(const Model &m)
     exportTo(QStringLiteral("missing/folder/x.") + m.extension);
     QVERIFY2(toasts.last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts.last()));
 
-    rig.dev->failRequest(SysexCodec::kRead, 5);
-    exportTo(QStringLiteral("unread.") + m.extension);
-    QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read preset"));
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("unread.") + m.extension)));
+    // A refused read and a malformed reply end the same way.
+    for (const bool malformed : {false, true}) {
+        if (malformed)
+            rig.dev->cutRead(5);
+        else
+            rig.dev->failRequest(SysexCodec::kRead, 5);
+        exportTo(QStringLiteral("unread.") + m.extension);
+        QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read preset"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("unread.") + m.extension)));
+    }
 }
 
 // Import into preset 3: the size refusal with the file's real size, an unreadable file, a refused write and
@@ -430,7 +438,7 @@ void checkExport(const Model &m)
 inline void importColumns()
 {
     QTest::addColumn<int>("size");   // -1: the path is a folder
-    QTest::addColumn<int>("refuse"); // 0: none, 1: the write's second chunk, 2: the read-back
+    QTest::addColumn<int>("refuse"); // 0: none, 1: the write's second chunk, 2: the read-back, 3: its reply malformed
     QTest::addColumn<QString>("message");
 }
 inline void importData(const Model &m)
@@ -447,6 +455,8 @@ inline void importData(const Model &m)
     QTest::newRow("good") << n << 0 << "Imported into preset 3";
     QTest::newRow("write refused") << n << 1 << "Import failed";
     QTest::newRow("read-back fails") << n << 2 << "Imported into preset 3, but reading it back failed";
+    QTest::newRow("read-back malformed")
+        << n << 3 << "Imported into preset 3, but reading it back failed: the values shown may be stale.";
 }
 // `shown` gives the user block as the model encodes it from the device's bytes.
 template <typename Page>
@@ -486,18 +496,21 @@ void checkImport(const Model &m, const std::function<Bytes(Bytes)> &shown)
         rig.dev->failRequest(SysexCodec::kWrite, 5, 2);
     if (refuse == 2)
         rig.dev->failRequest(SysexCodec::kRead, 5);
+    if (refuse == 3)
+        rig.dev->cutRead(5);
     rig.dev->clearRequests();
     QTest::mouseClick(pageButton(page, "importButton"), Qt::LeftButton);
     toasts.waitForAny();
     QVERIFY2(toasts.last().startsWith(message), qPrintable(toasts.last()));
     QCOMPARE(chooser.extensions.first(), QVariantList{m.extension});
+    QCOMPARE(chooser.titles.first(), QString()); // the open dialog has no title
     QVERIFY(!page->isBusy());
     const bool sent = size == int(m.presetSize);
     QCOMPARE(!rig.writes(5).empty(), sent);
     if (!sent)
         return;
     QCOMPARE(rig.writes(5).front().first, 2 * m.presetSize);
-    if (refuse == 2) {
+    if (refuse >= 2) {
         // Nothing read back: the screen keeps what it showed.
         QVERIFY(imagewalk::encode(page->usr()) == shown(usr));
         return;

@@ -249,6 +249,8 @@ private slots:
         QTest::newRow("write refused") << 2931 << 1 << "Import failed";
         QTest::newRow("read-back fails")
             << 2931 << 2 << "Imported into preset 3, but reading it back failed: the values shown may be stale.";
+        QTest::newRow("read-back malformed")
+            << 2931 << 3 << "Imported into preset 3, but reading it back failed: the values shown may be stale.";
     }
     void importPreset()
     {
@@ -259,22 +261,24 @@ private slots:
     {
         QTest::addColumn<int>("imageSize"); // -1: no asset
         QTest::addColumn<int>("refuse");    // the region whose write is refused, 0: none
-        QTest::addColumn<bool>("failReadBack");
+        QTest::addColumn<int>("readBack"); // 0: good, 1: its presets refused, 2: its presets' reply malformed
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << -1 << 0 << false << "Missing asset: assets/bin/ZMPPF.bin";
-        QTest::newRow("short") << 11723 << 0 << false << "Factory data invalid (11723 bytes)";
-        QTest::newRow("long") << 11725 << 0 << false << "Factory data invalid (11725 bytes)";
-        QTest::newRow("good") << 11724 << 0 << false << "Factory restored. Click Save to make it persistent.";
-        QTest::newRow("presets refused") << 11724 << 5 << false << "Factory reset failed";
-        QTest::newRow("read-back fails")
-            << 11724 << 0 << true << "Factory restored, but reading it back failed: the values shown may be stale.";
+        const QString stale = QStringLiteral("Factory restored, but reading it back failed: the values shown may be stale.");
+        QTest::newRow("missing") << -1 << 0 << 0 << "Missing asset: assets/bin/ZMPPF.bin";
+        QTest::newRow("short") << 11723 << 0 << 0 << "Factory data invalid (11723 bytes)";
+        QTest::newRow("long") << 11725 << 0 << 0 << "Factory data invalid (11725 bytes)";
+        QTest::newRow("good") << 11724 << 0 << 0 << "Factory restored. Click Save to make it persistent.";
+        QTest::newRow("presets refused") << 11724 << 5 << 0 << "Factory reset failed";
+        QTest::newRow("read-back fails") << 11724 << 0 << 1 << stale;
+        QTest::newRow("read-back malformed") << 11724 << 0 << 2 << stale;
     }
     void factoryReset()
     {
         QFETCH(int, imageSize);
         QFETCH(int, refuse);
-        QFETCH(bool, failReadBack);
+        QFETCH(int, readBack);
         QFETCH(QString, message);
+        const bool failReadBack = readBack != 0;
         TestAssetRoot assets;
         const Bytes image = usrImage(11);
         if (imageSize >= 0) {
@@ -287,8 +291,10 @@ private slots:
         ToastLog toasts(page);
         if (refuse)
             rig.dev->failRequest(SysexCodec::kWrite, std::uint8_t(refuse), 2);
-        if (failReadBack)
+        if (readBack == 1)
             rig.dev->failRequest(SysexCodec::kRead, 5);
+        if (readBack == 2)
+            rig.dev->cutRead(5);
         rig.dev->clearRequests();
         answerFactoryReset(rig, page, "confirmButton");
         toasts.waitForAny();

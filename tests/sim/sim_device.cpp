@@ -87,22 +87,28 @@ void SimDevice::applyTiming(const Request &request, Answer *answer)
     }
 }
 
+void SimDevice::cutRead(std::uint8_t region, int k)
+{
+    m_planned.push_back({SysexCodec::kRead, region, std::max(1, k), true});
+}
+
 void SimDevice::onWrite(std::uint8_t region, std::uint32_t address, std::function<void()> action)
 {
     m_hooks.push_back({region, address, std::move(action)});
 }
 
-bool SimDevice::takesFault(const Request &request)
+std::optional<SimDevice::PlannedFault> SimDevice::takesFault(const Request &request)
 {
     for (auto it = m_planned.begin(); it != m_planned.end(); ++it) {
         if (it->command != request.command || it->region != request.region)
             continue;
         if (--it->remaining == 0) {
+            const PlannedFault taken = *it;
             m_planned.erase(it);
-            return true;
+            return taken;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 int SimDevice::commits(std::uint8_t region) const
@@ -133,8 +139,13 @@ std::optional<Bytes> SimDevice::handlePacket(const Bytes &packet)
     if (request.command == SysexCodec::kWrite && data.size() > 8)
         request.data.assign(data.begin() + 8, data.end());
     m_requests.push_back(request);
-    if (request.command != SysexCodec::kQuery && takesFault(request))
-        return status(false);
+    if (request.command != SysexCodec::kQuery) {
+        if (const auto fault = takesFault(request)) {
+            if (fault->cut && data.size() >= 8)
+                return SysexCodec::packet(SysexCodec::kRead, Bytes(data.begin(), data.begin() + 8));
+            return status(false);
+        }
+    }
 
     switch (request.command) {
     case SysexCodec::kQuery: {

@@ -60,6 +60,8 @@ public:
     void delayReply(std::uint8_t command, std::uint8_t region, int ms, int k = 1);
     // The reply to the k-th request of the command to the region is sent a second time, this much after the first.
     void repeatReply(std::uint8_t command, std::uint8_t region, int afterMs, int k = 1);
+    // The k-th read of the region answers a malformed reply: its echo without the bytes it asked for.
+    void cutRead(std::uint8_t region, int k = 1);
     // After a write that covers the address of the region has been applied, runs the action.
     void onWrite(std::uint8_t region, std::uint32_t address, std::function<void()> action);
 
@@ -92,6 +94,7 @@ private:
         std::uint8_t command;
         std::uint8_t region;
         int remaining;
+        bool cut = false; // a read reply cut short instead of status 1
     };
     struct PlannedTiming {
         std::uint8_t command;
@@ -107,6 +110,8 @@ private:
     };
     bool takesFault(const Request &request);
     void applyTiming(const Request &request, Answer *answer);
+    // The planned fault that this request takes, if any.
+    std::optional<PlannedFault> takesFault(const Request &request);
 
     std::vector<PlannedFault> m_planned;
     std::vector<PlannedTiming> m_timings;

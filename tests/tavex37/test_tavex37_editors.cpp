@@ -620,6 +620,31 @@ private slots:
         QVERIFY(writesOf(rig).empty());
     }
 
+    // The colour lands in the pads and the preset of the tap, whatever the device shows when the dialog closes.
+    void padColourLandsInThePresetTapped()
+    {
+        Rig rig(globImage(2));
+        Page *page = rig.open();
+        page->_tapPad(0, Qt::NoModifier);
+        QTest::mouseClick(findIn<QPushButton>(page->dashboard()->editorSlot(), QStringLiteral("padColor")),
+                          Qt::LeftButton);
+        settle(20);
+        QVERIFY(openPicker(rig));
+        rig.dev->load(4, 0, {5});
+        rig.poll(page);
+        QCOMPARE(page->glob().presetIndex(), 5);
+        page->_tapPad(3, Qt::NoModifier);
+        const Bytes otherPreset = rig.memory(5, 5 * kRecord, kRecord);
+        rig.dev->clearRequests();
+        openPicker(rig)->setColor(QColor(0x12, 0x34, 0x56));
+        answerPicker(rig, "confirmButton");
+        rig.drain(page);
+        const Writes expected{{5, pad(0, 5), {0x12}}, {5, pad(0, 6), {0x34}}, {5, pad(0, 7), {0x56}}};
+        QVERIFY2(writesOf(rig) == expected, qPrintable(describe(writesOf(rig))));
+        QCOMPARE(page->usr().presets[2].pads[0].rgb[1].data, 0x34);
+        QVERIFY(rig.memory(5, 5 * kRecord, kRecord) == otherPreset);
+    }
+
     // A poll that changes global bytes shows them in the editor it keeps; a preset change builds the editor
     // afresh and the "Glob" panel shows the new preset's keyboard bytes.
     void editorsFollowThePollAndThePreset()

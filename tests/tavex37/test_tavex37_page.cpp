@@ -81,16 +81,23 @@ private slots:
     void loadFailureShowsItsText_data()
     {
         QTest::addColumn<int>("region");
+        QTest::addColumn<bool>("malformed"); // a reply cut short rather than refused
         QTest::addColumn<QString>("text");
-        QTest::newRow("global block") << 4 << "Failed to read device config";
-        QTest::newRow("preset record") << 5 << "Failed to read preset config";
+        QTest::newRow("global block") << 4 << false << "Failed to read device config";
+        QTest::newRow("preset record") << 5 << false << "Failed to read preset config";
+        QTest::newRow("global block, malformed reply") << 4 << true << "Failed to read device config";
+        QTest::newRow("preset record, malformed reply") << 5 << true << "Failed to read preset config";
     }
     void loadFailureShowsItsText()
     {
         QFETCH(int, region);
+        QFETCH(bool, malformed);
         QFETCH(QString, text);
         Rig rig;
-        rig.dev->failRequest(SysexCodec::kRead, std::uint8_t(region), 1);
+        if (malformed)
+            rig.dev->cutRead(std::uint8_t(region), 1);
+        else
+            rig.dev->failRequest(SysexCodec::kRead, std::uint8_t(region), 1);
         Page *page = rig.open();
         QCOMPARE(page->errorText().value_or(QString()), text);
         QVERIFY(!page->isPollRunning());
@@ -113,9 +120,12 @@ private slots:
         rig.dev->clearRequests();
         rig.dev->faults.delayMs = 3;
         page->_poll();
-        // While the preset is read its editors wait, without a failure line.
+        // While the preset is read the page goes on showing the block it had: the new preset is drawn once,
+        // after its read, never first as unread.
         rig.waitUntil([&] { return !rig.reads(5).empty(); });
-        QVERIFY(!page->dashboard()->editorSlot()->isEnabled());
+        QCOMPARE(page->glob().presetIndex(), 2);
+        QCOMPARE(findIn<kit::Dropdown>(page, QStringLiteral("presetChooser"))->shownValue(), 2);
+        QVERIFY(page->dashboard()->editorSlot()->isEnabled());
         QVERIFY(!findIn<QLabel>(page, QString::fromLatin1(theme::kErrorText)));
         rig.waitUntil([page] { return !page->isPolling(); });
         QVERIFY(rig.readPreset(5));
@@ -437,6 +447,55 @@ private slots:
         page->_export();
         toasts.waitFor(4);
         QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read config"));
+    }
+
+    // An export sets no busy flag, its file dialog included, and an import sets it only once its file passed
+    // the length test; while it is set the preset file buttons show that they cannot be used.
+    void fileActionsHoldTheBusyFlagOnlyWhileWriting()
+    {
+        QTemporaryDir dir;
+        Rig rig(globImage(2));
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = rig.open();
+        ToastLog toasts(page);
+        QPushButton *exportButton = findIn<QPushButton>(page, QStringLiteral("exportButton"));
+        QPushButton *importButton = findIn<QPushButton>(page, QStringLiteral("importButton"));
+        chooser.hold = true;
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        rig.waitUntil([&] { return chooser.held.has_value(); });
+        QVERIFY(!page->isBusy());
+        QVERIFY(importButton->isEnabled());
+        rig.dev->load(4, 1, {3}); // the poll goes on meanwhile
+        rig.poll(page);
+        QCOMPARE(page->glob().padCurve.data, 3);
+        chooser.held->success(QCborValue(QCborValue::Null));
+        chooser.held.reset();
+
+        QTest::mouseClick(importButton, Qt::LeftButton);
+        rig.waitUntil([&] { return chooser.held.has_value(); });
+        QCOMPARE(chooser.titles.last(), QString()); // the open dialog has no title
+        QVERIFY(!page->isBusy());
+        chooser.held->success(QCborValue(writeFile(dir, QStringLiteral("short.tavex37"), Bytes(kRecord - 1, 1))));
+        chooser.held.reset();
+        toasts.waitFor(1);
+        QVERIFY(!page->isBusy());
+        QVERIFY(exportButton->isEnabled());
+
+        chooser.hold = false;
+        chooser.openPath = writeFile(dir, QStringLiteral("in.tavex37"), patternImage(kRecord, 77, 256));
+        bool busy = false;
+        bool buttonsOff = false;
+        rig.dev->onWrite(5, 2 * kRecord, [&] {
+            busy = page->isBusy();
+            buttonsOff = !exportButton->isEnabled() && !importButton->isEnabled();
+        });
+        QTest::mouseClick(importButton, Qt::LeftButton);
+        toasts.waitFor(2);
+        QCOMPARE(toasts.last(), QStringLiteral("Imported into Preset 3"));
+        QVERIFY(busy);
+        QVERIFY(buttonsOff);
+        QVERIFY(!page->isBusy());
+        QVERIFY(exportButton->isEnabled() && importButton->isEnabled());
     }
 
     void importRefusesAWrongSize()

@@ -265,7 +265,15 @@ private slots:
             QVERIFY(f.rig.readPreset(kPreset));
             QVERIFY(imagewalk::encode(f.preset()) == f.rig.memory(5, kPreset * kRecord, kRecord));
             QVERIFY(f.page->presetGeneration(kPreset) > generation);
+            return;
         }
+        // Unread, the shown preset is read again by the next poll, though the global block did not change.
+        f.rig.dev->clearRequests();
+        f.rig.poll(f.page);
+        QVERIFY(f.rig.readPreset(kPreset));
+        QVERIFY(f.preset().loaded);
+        QVERIFY(imagewalk::encode(f.preset()) == f.rig.memory(5, kPreset * kRecord, kRecord));
+        QVERIFY(!findIn<QLabel>(f.page, QString::fromLatin1(theme::kErrorText)));
     }
 
     void importRefusesWhatItCannotUse_data()

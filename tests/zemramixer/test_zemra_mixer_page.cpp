@@ -606,9 +606,13 @@ private slots:
         page->_export();
         toasts.waitFor(3);
         QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read config"));
-        chooser.savePath = dir.filePath(QStringLiteral("no/such/folder/x.zemra"));
+        rig.dev->cutRead(5); // a malformed reply is a failed read too
         page->_export();
         toasts.waitFor(4);
+        QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read config"));
+        chooser.savePath = dir.filePath(QStringLiteral("no/such/folder/x.zemra"));
+        page->_export();
+        toasts.waitFor(5);
         QVERIFY2(toasts.last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts.last()));
     }
 
@@ -656,6 +660,7 @@ private slots:
         page->_import();
         toasts.waitForAny();
         QCOMPARE(toasts.last(), message);
+        QCOMPARE(chooser.titles.last(), QString()); // the open dialog has no title
         using Write = std::tuple<int, std::uint32_t, int>;
         QCOMPARE(rig.blockWrites(), std::vector<Write>{Write(5, std::uint32_t(address), int(kPreset))});
         QVERIFY(rig.memory(5, std::uint32_t(address), kPreset) == preset);
@@ -671,6 +676,14 @@ private slots:
         page->_import();
         toasts.waitFor(2);
         QVERIFY2(toasts.last().startsWith(QStringLiteral("Import failed: ")), qPrintable(toasts.last()));
+
+        // A read-back whose reply is malformed is a failed read, not a failed import.
+        chooser.openPath = putFile(dir, QStringLiteral("good.zemra"), preset);
+        rig.dev->cutRead(5);
+        page->_import();
+        toasts.waitFor(3);
+        QCOMPARE(toasts.last(), message + QStringLiteral(", but reading it back failed: the values shown may be stale."));
+        QVERIFY(!page->isBusy());
     }
 
     void failedImportWriteReReadsTheDevice_data()

@@ -169,11 +169,17 @@ private slots:
 
     void failedReadShowsThePageText()
     {
-        Rig rig;
-        rig.dev->failRequest(SysexCodec::kRead, 5, 3);
-        Page *page = rig.open();
-        QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read device config"));
-        QVERIFY(!page->isPollRunning());
+        // A refused read and a malformed reply end the same way.
+        for (const bool malformed : {false, true}) {
+            Rig rig;
+            if (malformed)
+                rig.dev->cutRead(5, 3);
+            else
+                rig.dev->failRequest(SysexCodec::kRead, 5, 3);
+            Page *page = rig.open();
+            QCOMPARE(page->errorText().value_or(QString()), QStringLiteral("Failed to read device config"));
+            QVERIFY(!page->isPollRunning());
+        }
     }
 
     void pollReReadsThePresetsOnlyWhenTheDeviceChangedPreset()
@@ -211,6 +217,13 @@ private slots:
         runTask(page->_poll());
         QCOMPARE(reads(rig, 5), 0u);
         QCOMPARE(page->glob().presetIndex(), 2);
+
+        // An edit keeps the last global bytes: a poll that reads them again redraws nothing.
+        const Bytes kept = page->cachedImage(0).value_or(Bytes{});
+        QVERIFY(rig.memory(4, 0, 12) == kept);
+        in<kit::Dropdown>(page, "padEditor", "Channel")->pick(9);
+        rig.drain(page);
+        QVERIFY(page->cachedImage(0) == std::optional<Bytes>(kept));
     }
 
     void editsWriteExactBytes_data()
@@ -537,22 +550,24 @@ private slots:
     {
         QTest::addColumn<int>("imageSize"); // -1: no asset
         QTest::addColumn<bool>("refuseImage");
-        QTest::addColumn<bool>("failReadBack");
+        QTest::addColumn<int>("readBack"); // 0: good, 1: the presets' read refused, 2: its reply malformed
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << -1 << false << false << "Missing asset: assets/bin/ZMPF.bin";
-        QTest::newRow("short") << 28311 << false << false << "Factory data invalid (28311 bytes)";
-        QTest::newRow("long") << 28313 << false << false << "Factory data invalid (28313 bytes)";
-        QTest::newRow("good") << 28312 << false << false << "Factory restored. Click Save to make it persistent.";
-        QTest::newRow("image refused") << 28312 << true << false << "Factory reset failed";
-        QTest::newRow("read-back fails") << 28312 << false << true
-                                         << "Factory restored, but reading it back failed: the values shown may be stale.";
+        const QString stale = QStringLiteral("Factory restored, but reading it back failed: the values shown may be stale.");
+        QTest::newRow("missing") << -1 << false << 0 << "Missing asset: assets/bin/ZMPF.bin";
+        QTest::newRow("short") << 28311 << false << 0 << "Factory data invalid (28311 bytes)";
+        QTest::newRow("long") << 28313 << false << 0 << "Factory data invalid (28313 bytes)";
+        QTest::newRow("good") << 28312 << false << 0 << "Factory restored. Click Save to make it persistent.";
+        QTest::newRow("image refused") << 28312 << true << 0 << "Factory reset failed";
+        QTest::newRow("read-back fails") << 28312 << false << 1 << stale;
+        QTest::newRow("read-back malformed") << 28312 << false << 2 << stale;
     }
     void factoryReset()
     {
         QFETCH(int, imageSize);
         QFETCH(bool, refuseImage);
-        QFETCH(bool, failReadBack);
+        QFETCH(int, readBack);
         QFETCH(QString, message);
+        const bool failReadBack = readBack != 0;
         TestAssetRoot assets;
         Bytes image = usrImage(7);
         image[padAt(0, 32)] = 5; // the shown pad after the reset (preset 1): Custom, with its SysEx string
@@ -570,8 +585,10 @@ private slots:
         rig.dev->clearRequests();
         if (refuseImage)
             rig.dev->failRequest(SysexCodec::kWrite, 5, 1);
-        if (failReadBack)
+        if (readBack == 1)
             rig.dev->failRequest(SysexCodec::kRead, 5, 1);
+        if (readBack == 2)
+            rig.dev->cutRead(5, 1);
         rig.dev->faults.delayMs = 5;
         // Cancel first: nothing.
         QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
@@ -661,6 +678,11 @@ private slots:
         page->_export();
         rig.waitUntil([&] { return !toasts->isEmpty(); });
         QCOMPARE(toasts->last(), QStringLiteral("Export failed: could not read preset"));
+        // A malformed reply is a failed read too.
+        rig.dev->cutRead(5, 1);
+        page->_export();
+        rig.waitUntil([&] { return toasts->size() == 2; });
+        QCOMPARE(toasts->last(), QStringLiteral("Export failed: could not read preset"));
         QVERIFY(chooser.calls.isEmpty());
     }
 
@@ -700,6 +722,7 @@ private slots:
         page->_import();
         rig.waitUntil([&] { return toasts->size() == 2; });
         QCOMPARE(toasts->last(), QStringLiteral("Imported into preset 3"));
+        QCOMPARE(chooser.titles.last(), QString()); // the open dialog has no title
         QCOMPARE(rig.writes(5).front().first, 7078u);
         QVERIFY(rig.memory(5, 7078, kPreset) == record);
         QCOMPARE(rig.writes(4).size(), std::size_t(0));
@@ -714,6 +737,14 @@ private slots:
         rig.waitUntil([&] { return toasts->size() == 3; });
         QCOMPARE(toasts->last(), QStringLiteral("Import failed"));
         QCOMPARE(reads(rig, 5), 29u);
+
+        // A read-back whose reply is malformed is a failed read, not a failed import.
+        rig.dev->cutRead(5, 1);
+        page->_import();
+        rig.waitUntil([&] { return toasts->size() == 4; });
+        QCOMPARE(toasts->last(),
+                 QStringLiteral("Imported into preset 3, but reading it back failed: the values shown may be stale."));
+        QVERIFY(!page->isBusy());
     }
 
     void saveCommitsRegionFive()

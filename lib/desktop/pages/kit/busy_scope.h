@@ -6,14 +6,15 @@
 
 namespace kit {
 
-// Holds the page busy for one whole-block action; lets it go unless the page has closed.
+// Holds the page busy for one whole-block action; lets it go unless the page has closed or was busy already
+// (the action that set it first clears it).
 class BusyScope
 {
 public:
-    explicit BusyScope(EditorPage *page) : m_page(page) { page->setBusy(true); }
+    explicit BusyScope(EditorPage *page) : m_page(page), m_owner(!page->isBusy()) { page->setBusy(true); }
     ~BusyScope()
     {
-        if (EditorPage::stillOpen(m_page))
+        if (m_owner && EditorPage::stillOpen(m_page))
             m_page->setBusy(false);
     }
     BusyScope(const BusyScope &) = delete;
@@ -21,6 +22,7 @@ public:
 
 private:
     QPointer<EditorPage> m_page;
+    bool m_owner;
 };
 
 } // namespace kit

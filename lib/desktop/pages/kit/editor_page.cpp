@@ -2,8 +2,8 @@
 
 #include "lib/core/platform/window_manager.h"
 #include "lib/core/usb/midi_transport.h"
-#include "lib/core/usb/sysex_codec.h"
 #include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/confirm_dialog.h"
@@ -192,17 +192,13 @@ QCoro::Task<bool> EditorPage::_readAll(QPointer<EditorPage> self)
     for (const BlockRead &planned : m_plan.loadReads) {
         // Every read is issued, each after the one before has finished, whatever it gave; a read placed by
         // earlier ones needs them all.
+        // A malformed reply is a read that gave nothing, as on every other read path.
         std::optional<Bytes> bytes;
-        try {
-            if (!planned.after) {
-                bytes = co_await _conn().flashRead(planned.region, planned.address, planned.count);
-            } else if (complete) {
-                const BlockRead read = planned.after(blocks);
-                bytes = co_await _conn().flashRead(read.region, read.address, read.count);
-            }
-        } catch (const PacketError &e) {
-            // A malformed reply is a read that gave nothing: the page's own text says so, not the packet's.
-            qDebug().noquote() << "load read failed:" << e.what();
+        if (!planned.after) {
+            bytes = co_await readOrNothing(_conn(), planned.region, planned.address, planned.count);
+        } else if (complete) {
+            const BlockRead read = planned.after(blocks);
+            bytes = co_await readOrNothing(_conn(), read.region, read.address, read.count);
         }
         if (!stillOpen(self))
             co_return false;

@@ -3,11 +3,14 @@
 #include "lib/core/platform/file_chooser.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/pages/kit/busy_scope.h"
+#include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/user_files.h"
 
 #include <QDebug>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace kit {
 
@@ -37,11 +40,13 @@ QCoro::Task<void> exportPreset(EditorPage *page, PresetFiles files, int p)
     if (page->isBusy())
         co_return;
     QPointer<EditorPage> self(page);
-    const BusyScope busy(page);
+    std::optional<BusyScope> busy;
+    if (files.busyWhileChoosing)
+        busy.emplace(page);
     const QString n = files.nameOf(p);
     try {
-        const auto bytes = co_await page->_conn().flashRead(files.region, std::uint32_t(p * files.size),
-                                                           std::int64_t(files.size));
+        const auto bytes = co_await readOrNothing(page->_conn(), files.region, std::uint32_t(p * files.size),
+                                                  std::int64_t(files.size));
         if (!EditorPage::stillOpen(self))
             co_return;
         if (!bytes) {
@@ -66,11 +71,14 @@ QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p)
     if (page->isBusy())
         co_return;
     QPointer<EditorPage> self(page);
-    const BusyScope busy(page);
+    std::optional<BusyScope> busy;
+    if (files.busyWhileChoosing)
+        busy.emplace(page);
     const QString n = files.nameOf(p);
     try {
         const QStringList extensions(files.extension);
-        const auto file = co_await chooserOf(page).openFile(files.texts.importTitle.arg(n), extensions);
+        const QString title = files.texts.importTitle.isEmpty() ? QString() : files.texts.importTitle.arg(n);
+        const auto file = co_await chooserOf(page).openFile(title, extensions);
         if (!EditorPage::stillOpen(self) || !file)
             co_return;
         // The size test uses the file's size on disk: a file of another size is never read.
@@ -86,6 +94,8 @@ QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p)
             page->_toast(files.texts.sizeError.arg(bytes.size()).arg(files.size), Toast::Kind::Failure);
             co_return;
         }
+        if (!busy)
+            busy.emplace(page);
         const bool ok = co_await page->_writeBlock(files.region, std::uint32_t(p * files.size), bytes);
         if (!EditorPage::stillOpen(self))
             co_return;

@@ -19,6 +19,10 @@ struct PresetFiles {
     std::size_t size = 0;
     QString baseName;  // "tavex25-preset": the suggested name is baseName + n + "." + extension
     QString extension; // "qzc"
+    // The pad pages keep the page busy through the whole action, the file dialog included, so that no two
+    // whole-block actions overlap; elsewhere an export sets no busy flag and an import sets it only once its
+    // file has passed the length test.
+    bool busyWhileChoosing = false;
     // Re-reads the preset records; true when the read gave bytes.
     std::function<QCoro::Task<bool>()> readBack;
     // The page's texts; %1 is the preset's number (and, for the size error, %1 the file's size, %2 the
@@ -27,7 +31,7 @@ struct PresetFiles {
         QString exportTitle = QStringLiteral("Export Preset %1");
         QString exported = QStringLiteral("Exported Preset %1");
         QString readFailed = QStringLiteral("Export failed: could not read config");
-        QString importTitle = QStringLiteral("Import into Preset %1");
+        QString importTitle = QStringLiteral("Import into Preset %1"); // empty: the open dialog has no title
         QString imported = QStringLiteral("Imported into Preset %1");
         QString sizeError = QStringLiteral("File format error (%1 B, expected %2)");
 
@@ -35,7 +39,7 @@ struct PresetFiles {
         static Texts padPages()
         {
             return {QStringLiteral("Export preset %1"), QStringLiteral("Exported preset %1"),
-                    QStringLiteral("Export failed: could not read preset"), QStringLiteral("Import into preset %1"),
+                    QStringLiteral("Export failed: could not read preset"), QString(),
                     QStringLiteral("Imported into preset %1"), QStringLiteral("File format error (%1 bytes, expected %2)")};
         }
     };
@@ -53,7 +57,8 @@ struct PresetFiles {
     QString withExtension(const QString &path) const;
 };
 
-// Both are whole-block actions: each does nothing while the page is busy and keeps it busy while it runs.
+// Whole-block actions: each does nothing while the page is busy (its action buttons then show disabled) and
+// holds the busy flag as `busyWhileChoosing` says.
 // Reads preset p from the device and saves it where the user chooses.
 QCoro::Task<void> exportPreset(EditorPage *page, PresetFiles files, int p);
 // Loads a file the user chooses into preset p and re-reads the records, also after a failed write.

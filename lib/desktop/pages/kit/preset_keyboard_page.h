@@ -4,6 +4,7 @@
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/pages/kit/color_picker.h"
+#include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
 #include "lib/desktop/pages/kit/form_rows.h"
@@ -51,6 +52,15 @@ public:
         return plan;
     }
 
+    // The pad pages' plan: the last global bytes are kept until a poll reads others, also across the page's
+    // own writes, so a poll that reads the same bytes redraws nothing.
+    static EditorPlan padPlan(QSize windowSize)
+    {
+        EditorPlan padPlan = plan(windowSize);
+        padPlan.forgetImagesAfterWrite = false;
+        return padPlan;
+    }
+
     const Glob &glob() const { return m_glob; }
     const UsrList &usr() const { return m_usr; }
     MidiMonitor *monitor() const { return m_monitor; }
@@ -59,10 +69,12 @@ public:
 
     QCoro::Task<void> _saveUsr() { co_await this->_save(UsrList::kRegion); }
 
+    // Reads the records again and shows them; false (the records kept as they were) when the read failed, a
+    // malformed reply included.
     QCoro::Task<bool> _refreshUsr()
     {
         QPointer<PresetKeyboardPage> self(this);
-        const auto bytes = co_await this->_conn().flashRead(UsrList::kRegion, 0, std::int64_t(UsrList::kSize));
+        const auto bytes = co_await readOrNothing(this->_conn(), UsrList::kRegion, 0, std::int64_t(UsrList::kSize));
         if (!stillOpen(self) || !bytes || bytes->size() < UsrList::kSize)
             co_return false;
         m_usr.setData(*bytes);
@@ -76,10 +88,10 @@ public:
     QCoro::Task<bool> _refreshAll()
     {
         QPointer<PresetKeyboardPage> self(this);
-        const auto glob = co_await this->_conn().flashRead(Glob::kRegion, 0, std::int64_t(imagewalk::sizeOf(m_glob)));
+        const auto glob = co_await readOrNothing(this->_conn(), Glob::kRegion, 0, std::int64_t(imagewalk::sizeOf(m_glob)));
         if (!stillOpen(self))
             co_return false;
-        const auto usr = co_await this->_conn().flashRead(UsrList::kRegion, 0, std::int64_t(UsrList::kSize));
+        const auto usr = co_await readOrNothing(this->_conn(), UsrList::kRegion, 0, std::int64_t(UsrList::kSize));
         if (!stillOpen(self))
             co_return false;
         if (glob) {
@@ -299,9 +311,10 @@ protected:
 
     QCoro::Task<void> _pickPadColor(int pad)
     {
-        // The shown preset may change while the dialog is open: the cells are taken once it has closed.
+        // The pad of the preset whose swatch was tapped, whichever preset is shown once the dialog has closed.
+        const std::size_t preset = std::size_t(m_glob.presetIndex());
         co_await pickPadColor(this, QStringLiteral("Pad %1 color").arg(pad + 1),
-                              [this, pad]() -> ColorCells & { return _preset().pads[std::size_t(pad)].color; },
+                              [this, preset, pad]() -> ColorCells & { return m_usr.presets[preset].pads[std::size_t(pad)].color; },
                               UsrList::kRegion);
     }
 

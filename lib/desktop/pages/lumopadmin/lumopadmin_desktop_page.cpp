@@ -22,7 +22,7 @@ pads::PocketPadPage<LumoPadMinGlobData, LumoPadMinUsrListData>::Look look(const 
 
 kit::EditorPlan LumoPadMinDesktopPage::editorPlan()
 {
-    return plan(pads::kPocketWindow);
+    return padPlan(pads::kPocketWindow);
 }
 
 LumoPadMinDesktopPage::LumoPadMinDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)

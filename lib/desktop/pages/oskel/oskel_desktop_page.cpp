@@ -4,6 +4,7 @@
 #include "lib/core/platform/file_chooser.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/editor_registry.h"
+#include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/kit_containers.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/user_files.h"
@@ -168,11 +169,10 @@ QCoro::Task<bool> OskelDesktopPage::_reloadPatch()
     const auto patch = co_await readWindow(oskel::kPatchBuffer);
     if (!stillOpen(self))
         co_return false;
-    if (!holdsPatch(patch))
-        co_return false;
+    // Unread, the patch is what a failed read after a preset change leaves: hidden, not saved, read again.
     applyPatch(patch);
     rebuild();
-    co_return true;
+    co_return m_patchLoaded;
 }
 
 QCoro::Task<bool> OskelDesktopPage::_reloadAll()
@@ -192,10 +192,9 @@ QCoro::Task<bool> OskelDesktopPage::_reloadAll()
         m_entry.setNameData(*names);
     if (presetRead)
         setCurrent((*preset)[0]);
-    if (holdsPatch(patch))
-        applyPatch(patch);
+    applyPatch(patch);
     rebuild();
-    co_return names && holdsPatch(patch) && presetRead;
+    co_return names && m_patchLoaded && presetRead;
 }
 
 // ---- the box's preset
@@ -212,12 +211,7 @@ QCoro::Task<void> OskelDesktopPage::_changePreset(int preset)
     if (!stillOpen(self))
         co_return;
     if (selected) {
-        std::optional<Bytes> patch;
-        try {
-            patch = co_await readWindow(oskel::kPatchBuffer);
-        } catch (const std::exception &e) {
-            qDebug().noquote() << "preset read failed:" << e.what();
-        }
+        const auto patch = co_await readWindow(oskel::kPatchBuffer);
         if (!stillOpen(self))
             co_return;
         applyPatch(patch);
@@ -236,7 +230,7 @@ QCoro::Task<void> OskelDesktopPage::_changePreset(int preset)
 
 QCoro::Task<std::optional<Bytes>> OskelDesktopPage::readWindow(const OskelWindow &window)
 {
-    return _conn().flashRead(window.region, window.address, window.length);
+    return kit::readOrNothing(_conn(), window.region, window.address, window.length);
 }
 
 QCoro::Task<bool> OskelDesktopPage::_writeUsr(std::uint32_t address, Bytes bytes)

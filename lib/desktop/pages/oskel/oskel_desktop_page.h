@@ -64,7 +64,7 @@ public:
     QCoro::Task<void> _sendVol();
     void setVolume(std::int64_t volume);
     QCoro::Task<bool> _writeUsr(std::uint32_t address, Bytes bytes);
-    // Reads a whole window of the box.
+    // Reads a whole window of the box; nothing when the read failed, a malformed reply included.
     QCoro::Task<std::optional<Bytes>> readWindow(const OskelWindow &window);
     // Sends a refresh code without waiting for it; its answer is ignored.
     void _refresh(OskelRefresh code);
@@ -76,9 +76,11 @@ public:
     QCoro::Task<void> _saveEffect(int slot, QString name);
     QCoro::Task<void> _onMenu(QString value);
 
-    // The patch buffer again; true when the read gave bytes.
+    // The patch buffer again; true when the read gave bytes. When it gave none the patch is marked unread
+    // (hidden, Save off) and the poll reads it again.
     QCoro::Task<bool> _reloadPatch();
-    // Names, patch buffer and current preset again; true when all three gave bytes.
+    // Names, patch buffer and current preset again; true when all three gave bytes. A patch that was not read
+    // is marked unread as by _reloadPatch.
     QCoro::Task<bool> _reloadAll();
 
     static Bytes _stringToBytes(const QString &text);

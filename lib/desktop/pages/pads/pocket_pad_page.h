@@ -72,7 +72,8 @@ public:
 protected:
     PocketPadPage(MidiDeviceInfo device, DesktopFilterDevice entry, typename Base::Names names, Look look,
                   QWidget *parent)
-        : Base(std::move(device), std::move(entry), kPocketWindow, std::move(names), parent), m_look(std::move(look))
+        : Base(std::move(device), std::move(entry), Base::padPlan(kPocketWindow), std::move(names), parent),
+          m_look(std::move(look))
     {
         // Labels as wide as their text, cut so the control keeps 60 pixels, 8 before the control.
         this->m_rows.setElidedLabels(60, 8);
@@ -88,6 +89,7 @@ protected:
     {
         kit::PresetFiles files = Base::presetFiles();
         files.texts = kit::PresetFiles::Texts::padPages();
+        files.busyWhileChoosing = true;
         return files;
     }
 

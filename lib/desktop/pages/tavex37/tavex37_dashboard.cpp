@@ -131,6 +131,9 @@ QWidget *Tavex37Dashboard::buildPresetBar()
     connect(exportButton, &QPushButton::clicked, m_page, [this] { m_page->_export(); });
     QPushButton *importButton = barButton(s.tavex37_desktop_import(), "importButton", kButtonWidth);
     connect(importButton, &QPushButton::clicked, m_page, [this] { m_page->_import(); });
+    // A preset file action does nothing while another import runs: the buttons say so.
+    m_page->registerAction(exportButton);
+    m_page->registerAction(importButton);
     QPushButton *patch = barButton(QStringLiteral("Patch"), "patchButton", kButtonWidth);
     connect(patch, &QPushButton::clicked, m_page, [this] { m_page->_selectSection(Tavex37DesktopPage::kPatch); });
     for (QPushButton *b : {save, exportButton, importButton, patch})

@@ -5,14 +5,14 @@
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/pages/kit/color_picker.h"
+#include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/preset_files.h"
 #include "lib/desktop/pages/tavex37/tavex37_dashboard.h"
 #include "lib/desktop/widgets/pad_calibration.h"
 
-#include <QDebug>
-
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -89,18 +89,12 @@ void Tavex37DesktopPage::presetRead(int p)
 QCoro::Task<bool> Tavex37DesktopPage::_loadPreset(int p)
 {
     QPointer<Tavex37DesktopPage> self(this);
-    bool read = false;
-    try {
-        const auto bytes = co_await _conn().flashRead(kUsrRegion, std::uint32_t(Tavex37UsrData::presetBase(p)), kPresetSize);
-        if (!stillOpen(self))
-            co_return false;
-        read = bytes && m_usr->setData(p, *bytes);
-    } catch (const std::exception &e) {
-        // Ends as a failed read: no progress indicator is left running and the poll goes on.
-        qDebug().noquote() << "preset read failed:" << e.what();
-        if (!stillOpen(self))
-            co_return false;
-    }
+    // A malformed reply ends as a failed read: no progress indicator is left running and the poll goes on.
+    const auto bytes =
+        co_await kit::readOrNothing(_conn(), kUsrRegion, std::uint32_t(Tavex37UsrData::presetBase(p)), kPresetSize);
+    if (!stillOpen(self))
+        co_return false;
+    const bool read = bytes && m_usr->setData(p, *bytes);
     m_presetReadFailed[std::size_t(p)] = !read;
     if (read)
         presetRead(p);
@@ -109,23 +103,43 @@ QCoro::Task<bool> Tavex37DesktopPage::_loadPreset(int p)
 
 void Tavex37DesktopPage::_applyPolled(std::size_t, const Bytes &bytes)
 {
-    m_presetBeforePoll = m_glob.preset.data;
+    Tavex37GlobData polled;
+    polled.setData(bytes);
+    // A preset chosen on the keyboard is shown only once its record has been read (or its read has failed).
+    if (polled.preset.data != m_glob.preset.data) {
+        m_polledGlob = bytes;
+        return;
+    }
     m_glob.setData(bytes);
 }
 
 QCoro::Task<void> Tavex37DesktopPage::_afterPolled(std::size_t)
 {
     QPointer<Tavex37DesktopPage> self(this);
-    // A preset chosen on the keyboard is read in; so is a shown preset whose read failed before.
-    if (m_glob.preset.data == m_presetBeforePoll && _preset().loaded)
+    if (m_polledGlob) {
+        Tavex37GlobData polled;
+        polled.setData(*m_polledGlob);
+        co_await _loadPreset(polled.presetIndex());
+        if (!stillOpen(self))
+            co_return;
+        m_glob.setData(*std::exchange(m_polledGlob, std::nullopt));
+        rebuild();
         co_return;
-    const bool read = co_await _loadPreset(m_glob.presetIndex());
-    if (!stillOpen(self))
+    }
+    // A shown preset whose read failed before is read again.
+    if (_preset().loaded)
         co_return;
-    // Unread, the block is applied again by the next poll, which tries the read again.
-    if (!read && !_preset().loaded)
+    co_await _loadPreset(m_glob.presetIndex());
+    if (stillOpen(self))
+        rebuild();
+}
+
+void Tavex37DesktopPage::retryUnreadPreset()
+{
+    // Whatever left the shown preset unread (a failed read after a preset change, a failed block write and
+    // read-back), the next poll applies the global block again and so reads the preset again.
+    if (!isLoading() && !_preset().loaded)
         setImage(0, {});
-    rebuild();
 }
 
 void Tavex37DesktopPage::_afterLoad()
@@ -331,6 +345,7 @@ QWidget *Tavex37DesktopPage::_buildContent()
 
 void Tavex37DesktopPage::_refresh()
 {
+    retryUnreadPreset();
     _syncControlSelection();
     if (m_dashboard)
         m_dashboard->refresh();
@@ -374,6 +389,8 @@ kit::PresetFiles Tavex37DesktopPage::presetFiles(int p)
     files.baseName = QStringLiteral("tavex37-preset");
     files.extension = QStringLiteral("tavex37");
     files.readBack = [this, p] { return rereadPreset(p); };
+    // The open dialog has no title of its own.
+    files.texts.importTitle = QString();
     // The device took the bytes: they are what it holds.
     files.applyWritten = [this, p](const Bytes &written) {
         if (m_usr->setData(p, written))

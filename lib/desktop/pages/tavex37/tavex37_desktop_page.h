@@ -131,6 +131,7 @@ protected:
 private:
     void _setBank(AddrUnsigned8Data &cell, int value);
     void presetRead(int p);
+    void retryUnreadPreset();
     QCoro::Task<bool> rereadPreset(int p);
     kit::PresetFiles presetFiles(int p);
 
@@ -138,7 +139,8 @@ private:
     std::unique_ptr<Tavex37UsrData> m_usr;
     std::array<int, Tavex37UsrData::kPresets> m_presetGenerations{};
     std::array<bool, Tavex37UsrData::kPresets> m_presetReadFailed{};
-    std::int64_t m_presetBeforePoll = 0;
+    // A polled global block that names another preset: applied once that preset's read has ended.
+    std::optional<Bytes> m_polledGlob;
 
     int m_section = kKnob;
     int m_wheel = 0;

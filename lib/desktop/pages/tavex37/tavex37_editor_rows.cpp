@@ -340,21 +340,21 @@ QCoro::Task<void> Tavex37EditorRows::pickPadColor(const Tavex37Selection &pads) 
     if (!services)
         co_return;
     const int primary = std::clamp(pads.primary(), 0, Tavex37Usr::kPads - 1);
+    // The pads and the preset of the tap, whatever is shown once the dialog has closed.
+    const std::vector<int> members = pads.members();
+    Tavex37Usr &preset = page->_preset();
     ColorDialogCaptions look;
     look.readOuts = false;
     look.portrait = true;
     const std::optional<QColor> picked = co_await services->colors().pick(
-        page, QStringLiteral("PICK COLOR"), kit::cellColor(page->_preset().pads[std::size_t(primary)].rgb), look);
-    // The rows live as long as the page.
-    if (!picked || !kit::EditorPage::stillOpen(self))
-        co_return;
-    Tavex37Usr &preset = page->_preset();
-    if (!preset.loaded)
+        page, QStringLiteral("PICK COLOR"), kit::cellColor(preset.pads[std::size_t(primary)].rgb), look);
+    // The rows and the presets live as long as the page.
+    if (!picked || !kit::EditorPage::stillOpen(self) || !preset.loaded)
         co_return;
     const QRgb argb = picked->rgba();
     const std::array<std::int64_t, 3> components{(argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF};
     std::vector<Tavex37Pad *> chosen;
-    for (int i : pads.members()) {
+    for (int i : members) {
         if (i >= 0 && i < Tavex37Usr::kPads)
             chosen.push_back(&preset.pads[std::size_t(i)]);
     }

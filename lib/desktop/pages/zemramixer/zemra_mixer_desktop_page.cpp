@@ -122,9 +122,10 @@ kit::PresetFiles ZemraMixerDesktopPage::presetFiles()
     };
     files.texts.exportTitle = QStringLiteral("Export %1");
     files.texts.exported = QStringLiteral("Exported %1");
-    files.texts.importTitle = QStringLiteral("Import into %1");
+    files.texts.importTitle = QString();
     files.texts.imported = QStringLiteral("Imported into %1");
     files.texts.sizeError = QStringLiteral("File format error (%1 bytes, expected %2)");
+    files.busyWhileChoosing = true;
     return files;
 }
 

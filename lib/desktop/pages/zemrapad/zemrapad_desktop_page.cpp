@@ -61,11 +61,11 @@ constexpr const char *kButtonSymbols[] = {"<", ">", "▶", "Ⅱ", "●"};
 
 kit::EditorPlan ZemraPadDesktopPage::editorPlan()
 {
-    return plan(kWindowSize);
+    return padPlan(kWindowSize);
 }
 
 ZemraPadDesktopPage::ZemraPadDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : PresetKeyboardPage(std::move(device), std::move(entry), kWindowSize,
+    : PresetKeyboardPage(std::move(device), std::move(entry), editorPlan(),
                          {QStringLiteral("zemra-pad-preset"), QStringLiteral("bdx"), QStringLiteral("assets/bin/ZMPF.bin")},
                          parent)
 {
@@ -161,6 +161,7 @@ kit::PresetFiles ZemraPadDesktopPage::presetFiles()
 {
     kit::PresetFiles files = PresetKeyboardPage::presetFiles();
     files.texts = kit::PresetFiles::Texts::padPages();
+    files.busyWhileChoosing = true;
     return files;
 }
 

@@ -20,7 +20,7 @@ pads::PocketPadPage<ZemraPadMinGlobData, ZemraPadMinUsrListData>::Look look(cons
 
 kit::EditorPlan ZemraPadMinDesktopPage::editorPlan()
 {
-    return plan(pads::kPocketWindow);
+    return padPlan(pads::kPocketWindow);
 }
 
 ZemraPadMinDesktopPage::ZemraPadMinDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
