@@ -122,6 +122,10 @@ private slots:
         QTest::newRow("typed then up") << "50" << qint64(40) << qint64(0) << qint64(127) << 1 << qint64(51);
         QTest::newRow("up at the bound") << "127" << qint64(127) << qint64(0) << qint64(127) << 1 << qint64(127);
         QTest::newRow("down at the bound") << "0" << qint64(0) << qint64(0) << qint64(127) << -1 << qint64(0);
+        // Stepped from a stored value beyond the bounds, then clamped: the bound, not one inside it.
+        QTest::newRow("down from above the bounds") << "10" << qint64(10) << qint64(-3) << qint64(3) << -1 << qint64(3);
+        QTest::newRow("up from below the bounds") << "-128" << qint64(-128) << qint64(-12) << qint64(12) << 1
+                                                  << qint64(-12);
         QTest::newRow("largest 64-bit plus up") << "9223372036854775807" << qint64(3) << qint64(0) << qint64(127) << 1
                                                 << qint64(127);
         QTest::newRow("too long for 64 bits") << "99999999999999999999" << qint64(3) << qint64(0) << qint64(127) << 1

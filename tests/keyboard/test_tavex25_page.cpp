@@ -21,7 +21,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -84,6 +86,13 @@ QWidget *editorTitled(Page *page, const QString &title)
             return l->parentWidget();
     }
     return nullptr;
+}
+
+// Leaves a field as a tap elsewhere does, and lets what it writes arrive.
+void leave(PageRig &rig, kit::EditorPage *page, kit::NumberField *field)
+{
+    field->box()->clearFocus();
+    rig.drain(page);
 }
 
 } // namespace
@@ -316,6 +325,129 @@ private slots:
         rig.waitUntil([page] { return !page->isPolling(); });
         QCOMPARE(page->glob().presetIndex(), 6);
         rig.drain(page);
+    }
+
+    // A poll that brings a new value replaces what is being typed, so leaving the field cannot write the typed
+    // number over the device's.
+    void newDeviceValueReplacesTyping()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        auto *tempo = findIn<kit::NumberField>(page, QStringLiteral("Tempo"));
+        tempo->box()->setFocus();
+        tempo->box()->selectAll();
+        QTest::keyClicks(tempo->box(), QStringLiteral("70"));
+        rig.dev->load(4, 16, {90, 0});
+        page->_poll();
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QCOMPARE(tempo->box()->text(), QStringLiteral("90"));
+        QVERIFY(tempo->box()->hasFocus());
+        rig.dev->clearRequests();
+        leave(rig, page, tempo);
+        QVERIFY(rig.writes().empty());
+        QCOMPARE(rig.memory(4, 16, 2), (Bytes{90, 0}));
+    }
+
+    // Stored values outside a field's bounds show as they are; focus or Enter passing over them writes nothing,
+    // and an edit clamps.
+    void storedValuesOutsideTheBoundsShowUnchanged()
+    {
+        Bytes glob = globImage();
+        glob[16] = 0xFF;
+        glob[17] = 0xFF;
+        Bytes usr = usrImage();
+        usr[kPreset + 1] = 10;   // octave, -3..3
+        usr[kPreset + 2] = 0x80; // transpose -128, -12..12
+        Rig rig(usr, glob);
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        page->_selectDetail(4);
+        auto *tempo = findIn<kit::NumberField>(page, QStringLiteral("Tempo"));
+        auto *octave = findIn<kit::NumberField>(page, QStringLiteral("Octave"));
+        auto *transpose = findIn<kit::NumberField>(page, QStringLiteral("Transpose"));
+        QCOMPARE(tempo->box()->text(), QStringLiteral("65535"));
+        QCOMPARE(octave->box()->text(), QStringLiteral("10"));
+        QCOMPARE(transpose->box()->text(), QStringLiteral("-128"));
+
+        rig.dev->clearRequests();
+        for (kit::NumberField *field : {tempo, octave, transpose}) {
+            field->box()->setFocus();
+            QTest::keyClick(field->box(), Qt::Key_Return);
+            leave(rig, page, field);
+        }
+        QVERIFY(rig.writes().empty());
+        QCOMPARE(octave->box()->text(), QStringLiteral("10"));
+        QCOMPARE(tempo->box()->text(), QStringLiteral("65535"));
+
+        QTest::mouseClick(octave->downButton(), Qt::LeftButton);
+        rig.drain(page);
+        rig.expectLastWrite(5, kPreset + 1, Bytes{3});
+        QCOMPARE(octave->box()->text(), QStringLiteral("3"));
+        QTest::mouseClick(transpose->upButton(), Qt::LeftButton);
+        rig.drain(page);
+        rig.expectLastWrite(5, kPreset + 2, Bytes{0xF4});
+        typeInto(tempo, QStringLiteral("65535"));
+        rig.drain(page);
+        rig.expectLastWrite(4, 16, Bytes{0x2C, 0x01});
+        QCOMPARE(tempo->box()->text(), QStringLiteral("300"));
+    }
+
+    // A pick that rebuilds the rows leaves the focus on the drop-down in its place, not on the back arrow.
+    void pickThatRebuildsTheRowsKeepsTheFocus_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("PLAY type") << 10 << QStringLiteral("PLAY");
+        QTest::newRow("pad type") << 0 << QStringLiteral("Pad 2");
+    }
+    void pickThatRebuildsTheRowsKeepsTheFocus()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, editor);
+        Rig rig;
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        page->_selectDetail(tab);
+        QPointer<kit::Dropdown> type = editorTitled(page, editor)->findChild<kit::Dropdown *>(QStringLiteral("Type"));
+        type->setFocus();
+        QTRY_VERIFY(type->hasFocus());
+        QTest::keyClick(type, Qt::Key_Down); // the next type: other rows
+        rig.drain(page);
+        QVERIFY(!type || !type->isVisible());
+        auto *now = qobject_cast<kit::Dropdown *>(QApplication::focusWidget());
+        QVERIFY(now);
+        QCOMPARE(now->objectName(), QStringLiteral("Type"));
+        QVERIFY(editorTitled(page, editor)->isAncestorOf(now));
+        QCOMPARE(now->shownValue(), 1);
+        // The keys go on to the drop-down: the page stays open.
+        QTest::keyClick(now, Qt::Key_Up);
+        rig.drain(page);
+        QVERIFY(page->isVisible());
+        now = qobject_cast<kit::Dropdown *>(QApplication::focusWidget());
+        QVERIFY(now);
+        QCOMPARE(now->shownValue(), 0);
+    }
+
+    // A field without a side hint takes a click anywhere in its box, not only on its left part.
+    void wholeNumberBoxTakesTheClick()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        page->_selectDetail(4);
+        settle(20);
+        auto *octave = findIn<kit::NumberField>(page, QStringLiteral("Octave"));
+        const QPoint at = octave->upButton()->mapTo(octave, QPoint(-12, 7)); // just left of the arrows
+        QWidget *under = octave->childAt(at);
+        QVERIFY(under);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(octave, at));
+        QTRY_VERIFY(octave->box()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        rig.drain(page);
+        rig.expectLastWrite(5, kPreset + 1, Bytes{0xFE});
     }
 
     void hotSpotsChooseTabsAndFollowTheBanks()

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 
 using Page = Tavex25IIDesktopPage;
@@ -218,6 +219,28 @@ private slots:
         QTest::newRow("modulation cc") << then(section(8), dtype("CC", "11")) << 5 << p1 + 2496 << Bytes{11};
     }
     void editsWriteExactBytes() { PageEdits<Page>::check<Rig>(); }
+
+    // A stored tempo above its bounds shows as stored; Enter over it writes nothing, a step clamps it.
+    void storedTempoOutsideTheBoundsShowsUnchanged()
+    {
+        Bytes glob = globImage();
+        glob[16] = 0xFF;
+        glob[17] = 0xFF;
+        Rig rig(usrImage(), glob);
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        auto *tempo = findIn<kit::NumberField>(page, QStringLiteral("Tempo"));
+        QCOMPARE(tempo->box()->text(), QStringLiteral("65535"));
+        rig.dev->clearRequests();
+        tempo->box()->setFocus();
+        QTest::keyClick(tempo->box(), Qt::Key_Return);
+        tempo->box()->clearFocus();
+        rig.drain(page);
+        QVERIFY(rig.writes().empty());
+        QTest::mouseClick(tempo->downButton(), Qt::LeftButton);
+        rig.drain(page);
+        rig.expectLastWrite(4, 16, Bytes{0x2C, 0x01});
+    }
 
     void padColourIsOneThreeByteWrite()
     {

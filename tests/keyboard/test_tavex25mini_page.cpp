@@ -354,6 +354,52 @@ private slots:
         QCOMPARE(page->writeGeneration(), generation + int(rig.writes().size()));
     }
 
+    // Stored values above their bounds show as stored; focus passing over them writes nothing, a step clamps.
+    void storedValuesOutsideTheBoundsShowUnchanged()
+    {
+        Bytes glob = globImage();
+        glob[12] = 0xFF;
+        glob[13] = 0xFF;
+        Bytes usr = usrImage();
+        usr[1] = 10; // octave, -3..3
+        Rig rig(usr, glob);
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        auto *octave = findIn<kit::NumberField>(page, QStringLiteral("Octave"));
+        QCOMPARE(octave->box()->text(), QStringLiteral("10"));
+        rig.dev->clearRequests();
+        octave->box()->setFocus();
+        QTRY_VERIFY(octave->box()->hasFocus());
+        octave->box()->clearFocus();
+        rig.drain(page);
+        QVERIFY(rig.writes().empty());
+        QTest::mouseClick(octave->downButton(), Qt::LeftButton);
+        rig.drain(page);
+        rig.expectLastWrite(5, 1, Bytes{3});
+        page->_selectTab(Page::ArpTab);
+        auto *tempo = findIn<kit::NumberField>(page, QStringLiteral("Tempo"));
+        QCOMPARE(tempo->box()->text(), QStringLiteral("65535"));
+    }
+
+    // Choosing another SUS mode rebuilds its rows; the focus stays on the mode.
+    void susModePickKeepsTheFocus()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        page->_selectTab(Page::GlobTab);
+        auto *mode = findIn<kit::Dropdown>(globColumn(page, QStringLiteral("SUS")), QStringLiteral("Mode"));
+        mode->setFocus();
+        QTRY_VERIFY(mode->hasFocus());
+        QTest::keyClick(mode, Qt::Key_Down);
+        rig.drain(page);
+        QCOMPARE(page->usr().button.mode.data, 2);
+        auto *now = qobject_cast<kit::Dropdown *>(QApplication::focusWidget());
+        QVERIFY(now);
+        QCOMPARE(now->objectName(), QStringLiteral("Mode"));
+        QVERIFY(globColumn(page, QStringLiteral("SUS"))->isAncestorOf(now));
+    }
+
     void sustainPedalModeShowsThePresetAndFollowsThePort()
     {
         Bytes glob = globImage();

@@ -224,10 +224,51 @@ private slots:
         field->box()->setText(QStringLiteral("12"));
         field->show(200, 0, 127);
         QCOMPARE(field->box()->text(), QStringLiteral("12"));
+        // A new value replaces the typing even in a focused box: leaving it then commits nothing.
+        QList<qint64> got;
+        connect(field, &kit::NumberField::changed, this, [&got](std::int64_t v) { got << v; });
+        field->show(90, 0, 127);
+        QCOMPARE(field->box()->text(), QStringLiteral("90"));
         window.other->setFocus();
         QTRY_VERIFY(!field->box()->hasFocus());
-        field->show(90, 0, 127, {}, {});
+        QCOMPARE(got, QList<qint64>{});
         QCOMPARE(field->box()->text(), QStringLiteral("90"));
+    }
+
+    // The equaliser's fields keep their text while focused, whatever the redraw brings.
+    void numberFieldKeepingFocusedText()
+    {
+        auto *field = new kit::NumberField(QStringLiteral("Gain"), {.sideHint = false, .keepsFocusedText = true});
+        FocusWindow window(field);
+        QVERIFY(window.showActive());
+        field->show(5, -120, 120);
+        field->box()->setFocus();
+        QTRY_VERIFY(field->box()->hasFocus());
+        field->box()->setText(QStringLiteral("12"));
+        field->show(7, -120, 120);
+        QCOMPARE(field->box()->text(), QStringLiteral("12"));
+        window.other->setFocus();
+        QTRY_VERIFY(!field->box()->hasFocus());
+        field->show(9, -120, 120);
+        QCOMPARE(field->box()->text(), QStringLiteral("9"));
+    }
+
+    // A disabled field takes no focus, by click or by Tab; enabled again, it does.
+    void disabledNumberFieldTakesNoFocus()
+    {
+        auto *field = new kit::NumberField(QStringLiteral("Value"), {.sideHint = false, .honoursEnabled = true});
+        FocusWindow window(field);
+        QVERIFY(window.showActive());
+        field->show(5, 0, 127, {}, {}, false);
+        window.other->setFocus();
+        QTRY_VERIFY(window.other->hasFocus());
+        QTest::mouseClick(field->box(), Qt::LeftButton);
+        QVERIFY(!field->box()->hasFocus());
+        QTest::keyClick(window.other, Qt::Key_Backtab);
+        QVERIFY(!field->box()->hasFocus());
+        field->show(5, 0, 127, {}, {}, true);
+        QTest::mouseClick(field->box(), Qt::LeftButton);
+        QTRY_VERIFY(field->box()->hasFocus());
     }
 
     void sysexFieldLimitsAndKeys()

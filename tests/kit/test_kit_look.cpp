@@ -1,5 +1,6 @@
 #include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/kit/toast.h"
 #include "lib/desktop/theme.h"
 #include "lib/desktop/widgets/app_bar.h"
@@ -311,6 +312,20 @@ private slots:
         QVERIFY(shown.isValid());
         QVERIFY2(w.window.geometry().contains(shown), "the menu leaves the window");
         QVERIFY(shown.top() >= button->mapToGlobal(QPoint(0, button->height())).y());
+    }
+
+    // An inactive SysEx field dims its check mark with its text (the mark does nothing then).
+    void inactiveSysExMarkIsDimmed()
+    {
+        StyledWindow w;
+        auto *field = w.add(new kit::SysExField({}));
+        QVERIFY(w.showActive());
+        const auto accentPixels = [field] { return pixelsNear(picture(field->applyButton()), theme::accent()); };
+        QVERIFY(accentPixels() > 0);
+        field->setActive(false);
+        QCOMPARE(accentPixels(), 0);
+        field->setActive(true);
+        QVERIFY(accentPixels() > 0);
     }
 };
 

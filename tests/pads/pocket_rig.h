@@ -24,6 +24,8 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -259,6 +261,48 @@ void checkControlKeys(const Model &m)
     rig.drain(page);
     QCOMPARE(rig.allWrites(), (Writes{{5, entry, {0}}}));
     QVERIFY(dropdown(page, QStringLiteral("Type")));
+}
+
+// Choosing "Control" rebuilds the pad editor and leaves the focus on its Mode; another pad's editor starts at
+// its top row.
+template <typename Page>
+void checkEditorFocusAndScroll(const Model &m)
+{
+    Bytes usr = m.usrImage(1);
+    for (int record = 0; record < 112; ++record)
+        usr[m.recordAddress(1, record)] = 4; // custom: a SysEx field under the other rows
+    Rig<Page> rig(m, usr, m.globImage(1));
+    Page *page = rig.open();
+    QVERIFY(rig.activate());
+    kit::Dropdown *mode = dropdown(page, QStringLiteral("Mode"));
+    mode->setFocus();
+    QTRY_VERIFY(mode->hasFocus());
+    QTest::keyClick(mode, Qt::Key_Down);
+    rig.drain(page);
+    auto *now = qobject_cast<kit::Dropdown *>(QApplication::focusWidget());
+    QVERIFY(now);
+    QCOMPARE(now->objectName(), QStringLiteral("Mode"));
+    QCOMPARE(now->currentText(), QStringLiteral("Control"));
+    QTest::keyClick(now, Qt::Key_Up);
+    rig.drain(page);
+    now = qobject_cast<kit::Dropdown *>(QApplication::focusWidget());
+    QVERIFY(now);
+    QCOMPARE(now->currentText(), QStringLiteral("Pad"));
+
+    QScrollArea *scroll = nullptr;
+    for (auto *area : page->template findChildren<QScrollArea *>()) {
+        if (area->isVisible() && area->widget()->isAncestorOf(findIn<QWidget>(page, QStringLiteral("padEditor"))))
+            scroll = area;
+    }
+    QVERIFY(scroll);
+    scroll->setFixedHeight(80); // short enough to scroll
+    settle(20);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    page->_select(page->selectedSlot() + 1);
+    settle(20);
+    QCOMPARE(bar->value(), 0);
 }
 
 // Rows follow the stored type; a value outside its field shows clamped and stays stored.

@@ -238,6 +238,7 @@ private slots:
     }
 
     void controlKeys() { checkControlKeys<Page>(model()); }
+    void editorFocusAndScroll() { checkEditorFocusAndScroll<Page>(model()); }
 
     void padRowsByType_data() { padRowsData(); }
     void padRowsByType() { checkPadRows<Page>(model(), QStringLiteral("Up to 32 bytes. Press Enter or ✓ to apply.")); }

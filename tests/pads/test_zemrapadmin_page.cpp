@@ -204,6 +204,7 @@ private slots:
     }
 
     void controlKeys() { checkControlKeys<Page>(pocketModel()); }
+    void editorFocusAndScroll() { checkEditorFocusAndScroll<Page>(pocketModel()); }
 
     void padRowsByType_data() { padRowsData(); }
     void padRowsByType() { checkPadRows<Page>(pocketModel(), QStringLiteral("Up to 16 bytes. Press Enter or ✓ to apply.")); }

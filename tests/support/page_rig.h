@@ -87,6 +87,13 @@ struct PageRig {
         loop.exec();
     }
 
+    // Makes the window the active one, so the keyboard focus goes where the page puts it.
+    bool activate()
+    {
+        env.view().activateWindow();
+        return QTest::qWaitForWindowActive(&env.view());
+    }
+
     // The visible widget of that type and object name (tool tip for tool buttons) inside the window.
     template <typename T>
     T *visible(const QString &name)

@@ -127,6 +127,7 @@ QWidget *FormRows::number(const QString &label, std::int64_t min, std::int64_t m
 {
     NumberField::Options options;
     options.honoursEnabled = bool(enabled);
+    options.showsStored = m_showsStored;
     if (m_hintOnlyWhenGiven)
         options.sideHint = bool(hint);
     auto *field = new NumberField(label, options);

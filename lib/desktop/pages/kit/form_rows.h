@@ -51,6 +51,8 @@ public:
     }
     // Number fields keep room for a side hint only where a hint is given.
     void setHintOnlyWhenGiven(bool only) { m_hintOnlyWhenGiven = only; }
+    // Number fields show a stored value outside their bounds as it is, until an edit clamps it.
+    void setShowsStored(bool stored) { m_showsStored = stored; }
 
     // Where the controls built from now on register (a body that is rebuilt keeps its own list).
     void setTarget(Refreshers *target) { m_target = target; }
@@ -81,6 +83,7 @@ private:
     int m_labelGap = 0;
     double m_labelMaxShare = 1.0;
     bool m_hintOnlyWhenGiven = false;
+    bool m_showsStored = false;
 };
 
 } // namespace kit

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace kit {
 
 // ---- Dropdown
@@ -25,9 +27,66 @@ Dropdown::Dropdown(Options options, bool dense, QWidget *parent) : FocusWheel<QC
     setMaxVisibleItems(kMaxVisibleRows);
     setOptions(std::move(options));
     connect(this, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(m_options.size()))
-            emit picked(m_options[static_cast<std::size_t>(index)].first);
+        if (index < 0 || index >= static_cast<int>(m_options.size()))
+            return;
+        const bool focused = hasFocus();
+        const QPointer<Dropdown> self(this);
+        emit picked(m_options[static_cast<std::size_t>(index)].first);
+        if (self && focused && !hasFocus())
+            passFocusToSuccessor();
     });
+}
+
+namespace {
+
+// One step down from a widget to one of its children: the child's class and name, and its rank among the
+// siblings that share both.
+struct PlaceStep {
+    const QMetaObject *type;
+    QString name;
+    int rank;
+};
+
+QList<QWidget *> alike(const QWidget *parent, const QMetaObject *type, const QString &name)
+{
+    QList<QWidget *> out;
+    for (QWidget *child : parent->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->metaObject() == type && child->objectName() == name)
+            out << child;
+    }
+    return out;
+}
+
+} // namespace
+
+void Dropdown::passFocusToSuccessor()
+{
+    // The rows were rebuilt: the widget that was hidden for it holds this box, and its parent shows the new
+    // rows beside it. Without this the focus would move on to the next control in the window (the back arrow).
+    QWidget *gone = nullptr;
+    for (QWidget *w = this; w && !w->isWindow(); w = w->parentWidget()) {
+        if (w->isHidden())
+            gone = w;
+    }
+    if (!gone || !gone->parentWidget() || !gone->parentWidget()->isVisible())
+        return;
+    std::vector<PlaceStep> steps;
+    for (QWidget *w = this; w != gone; w = w->parentWidget()) {
+        steps.push_back({w->metaObject(), w->objectName(),
+                         int(alike(w->parentWidget(), w->metaObject(), w->objectName()).indexOf(w))});
+    }
+    // The newest visible widget of the hidden one's kind is what replaced it.
+    QWidget *at = nullptr;
+    for (QWidget *sibling : alike(gone->parentWidget(), gone->metaObject(), gone->objectName())) {
+        if (sibling != gone && sibling->isVisible())
+            at = sibling;
+    }
+    for (auto step = steps.rbegin(); at && step != steps.rend(); ++step) {
+        const QList<QWidget *> candidates = alike(at, step->type, step->name);
+        at = step->rank < candidates.size() ? candidates[step->rank] : nullptr;
+    }
+    if (at && at->isVisible() && at->focusPolicy() != Qt::NoFocus)
+        at->setFocus(Qt::OtherFocusReason);
 }
 
 namespace {

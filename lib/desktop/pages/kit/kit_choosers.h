@@ -10,7 +10,8 @@
 namespace kit {
 
 // A drop-down list of (value, label) options. Shows the option of a value without reporting it; reports
-// every pick by the user, a re-pick of the shown option included. Its list opens inside the window.
+// every pick by the user, a re-pick of the shown option included. Its list opens inside the window. A pick
+// that rebuilds the rows holding it leaves the focus on the drop-down that takes its place.
 class Dropdown : public FocusWheel<QComboBox>
 {
     Q_OBJECT
@@ -33,6 +34,9 @@ signals:
     void picked(int value);
 
 private:
+    // After a pick that rebuilt the rows holding this box: the focus goes to the box in its place.
+    void passFocusToSuccessor();
+
     Options m_options;
 };
 

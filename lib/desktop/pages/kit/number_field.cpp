@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kit {
 
@@ -26,6 +27,9 @@ NumberField::NumberField(const QString &label, Options options, QWidget *parent)
     box->setObjectName(QStringLiteral("numberBox"));
     box->setFixedHeight(30);
     frame->addWidget(box);
+    m_frame = box;
+    // A click anywhere in the box (its margins, an empty hint) goes to the text.
+    box->installEventFilter(this);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(6, 0, 2, 0);
     row->setSpacing(4);
@@ -46,8 +50,10 @@ NumberField::NumberField(const QString &label, Options options, QWidget *parent)
             commit(0);
     });
     m_box->installEventFilter(this);
+    connect(m_box, &QLineEdit::textEdited, this, [this] { m_edited = true; });
     if (m_options.sideHint) {
         m_hint = new QLabel(box);
+        m_hint->installEventFilter(this);
         m_hint->setObjectName(QStringLiteral("numberHint"));
         m_hint->setMinimumWidth(0);
         m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -85,22 +91,28 @@ void NumberField::show(std::int64_t value, std::int64_t min, std::int64_t max, c
     const bool keyChanged = !m_shownKey || *m_shownKey != key;
     m_min = m_options.zeroFloor ? 0 : min;
     m_max = std::max(m_min, max);
-    const std::int64_t shown = std::clamp(value, m_min, m_max);
+    const std::int64_t shown = m_options.showsStored ? value : std::clamp(value, m_min, m_max);
     const bool fresh = keyChanged || value != m_stored || shown != m_value ||
                        (m_options.honoursEnabled && enabled != m_enabled);
     m_stored = value;
     m_value = shown;
     m_enabled = enabled;
     m_shownKey = key;
-    // Typing in a focused box survives a new value; another key starts afresh.
-    if (fresh && (keyChanged || !m_box->hasFocus()))
-        m_box->setText(format(shown, m_options.decimals));
+    // A new value replaces what is being typed (so a focus loss cannot write the typed number over the
+    // device's); a redraw with the same value leaves typing alone.
+    if (fresh && (keyChanged || !m_options.keepsFocusedText || !m_box->hasFocus()))
+        setText(format(shown, m_options.decimals));
     if (m_hint) {
         m_hint->setText(hint);
         m_hint->setToolTip(hint);
+        // Without a hint the text takes the whole width.
+        m_hint->setVisible(!hint.isEmpty());
     }
     if (m_options.honoursEnabled) {
         m_box->setReadOnly(!enabled);
+        m_box->setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
+        if (!enabled && m_box->hasFocus())
+            m_box->clearFocus();
         for (QToolButton *step : {m_up, m_down}) {
             if (step)
                 step->setEnabled(enabled);
@@ -153,17 +165,31 @@ QString NumberField::format(std::int64_t value, int decimals)
 std::int64_t NumberField::commitValue(const QString &text, std::int64_t value, std::int64_t min, std::int64_t max,
                                       int delta, int decimals)
 {
-    // Clamped before the step, so the sum cannot overflow.
-    const std::int64_t base = std::clamp<std::int64_t>(parse(text, decimals).value_or(value), min, max);
-    return std::clamp<std::int64_t>(base + delta, min, max);
+    // Stepped, then clamped (a step down from a stored value above the bounds ends at the upper bound); the
+    // sum saturates instead of overflowing.
+    const std::int64_t base = parse(text, decimals).value_or(value);
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(base, std::int64_t(delta), &sum))
+        sum = delta > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return std::clamp<std::int64_t>(sum, min, max);
+}
+
+void NumberField::setText(const QString &text)
+{
+    m_box->setText(text);
+    m_edited = false;
 }
 
 void NumberField::commit(int delta)
 {
     if (!active())
         return;
-    const std::int64_t next = commitValue(m_box->text(), m_value, m_min, m_max, delta, m_options.decimals);
-    m_box->setText(format(next, m_options.decimals));
+    const QString text = m_box->text();
+    const bool untouched = !m_edited && text == format(m_value, m_options.decimals);
+    const std::int64_t next = delta == 0 && (untouched || !parse(text, m_options.decimals))
+                                  ? m_value
+                                  : commitValue(text, m_value, m_min, m_max, delta, m_options.decimals);
+    setText(format(next, m_options.decimals));
     if (next != m_value) {
         m_value = next;
         emit changed(next);
@@ -185,7 +211,7 @@ public:
     {
         if (event->type() == QEvent::MouseButtonPress && m_box->hasFocus()) {
             auto *target = qobject_cast<QWidget *>(watched);
-            if (target && target != m_box && !m_field->isAncestorOf(target))
+            if (target && target != m_field && !m_field->isAncestorOf(target))
                 m_box->clearFocus();
         }
         return false;
@@ -200,8 +226,14 @@ private:
 
 bool NumberField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_box)
+    if (watched != m_box) {
+        if (event->type() == QEvent::MouseButtonPress && m_box->focusPolicy() != Qt::NoFocus &&
+            (watched == m_frame || watched == m_hint)) {
+            m_box->setFocus(Qt::MouseFocusReason);
+            return true; // taken here: the field's parents would treat it as a tap outside
+        }
         return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusIn && !m_outsideTap) {
         m_outsideTap = new OutsideTap(this, m_box);
         qApp->installEventFilter(m_outsideTap);

@@ -30,17 +30,21 @@ public:
         bool steps = true; // the two step buttons
         int decimals = 0;  // digits after the point: the value is the shown number times 10^decimals
         bool enterLeaves = false; // Enter takes the focus away, which commits (once), instead of committing in place
+        // A stored value outside the bounds is shown as it is (else clamped); an edit clamps it.
+        bool showsStored = false;
+        // A focused box keeps its text over a redraw with a new value (else the new value replaces it).
+        bool keepsFocusedText = false;
     };
 
     NumberField(const QString &label, Options options, QWidget *parent = nullptr);
 
-    // The value the model holds, its bounds, the hint and the identity key. The field shows and commits
-    // against the value clamped to the bounds, so a stored value outside them stays stored until the user
-    // enters another. The text is replaced when the value or the key differs from the last shown (or the
-    // enabled flag, on copies that honour it).
+    // The value the model holds, its bounds, the hint (none when empty) and the identity key. The field shows
+    // and commits against the value clamped to the bounds (or as stored, with showsStored); a stored value
+    // outside them stays stored until the user enters another. The text is replaced when the value or the key
+    // differs from the last shown (or the enabled flag, on copies that honour it), typing or not.
     void show(std::int64_t value, std::int64_t min, std::int64_t max, const QString &hint = {},
               const QString &key = {}, bool enabled = true);
-    // The shown value: the stored one clamped to the bounds.
+    // The shown value: the stored one, clamped to the bounds unless showsStored.
     std::int64_t value() const { return m_value; }
     QLineEdit *box() const { return m_box; }
     QLabel *hintLabel() const { return m_hint; }
@@ -48,14 +52,15 @@ public:
     QToolButton *upButton() const { return m_up; }
     QToolButton *downButton() const { return m_down; }
 
-    // The box's text read as a number (else value), clamped, plus the delta, clamped again.
+    // The box's text read as a number (else value), plus the delta, clamped.
     static std::int64_t commitValue(const QString &text, std::int64_t value, std::int64_t min, std::int64_t max,
                                     int delta, int decimals = 0);
     // The text as a value with that many decimals (rounded, halves away from zero); none for text that is no
     // plain decimal number or whose value lies beyond 64 bits.
     static std::optional<std::int64_t> parse(const QString &text, int decimals = 0);
     static QString format(std::int64_t value, int decimals = 0);
-    // Commits the box's text with the delta.
+    // Commits the box's text with the delta. Without a delta, text the user has not edited (or no number)
+    // commits the shown value, so passing over a field never writes a clamped stored value.
     void commit(int delta = 0);
 
 signals:
@@ -67,9 +72,11 @@ protected:
 
 private:
     bool active() const { return !m_options.honoursEnabled || m_enabled; }
+    void setText(const QString &text);
 
     Options m_options;
     QString m_label;
+    QWidget *m_frame;
     QLineEdit *m_box;
     QLabel *m_hint = nullptr;
     QToolButton *m_up = nullptr;
@@ -79,6 +86,7 @@ private:
     std::int64_t m_min = 0;
     std::int64_t m_max = 0;
     bool m_enabled = true;
+    bool m_edited = false; // the user changed the text since it was last set
     std::optional<QString> m_shownKey;
     QObject *m_outsideTap = nullptr; // installed on the application while the box has the focus
 };

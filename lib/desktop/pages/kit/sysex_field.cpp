@@ -2,6 +2,7 @@
 
 #include "lib/core/midi/sysex_text.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/theme.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -37,6 +38,9 @@ SysExField::SysExField(Options options, QWidget *parent) : QWidget(parent)
     m_apply->setObjectName(QStringLiteral("sysexApply"));
     m_apply->setText(QStringLiteral("✓"));
     m_apply->setAccessibleName(QStringLiteral("Apply"));
+    // The page's look draws the mark in the accent colour; an inactive field dims it like its other controls.
+    m_apply->setStyleSheet(
+        QStringLiteral("QToolButton:disabled { color: %1; }").arg(theme::css(theme::disabledText())));
     connect(m_apply, &QToolButton::clicked, this, &SysExField::submit);
     row->addWidget(m_apply);
     layout->addLayout(row);

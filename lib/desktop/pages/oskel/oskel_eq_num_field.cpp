@@ -11,6 +11,8 @@ kit::NumberField *oskelNumField(const QString &name, int decimals, QWidget *pare
     options.decimals = decimals;
     // Enter leaves the field, so a later tap elsewhere does not commit (and write) it again.
     options.enterLeaves = true;
+    // While the field has the focus a redraw leaves its text alone.
+    options.keepsFocusedText = true;
     auto *field = new kit::NumberField(name, options, parent);
     field->setObjectName(name);
     field->box()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -16,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -58,8 +60,13 @@ public:
     // Selects a display slot, as a tap on its target does.
     void _select(int slot)
     {
-        m_sel = std::clamp(slot, 0, pocket::kPads - 1);
+        const int next = std::clamp(slot, 0, pocket::kPads - 1);
+        const bool another = next != m_sel;
+        m_sel = next;
         this->rebuild();
+        // Another pad's editor starts at its first row.
+        if (another && m_padScroll)
+            m_padScroll->verticalScrollBar()->setValue(0);
     }
     int _padBank() { return pocket::bankOf(padBankCell().data); }
     int _padConfigIndex(int slot) { return pocket::recordOf(_padBank(), slot); }
@@ -131,6 +138,7 @@ protected:
         right->addSpacing(10);
         const TitledPanel pad = titledPanel(padPanelTitle(), QStringLiteral("padPanel"));
         m_padTitle = pad.title;
+        m_padScroll = pad.box->findChild<QScrollArea *>();
         this->m_detailHolder = pad.body;
         right->addWidget(pad.box, 1);
         columns->addLayout(right, 1);
@@ -376,6 +384,7 @@ private:
     int m_sel = 12; // the bottom-left pad
     PadGridPanel *m_panel = nullptr;
     QLabel *m_padTitle = nullptr;
+    QScrollArea *m_padScroll = nullptr;
 };
 
 } // namespace pads

@@ -71,6 +71,8 @@ Tavex25DesktopPage::Tavex25DesktopPage(MidiDeviceInfo device, DesktopFilterDevic
                          parent)
 {
     setObjectName(QStringLiteral("tavex25Page"));
+    // The device's value as it is, out of bounds or not, until an edit clamps it.
+    m_rows.setShowsStored(true);
     start();
 }
 

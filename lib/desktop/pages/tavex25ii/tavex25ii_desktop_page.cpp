@@ -63,6 +63,8 @@ Tavex25IIDesktopPage::Tavex25IIDesktopPage(MidiDeviceInfo device, DesktopFilterD
     // Labels as wide as their text, the control keeping at least 62 pixels.
     m_rows.setElidedLabels(62, kLabelGap);
     m_rows.setHintOnlyWhenGiven(true);
+    // The device's value as it is, out of bounds or not, until an edit clamps it.
+    m_rows.setShowsStored(true);
     start();
 }
 

@@ -73,6 +73,8 @@ Tavex25MiniDesktopPage::Tavex25MiniDesktopPage(MidiDeviceInfo device, DesktopFil
     : kit::EditorPage(std::move(device), std::move(entry), editorPlan(), parent)
 {
     setObjectName(QStringLiteral("tavex25MiniPage"));
+    // The device's value as it is, out of bounds or not, until an edit clamps it.
+    m_rows.setShowsStored(true);
     start();
 }
 
