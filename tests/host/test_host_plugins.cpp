@@ -95,13 +95,36 @@ private slots:
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
         // A fixed window takes a new fixed size; flags change without hiding it.
-        QVERIFY(runTask(manager.setSize(QSize(1000, 600))));
-        QCOMPARE(window.maximumSize(), QSize(1000, 600));
+        QVERIFY(runTask(manager.setSize(QSize(700, 500))));
+        QCOMPARE(window.maximumSize(), QSize(700, 500));
         QVERIFY(runTask(manager.setMaximizable(true)));
         QVERIFY(window.isVisible());
         QVERIFY(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(runTask(manager.setResizable(true)));
         QCOMPARE(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    }
+
+    // A page larger than the screen gets a window that the screen holds, placed inside its available area, so
+    // that the window's top (and the page's bar with the back arrow) can be reached; resizable or not.
+    void windowManagerKeepsALargePageOnTheScreen()
+    {
+        for (const bool resizable : {true, false}) {
+            QWidget window;
+            engine::EngineView view(&window);
+            WindowPlugin plugin(view.messenger(), [&window] { return &window; });
+            WindowManager manager(view.messenger());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(runTask(manager.setResizable(resizable)));
+            const QRect area = window.screen()->availableGeometry();
+            QVERIFY(runTask(manager.setSizeCentered(area.size() + QSize(300, 200))));
+            QVERIFY(window.width() <= area.width() && window.height() <= area.height());
+            QVERIFY2(area.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                          .arg(window.frameGeometry().x())
+                                                                          .arg(window.frameGeometry().y())
+                                                                          .arg(window.frameGeometry().width())
+                                                                          .arg(window.frameGeometry().height())));
+        }
     }
 
     // Without a window there is nothing to manage: the start-up learns it from the initialisation.

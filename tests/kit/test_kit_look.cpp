@@ -2,14 +2,20 @@
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/kit/toast.h"
+#include "lib/desktop/pages/tavex25ii/tavex25ii_device_panel.h"
+#include "lib/desktop/pages/zemramixer/zemra_mixer_device_panel.h"
+#include "lib/core/devices/tavex25ii/tavex25ii_panel_spots.h"
+#include "lib/core/devices/zemramixer/zemra_mixer_panel_spots.h"
 #include "lib/desktop/theme.h"
 #include "lib/desktop/widgets/app_bar.h"
+#include "tests/support/test_env.h"
 #include "tests/support/wheel.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -42,6 +48,32 @@ int pixelsNear(const QImage &image, const QColor &color, int tolerance = 40)
 QImage picture(QWidget *widget)
 {
     return widget->grab().toImage();
+}
+
+// How many pixel rows of the picture hold near-white pixels (a caption's height).
+int whiteRows(const QImage &image)
+{
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 235 && c.green() > 235 && c.blue() > 235 && c.alpha() > 235) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// The hot spot of the Tavex25II picture that stands for MCP key k.
+kit::HotSpot *keySpot(Tavex25IIDevicePanel *panel, int k)
+{
+    for (std::size_t i = 0; i < kTavex25IIPanelSpots.size(); ++i) {
+        if (kTavex25IIPanelSpots[i].kind == Tavex25IISpotKind::Key && kTavex25IIPanelSpots[i].index == k)
+            return panel->spots()[i];
+    }
+    return nullptr;
 }
 
 // A window with the editor pages' look (the application's theme, the pages' style sheet) whose body scrolls.
@@ -285,10 +317,86 @@ private slots:
         StyledWindow w;
         QVERIFY(w.showActive());
         kit::Toast toast(&w.window);
-        toast.showMessage(QStringLiteral("Write failed"), kit::Toast::kDefaultDuration, kit::Toast::Kind::Failure);
+        toast.showMessage(QStringLiteral("Write failed"), kit::Toast::Kind::Failure);
         QVERIFY(pixelsNear(picture(&toast), theme::error()) > 0);
         toast.showMessage(QStringLiteral("Saved"));
         QCOMPARE(pixelsNear(picture(&toast), theme::error()), 0);
+    }
+
+    // The key numbers are drawn at the picture's number height whatever their digits and key (the smaller
+    // black keys included), and a selected white key leaves the black keys over it as they were.
+    void tavex25IIKeysShowTheirNumbersAndKeepTheirPlace()
+    {
+        StyledWindow w({100, 40, 900, 560});
+        auto *panel = w.add(new Tavex25IIDevicePanel(820));
+        QVERIFY(w.showActive());
+        Tavex25IIDevicePanel::State state;
+        state.section = Tavex25IIDevicePanel::KnobSection;
+        panel->show(state);
+        // Digits are about 0.7 of the font's pixel size.
+        const int digits = qRound(16 * panel->scale() * 0.6);
+        for (const int k : {0, 9, 16, 24, 1, 13, 22}) { // white keys 1, 10, 17, 25; black keys 2, 14, 23
+            kit::HotSpot *spot = keySpot(panel, k);
+            QVERIFY(spot);
+            QVERIFY2(whiteRows(picture(spot)) >= digits, qPrintable(QStringLiteral("MCP %1").arg(k + 1)));
+        }
+
+        const QRect blackKey = keySpot(panel, 1)->geometry(); // between white keys 0 and 2
+        const QImage before = picture(panel).copy(blackKey);
+        state.section = Tavex25IIDevicePanel::KeySection;
+        for (const int white : {0, 2}) {
+            state.key = white;
+            panel->show(state);
+            settle(5);
+            QCOMPARE(picture(panel).copy(blackKey), before);
+        }
+    }
+
+    // The mixer's button names stay readable, marked or not: drawn over the tint, in white, at a readable size.
+    void zemraMixerButtonNamesAreReadable()
+    {
+        StyledWindow w({100, 40, 1000, 520});
+        auto *panel = w.add(new ZemraMixerDevicePanel);
+        QVERIFY(w.showActive());
+        for (const bool marked : {false, true}) {
+            panel->show(marked ? 0 : -1, marked ? 0 : -1, marked ? 0 : -1, marked ? 0 : -1);
+            settle(5);
+            for (std::size_t i = 0; i < kZemraMixerSpots.size(); ++i) {
+                const ZemraMixerSpot &spot = kZemraMixerSpots[i];
+                if (spot.kind != ZemraMixerSpot::Track && spot.kind != ZemraMixerSpot::Globe)
+                    continue;
+                if (spot.index != 0 && spot.index != 1)
+                    continue; // "SEL" and "MUTE" of the first strip, "<<" and ">>"
+                kit::HotSpot *hot = panel->spots()[i];
+                QCOMPARE(hot->isMarked(), marked && spot.index == 0);
+                QVERIFY(!hot->caption().isEmpty());
+                QVERIFY2(whiteRows(picture(hot)) >= 4, qPrintable(hot->caption()));
+            }
+        }
+    }
+
+    // A toast keeps off the controls near the bottom of its page, and a failure stays longer than a note.
+    void toastHidesNoControl()
+    {
+        StyledWindow w({100, 40, 600, 400});
+        w.column->addStretch(1);
+        auto *row = new QHBoxLayout;
+        for (int i = 0; i < 3; ++i)
+            row->addWidget(new QPushButton(QStringLiteral("Action %1").arg(i)));
+        w.column->addLayout(row);
+        QVERIFY(w.showActive());
+        kit::Toast toast(&w.window);
+        toast.showMessage(QStringLiteral("Write failed"), kit::Toast::Kind::Failure);
+        QVERIFY(toast.isVisible());
+        for (QPushButton *button : w.body->findChildren<QPushButton *>()) {
+            const QRect area(button->mapTo(&w.window, QPoint()), button->size());
+            QVERIFY2(!toast.geometry().intersects(area), qPrintable(button->text()));
+        }
+        QVERIFY(toast.geometry().bottom() > w.window.height() / 2);
+        QVERIFY(toast.duration() >= std::chrono::seconds(5));
+        toast.showMessage(QStringLiteral("Saved to device"));
+        QVERIFY(toast.duration() >= std::chrono::seconds(3));
+        QVERIFY(toast.duration() < kit::Toast::kFailureDuration);
     }
 
     // The menu of a button at the window's right end opens under it, inside the window.

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 void WindowPlugin::registerWith(engine::PluginRegistrar *registrar)
 {
     new WindowPlugin(registrar->messenger(), [registrar] { return registrar->window(); }, registrar->messenger());
@@ -78,8 +80,20 @@ void WindowPlugin::handle(const QString &method, const QCborValue &args, const e
     reply.success();
 }
 
+// The screen area a window's frame may take: the screen's available area less the frame's own margins.
+static QSize roomFor(const QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    const QSize frame = window->frameGeometry().size() - window->size();
+    return (screen->availableGeometry().size() - frame).expandedTo(QSize(1, 1));
+}
+
 void WindowPlugin::setSize(QWidget *window, QSize size)
 {
+    // A page larger than the screen scrolls inside a window that the screen holds.
+    size = size.boundedTo(roomFor(window));
     if (m_resizable)
         window->resize(size);
     else
@@ -117,7 +131,10 @@ void WindowPlugin::center(QWidget *window)
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    const QRect area = screen->availableGeometry();
     QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
+    frame.moveCenter(area.center());
+    // Never above or left of the area, so the title bar and the page's back arrow stay reachable.
+    frame.moveTopLeft(QPoint(std::max(frame.left(), area.left()), std::max(frame.top(), area.top())));
     window->move(frame.topLeft());
 }

@@ -111,12 +111,17 @@ void OverlayDialog::_placePanel()
     constexpr int kMargin = 16;
     if (QLayout *layout = m_panel->layout())
         layout->activate();
+    // The panel's own bounds hold over its layout's wishes (a dialog of a fixed size or width).
     const QSize hint = m_panel->sizeHint().expandedTo(m_panel->minimumSizeHint());
-    const int w = std::min(hint.width(), std::max(0, width() - 2 * kMargin));
+    int w = std::clamp(hint.width(), m_panel->minimumWidth(), m_panel->maximumWidth());
+    w = std::min(w, std::max(m_panel->minimumWidth(), width() - 2 * kMargin));
     int h = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : hint.height();
     h = std::max(h, m_panel->minimumSizeHint().height());
-    h = std::min(h, std::max(0, height() - 2 * kMargin));
-    m_panel->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+    h = std::clamp(h, m_panel->minimumHeight(), m_panel->maximumHeight());
+    h = std::min(h, std::max(m_panel->minimumHeight(), height() - 2 * kMargin));
+    m_panel->resize(w, h);
+    // Centred on the size it really took; one larger than the window keeps its top left corner in view.
+    m_panel->move(std::max(0, (width() - m_panel->width()) / 2), std::max(0, (height() - m_panel->height()) / 2));
 }
 
 void OverlayDialog::paintEvent(QPaintEvent *)

@@ -411,7 +411,7 @@ QWidget *KantoPlusDesktopPage::customKeyboardBody()
     m_keyEditor = new ComboKeyEditor(body);
     connect(m_keyEditor, &ComboKeyEditor::cellChanged, this, [this](AddrUnsigned8Data *cell) { _writeField(*cell); });
     connect(m_keyEditor, &ComboKeyEditor::refused, this,
-            [this](const QString &text) { _toast(text, kit::Toast::Kind::Failure, std::chrono::seconds(4)); });
+            [this](const QString &text) { _toast(text, kit::Toast::Kind::Failure); });
     layout->addWidget(m_keyEditor);
     layout->addStretch(1);
     return body;
@@ -449,7 +449,7 @@ QWidget *KantoPlusDesktopPage::mixKeyBody()
         m_mixCombo = new ComboKeyEditor;
         connect(m_mixCombo, &ComboKeyEditor::cellChanged, this, [this](AddrUnsigned8Data *cell) { _writeField(*cell); });
         connect(m_mixCombo, &ComboKeyEditor::refused, this,
-                [this](const QString &text) { _toast(text, kit::Toast::Kind::Failure, std::chrono::seconds(4)); });
+                [this](const QString &text) { _toast(text, kit::Toast::Kind::Failure); });
         return m_mixCombo;
     });
     m_mixStack->addLazyPage([this] {

@@ -19,6 +19,8 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -66,7 +68,22 @@ EditorPage::EditorPage(MidiDeviceInfo device, DesktopFilterDevice entry, EditorP
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->setWordWrap(true);
     m_body->addWidget(m_errorLabel);
-    layout->addWidget(m_body, 1);
+    // The body keeps the plan's size below the bar; a window that the screen holds smaller scrolls it, while the
+    // bar with the back arrow stays in view.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("pageScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_body);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_body->setAutoFillBackground(false);
+    if (m_plan.windowSize.isValid()) {
+        // A vertical scroll bar narrows the body by its width rather than bringing a horizontal one.
+        const int barWidth = m_scroll->verticalScrollBar()->sizeHint().width();
+        m_body->setMinimumSize(std::max(0, m_plan.windowSize.width() - barWidth),
+                               std::max(0, m_plan.windowSize.height() - AppBar::kHeight));
+    }
+    layout->addWidget(m_scroll, 1);
 
     m_toast = new Toast(this);
     m_pollTimer.setInterval(m_plan.pollInterval);
@@ -387,6 +404,11 @@ QCoro::Task<bool> EditorPage::_write(std::uint8_t region, std::uint32_t address,
     else
         _toast(QString::fromLatin1(kWriteFailed), Toast::Kind::Failure);
     co_return ok;
+}
+
+void EditorPage::_toast(const QString &text, Toast::Kind kind)
+{
+    _toast(text, kind, Toast::usualDuration(kind));
 }
 
 void EditorPage::_toast(const QString &text, std::chrono::milliseconds duration)

@@ -24,6 +24,7 @@ class AppBar;
 class MidiTransport;
 class QAbstractButton;
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 class UsbConnect;
 
@@ -172,10 +173,11 @@ public:
     void setBusy(bool busy);
     void registerAction(QAbstractButton *button);
 
-    // The floating message at the bottom of the page; dropped when the page has closed.
-    void _toast(const QString &text, std::chrono::milliseconds duration = Toast::kDefaultDuration);
-    // The same, marked as a failure.
-    void _toast(const QString &text, Toast::Kind kind, std::chrono::milliseconds duration = Toast::kDefaultDuration);
+    // The floating message at the bottom of the page, for the usual time of its kind (a failure stays longer);
+    // dropped when the page has closed.
+    void _toast(const QString &text, Toast::Kind kind = Toast::Kind::Info);
+    void _toast(const QString &text, std::chrono::milliseconds duration);
+    void _toast(const QString &text, Toast::Kind kind, std::chrono::milliseconds duration);
     static bool _sameBytes(const Bytes &a, const Bytes &b);
     static QLabel *_sectionLabel(const QString &text);
 
@@ -265,6 +267,7 @@ private:
 
     AppBar *m_appBar = nullptr;
     QLabel *m_version = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QStackedWidget *m_body = nullptr;
     QLabel *m_errorLabel = nullptr;
     QWidget *m_content = nullptr;

@@ -6,6 +6,7 @@ QString pageStyleSheet()
 {
     QString s = QStringLiteral(R"(
 QWidget#editorPage, QStackedWidget#pageBody { background: %BG%; }
+QScrollArea#pageScroll { background: transparent; }
 QLabel#appBarVersion { color: %DIM%; }
 QLabel#loadError { color: %ERROR%; }
 QLabel#panelTitle { color: %ACCENT%; border: none; border-bottom: 1px solid %OUTLINE%; background: transparent; }

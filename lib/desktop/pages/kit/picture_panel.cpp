@@ -129,6 +129,12 @@ void HotSpot::setFill(const QColor &fill)
     fadeTo(m_fillFade, 1.0);
 }
 
+void HotSpot::setCutouts(std::vector<QRectF> cutouts)
+{
+    m_cutouts = std::move(cutouts);
+    update();
+}
+
 void HotSpot::setCaption(const QString &caption, qreal height, qreal centreY)
 {
     if (caption == m_caption && height == m_captionHeight && centreY == m_captionY)
@@ -208,12 +214,18 @@ void HotSpot::paintEvent(QPaintEvent *)
         path.addEllipse(r);
     else
         path.addRoundedRect(r, m_radius * m_scale, m_radius * m_scale);
+    for (const QRectF &cut : m_cutouts) {
+        QPainterPath hole;
+        hole.addRect(QRectF((cut.topLeft() - m_rect.topLeft()) * m_scale, cut.size() * m_scale)
+                         .adjusted(-border / 2 - 2, -border / 2 - 2, border / 2 + 2, border / 2 + 2));
+        path = path.subtracted(hole);
+    }
     QColor face = shownFill();
     if (tinted) {
         face = blend(withAlpha(m_look.tint, 0.32), withAlpha(m_look.tint, 0.65), m_markLevel);
     } else if (!m_look.markInPicture && m_fill.alpha() == 0) {
         QColor accent = accentColor();
-        accent.setAlphaF(0.15f);
+        accent.setAlphaF(float(m_look.markFace));
         face = blend(face, accent, m_markLevel);
     }
     p.fillPath(path, face);
@@ -231,7 +243,7 @@ void HotSpot::paintEvent(QPaintEvent *)
     font.setPixelSize(std::max(1, qRound(m_captionHeight * m_scale)));
     font.setBold(true);
     // A caption wider than its spot is set smaller rather than cut.
-    const qreal room = width() - 2 * border - height() * 0.2;
+    const qreal room = width() - 2 * border - std::min(width(), height()) * 0.1;
     const qreal advance = QFontMetricsF(font).horizontalAdvance(m_caption);
     if (advance > room && room > 0)
         font.setPixelSize(std::max(1, int(font.pixelSize() * room / advance)));

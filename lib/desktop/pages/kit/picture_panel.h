@@ -28,6 +28,7 @@ public:
     struct Look {
         qreal markWidth = 3;         // pixels; with markInPicture, picture units
         bool markInPicture = false;  // widths in picture units, and no faint face under an untinted mark
+        qreal markFace = 0.15;       // the opacity of that faint accent face
         QColor markColor;            // invalid: the accent colour
         qreal plainWidth = 0;        // the outline while not marked, in the mark's units
         QColor plainColor = Qt::transparent;
@@ -55,6 +56,8 @@ public:
     void setCaption(const QString &caption, qreal height = 16, qreal centreY = 0.5);
     const QString &caption() const { return m_caption; }
     void setLook(const Look &look);
+    // Places of the picture (picture units) that other spots lie over: this spot's face and mark leave them out.
+    void setCutouts(std::vector<QRectF> cutouts);
 
 signals:
     // A tap, with the keyboard modifiers held when it was made.
@@ -85,6 +88,7 @@ private:
     Look m_look;
     bool m_marked = false;
     QColor m_fill = Qt::transparent;
+    std::vector<QRectF> m_cutouts;
     QString m_caption;
     qreal m_captionHeight = 16;
     qreal m_captionY = 0.5;

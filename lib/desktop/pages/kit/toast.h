@@ -7,20 +7,28 @@
 
 namespace kit {
 
-// The floating message: a small rounded label over the bottom of its parent that hides itself.
-// A new message replaces the one shown. A failure is marked in the theme's danger colour.
+// The floating message: a small rounded label near the bottom of its parent that hides itself, placed where it
+// covers none of the parent's controls. A new message replaces the one shown. A failure is marked in the
+// theme's danger colour and stays longer.
 class Toast : public QLabel
 {
     Q_OBJECT
 
 public:
     enum class Kind { Info, Failure };
-    static constexpr std::chrono::milliseconds kDefaultDuration{2500};
+    static constexpr std::chrono::milliseconds kInfoDuration{4000};
+    static constexpr std::chrono::milliseconds kFailureDuration{7000};
+    static constexpr std::chrono::milliseconds usualDuration(Kind kind)
+    {
+        return kind == Kind::Failure ? kFailureDuration : kInfoDuration;
+    }
 
     explicit Toast(QWidget *parent);
-    void showMessage(const QString &text, std::chrono::milliseconds duration = kDefaultDuration,
-                     Kind kind = Kind::Info);
+    void showMessage(const QString &text, Kind kind = Kind::Info);
+    void showMessage(const QString &text, std::chrono::milliseconds duration, Kind kind = Kind::Info);
     Kind kind() const { return m_kind; }
+    // How long the message shown last stays.
+    std::chrono::milliseconds duration() const { return m_timer.intervalAsDuration(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

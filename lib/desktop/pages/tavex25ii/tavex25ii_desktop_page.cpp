@@ -14,6 +14,8 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLayout>
+#include <QPlainTextEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -383,6 +385,12 @@ void Tavex25IIDesktopPage::padRows(QVBoxLayout *rows)
         options.placeholder = QStringLiteral("Up to 64 bytes");
         auto *field = new kit::SysExField(options);
         field->setObjectName(QStringLiteral("sysexField"));
+        // This page's field: 12-point text and no spacing around it.
+        field->layout()->setContentsMargins(0, 0, 0, 0);
+        QFont sysFont = field->editor()->font();
+        sysFont.setPointSize(12);
+        field->editor()->setFont(sysFont);
+        field->editor()->setFixedHeight(2 * field->editor()->fontMetrics().lineSpacing() + 12);
         connect(field, &kit::SysExField::submitted, this, [this, &pad](const Bytes &bytes) { _writeSys(pad.sys, bytes); });
         m_rows.target()->push_back([this, field, &pad, k] {
             field->show(pad.sys.bytes, pad.sys.length.data,

@@ -37,6 +37,18 @@ Tavex25IIDevicePanel::Tavex25IIDevicePanel(int width, QWidget *parent)
             }
         });
     }
+    // A white key's face stops where the black keys lie over it.
+    for (std::size_t i = 0; i < kTavex25IIPanelSpots.size(); ++i) {
+        const Tavex25IIPanelSpot &spot = kTavex25IIPanelSpots[i];
+        if (spot.kind != Tavex25IISpotKind::Key || tavex25IIBlackKey(spot.index))
+            continue;
+        std::vector<QRectF> covered;
+        for (const Tavex25IIPanelSpot &other : kTavex25IIPanelSpots) {
+            if (other.kind == Tavex25IISpotKind::Key && tavex25IIBlackKey(other.index) && other.rect.intersects(spot.rect))
+                covered.push_back(other.rect);
+        }
+        spots()[i]->setCutouts(std::move(covered));
+    }
 }
 
 void Tavex25IIDevicePanel::show(const State &state)

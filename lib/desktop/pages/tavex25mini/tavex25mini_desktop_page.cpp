@@ -260,7 +260,7 @@ QWidget *Tavex25MiniDesktopPage::buildTop()
     row->addWidget(left);
 
     m_monitor = new kit::MidiMonitor({QStringLiteral("Midi Code View"), s.tavex25mini_desktop_clear(),
-                                      QStringLiteral("Waiting for MIDI…"), {}},
+                                      QStringLiteral("Waiting for MIDI…"), {}, 120},
                                      top);
     registerAction(m_monitor->clearButton());
     row->addWidget(m_monitor, 1);

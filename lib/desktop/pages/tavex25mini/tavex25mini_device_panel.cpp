@@ -10,6 +10,9 @@ Tavex25MiniDevicePanel::Tavex25MiniDevicePanel(int width, QWidget *parent)
         kit::HotSpot *hot = addSpot(QString::fromLatin1(spot.label), spot.rect,
                                     spot.circle ? kit::HotSpot::Shape::Circle : kit::HotSpot::Shape::Rect,
                                     spot.circle ? 40 : 5);
+        kit::HotSpot::Look look;
+        look.markFace = 0.12;
+        hot->setLook(look);
         const int tab = spot.tab;
         connect(hot, &kit::HotSpot::clicked, this, [this, tab] { emit tabChosen(tab); });
     }
