@@ -310,9 +310,7 @@ QWidget *Tavex25IIDesktopPage::buildUtility()
                   globToggle(QStringLiteral("PadAftertouch"), m_glob.aftertouch),
                   dropdown(QStringLiteral("Port"), kit::listOptions({QStringLiteral("Pedal"), QStringLiteral("Midi Out")}),
                            [this] { return clampShown(m_glob.port.data, 0, 1); },
-                           [this](int v) { setGlob(m_glob.port, v); })},
-                 // The switch's long label takes a little more of the row, so that no label is cut.
-                 {4, 4, 4, 5, 4});
+                           [this](int v) { setGlob(m_glob.port, v); })});
 }
 
 QWidget *Tavex25IIDesktopPage::buildShift()
