@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QDebug>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -30,7 +31,37 @@ namespace kit {
 
 namespace {
 enum BodyIndex { kProgress = 0, kError = 1, kContent = 2 };
-}
+
+// Below this height a page body shows nothing (the pages that say so gate their panels on it); so when the window
+// leaves less, the body follows the window instead of scrolling at its planned height.
+constexpr int kLeastBodyHeight = 400;
+
+// Gives the body its planned least height while the scroll area's view is tall enough for a body at all.
+class BodyHeightFollower : public QObject
+{
+public:
+    BodyHeightFollower(QWidget *view, QWidget *body, int plannedHeight)
+        : QObject(view), m_body(body), m_plannedHeight(plannedHeight)
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const int height = static_cast<QWidget *>(watched)->height();
+            m_body->setMinimumHeight(height < kLeastBodyHeight ? 0 : m_plannedHeight);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_body;
+    int m_plannedHeight;
+};
+
+} // namespace
 
 EditorPage::EditorPage(MidiDeviceInfo device, DesktopFilterDevice entry, EditorPlan plan, QWidget *parent)
     : QWidget(parent), m_device(std::move(device)), m_entry(std::move(entry)), m_plan(std::move(plan)),
@@ -80,8 +111,9 @@ EditorPage::EditorPage(MidiDeviceInfo device, DesktopFilterDevice entry, EditorP
     if (m_plan.windowSize.isValid()) {
         // A vertical scroll bar narrows the body by its width rather than bringing a horizontal one.
         const int barWidth = m_scroll->verticalScrollBar()->sizeHint().width();
-        m_body->setMinimumSize(std::max(0, m_plan.windowSize.width() - barWidth),
-                               std::max(0, m_plan.windowSize.height() - AppBar::kHeight));
+        const int bodyHeight = std::max(0, m_plan.windowSize.height() - AppBar::kHeight);
+        m_body->setMinimumSize(std::max(0, m_plan.windowSize.width() - barWidth), bodyHeight);
+        new BodyHeightFollower(m_scroll->viewport(), m_body, bodyHeight);
     }
     layout->addWidget(m_scroll, 1);
 

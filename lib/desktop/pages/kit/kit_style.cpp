@@ -42,6 +42,10 @@ QPushButton#button[look="danger"], QPushButton[look="danger"] { color: %ERROR%; 
 QPushButton#button[look="accent"] { color: %ACCENT%; border-color: %ACCENT%; }
 QPushButton#button:focus { border-color: %ACCENT%; outline: none; }
 QPushButton#button[look="accent"]:focus { border-color: %TEXT%; }
+QPushButton#saveButton { color: %ACCENT%; border-color: %ACCENT%; }
+QPushButton#saveButton:focus { border-color: %TEXT%; }
+QPushButton#factoryResetButton { color: %ERROR%; }
+QPushButton#saveButton:disabled, QPushButton#factoryResetButton:disabled { color: %DISABLED%; border-color: %HIGH%; }
 QPushButton#button:disabled, QPushButton#button[look="danger"]:disabled, QPushButton[look="danger"]:disabled,
 QPushButton#button[look="accent"]:disabled { color: %DISABLED%; border-color: %HIGH%; }
 QFrame#box QLabel#badge, QLabel#badge { background: %OUTLINE%; border-radius: 6px; color: %TEXT%; }

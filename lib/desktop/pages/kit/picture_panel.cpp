@@ -243,7 +243,8 @@ void HotSpot::paintEvent(QPaintEvent *)
     font.setPixelSize(std::max(1, qRound(m_captionHeight * m_scale)));
     font.setBold(true);
     // A caption wider than its spot is set smaller rather than cut.
-    const qreal room = width() - 2 * border - std::min(width(), height()) * 0.1;
+    // Measured inside the plain outline, so that marking a spot does not change its caption's size.
+    const qreal room = width() - 2 * plainWidth * unit() - std::min(width(), height()) * 0.1;
     const qreal advance = QFontMetricsF(font).horizontalAdvance(m_caption);
     if (advance > room && room > 0)
         font.setPixelSize(std::max(1, int(font.pixelSize() * room / advance)));
@@ -252,7 +253,7 @@ void HotSpot::paintEvent(QPaintEvent *)
     QRectF text(0, height() * m_captionY - lineHeight / 2, width(), lineHeight);
     // A soft dark halo keeps the white text readable on any face.
     const qreal spread = std::max(1.0, font.pixelSize() / 12.0);
-    p.setPen(QColor(0, 0, 0, 70));
+    p.setPen(QColor(0, 0, 0, 120));
     for (const QPointF offset : {QPointF(-spread, 0), QPointF(spread, 0), QPointF(0, -spread), QPointF(0, spread),
                                  QPointF(spread, spread)})
         p.drawText(text.translated(offset), Qt::AlignCenter, m_caption);

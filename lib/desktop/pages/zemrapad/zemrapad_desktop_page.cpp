@@ -471,8 +471,9 @@ QWidget *ZemraPadDesktopPage::buildPadEditor()
         swatch->setFixedHeight(30);
         connect(swatch, &QPushButton::clicked, this, [this] { _pickPadColor(); });
         m_rows.target()->push_back([this, swatch] {
+            // Its own height: the buttons' padding and least height would make it taller than its row.
             swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid "
-                                                 "rgba(255,255,255,40); }")
+                                                 "rgba(255,255,255,40); padding: 0; min-height: 28px; max-height: 28px; }")
                                       .arg(padColor(_pad().color).name()));
         });
         rows->addWidget(pair(m_rows.row(QStringLiteral("Color"), swatch),
