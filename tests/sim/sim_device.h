@@ -108,7 +108,6 @@ private:
         std::uint32_t address;
         std::function<void()> action;
     };
-    bool takesFault(const Request &request);
     void applyTiming(const Request &request, Answer *answer);
     // The planned fault that this request takes, if any.
     std::optional<PlannedFault> takesFault(const Request &request);
