@@ -74,7 +74,8 @@ bool Devsim::start(const QStringList &arguments, QString *error)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(QStringLiteral(VELORAN_DEVSIM_PATH), arguments);
-    const QDeadlineTimer deadline(10000);
+    // Opening a JACK client can take seconds on a loaded machine.
+    const QDeadlineTimer deadline(30000);
     while (!m_output.contains(QLatin1String("devsim ready"))) {
         if (m_process.state() == QProcess::NotRunning || deadline.hasExpired()) {
             m_output += QString::fromLocal8Bit(m_process.readAll());

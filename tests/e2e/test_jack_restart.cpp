@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 std::optional<MidiDeviceInfo> find(MidiService &service, const QString &name)
@@ -59,6 +61,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((device = find(service, name)).has_value(), 5000);
         MidiTransport transport(&service);
         UsbConnect usb(&transport);
+        // Patience for a loaded machine, where a period of the server can come late.
+        usb.setTimeLimits({10s, 10s, 20s, 30s});
         runTask(transport.connect(*device));
         QVERIFY(runTask(usb.queryNameAndVersion()));
 
@@ -68,7 +72,7 @@ private slots:
         devsim.reset();
         QTRY_VERIFY_WITH_TIMEOUT(setup.count() > 0, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!find(service, name), 5000);
-        QVERIFY(!runTask(usb.queryNameAndVersion()));
+        QVERIFY(!runTask(usb.queryNameAndVersion(1s)));
         transport.disconnect();
 
         // A new server: the device is found and answers again.

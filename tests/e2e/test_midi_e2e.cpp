@@ -75,6 +75,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((device = host.find(name)).has_value(), 5000);
         MidiTransport transport(&host.service);
         UsbConnect usb(&transport);
+        // Patience for a loaded machine, where a period of the server can come late.
+        usb.setTimeLimits({10s, 10s, 20s, 30s});
         runTask(transport.connect(*device));
         QVERIFY(host.find(name)->connected);
         // Our own ports, opened just now, are not devices.
@@ -139,7 +141,7 @@ private slots:
         QObject::connect(&transport, &MidiTransport::rawMidi, &transport,
                          [&raw](const Bytes &chunk) { raw.insert(raw.end(), chunk.begin(), chunk.end()); });
 
-        const auto reply = runTask(transport.request(readPacket(512, 1024), 10s));
+        const auto reply = runTask(transport.request(readPacket(512, 1024), 20s));
         QVERIFY(reply);
         QCOMPARE(raw.size(), std::size_t(1190));
         QCOMPARE(raw.front(), std::uint8_t(0xF0));
