@@ -79,6 +79,7 @@ void MidiTransport::disconnect()
     m_sysex.reset();
     m_owed.clear();
     m_lastReply.clear();
+    m_fastestRoundTrip = std::chrono::steady_clock::duration::max();
 }
 
 void MidiTransport::dispose()
@@ -183,15 +184,17 @@ void MidiTransport::_take(const Bytes &packet)
 {
     const auto elapsed = std::chrono::steady_clock::now() - m_startedAt;
     // A link that delivers a late buffer again (a JACK server in asynchronous mode) repeats the previous
-    // reply about one period after it, before this exchange's own reply could have come. A device that
-    // answers within a millisecond is not behind such a link.
-    if (!m_held && packet == m_lastReply && elapsed < m_lastRoundTrip && m_lastRoundTrip >= kRepeatFloor) {
+    // reply about one period after it, sooner than this device has ever answered. Measured against the
+    // fastest answer, not the last, so that a slow exchange (an erase) does not hold back the many quick
+    // identical replies of the writes after it. A device that answers within a millisecond is not behind
+    // such a link.
+    if (!m_held && packet == m_lastReply && elapsed < m_fastestRoundTrip && m_fastestRoundTrip >= kRepeatFloor) {
         m_held = packet;
-        m_holdTimer.start(std::chrono::ceil<std::chrono::milliseconds>(2 * m_lastRoundTrip - elapsed));
+        m_holdTimer.start(std::chrono::ceil<std::chrono::milliseconds>(2 * m_fastestRoundTrip - elapsed));
         return;
     }
     m_lastReply = packet;
-    m_lastRoundTrip = elapsed;
+    m_fastestRoundTrip = std::min(m_fastestRoundTrip, elapsed);
     _finishActive(packet);
 }
 

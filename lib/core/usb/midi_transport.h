@@ -49,9 +49,9 @@ public:
     // Nor does the late reply of an earlier exchange that timed out: after a time limit passes, the next
     // protocol packet of the command that answers that request, arriving within another such limit, is taken
     // as that reply and completes nothing.
-    // A packet that repeats the previous reply byte for byte, sooner than the device took to give that
-    // reply, may be that reply delivered twice: it completes the exchange only if no other packet follows
-    // within twice that time.
+    // A packet that repeats the previous reply byte for byte, sooner than the device has ever answered,
+    // may be that reply delivered twice: it completes the exchange only if no other packet follows within
+    // twice that fastest answer.
     QCoro::Task<std::optional<Bytes>> request(Bytes packet, std::chrono::milliseconds timeLimit);
 
 signals:
@@ -97,11 +97,11 @@ private:
         std::uint8_t reply;
     };
     std::deque<Owed> m_owed;
-    // The active exchange's start, the previous exchange's reply and how long the device took to give it,
+    // The active exchange's start, the previous exchange's reply, the fastest answer this device gave,
     // and a packet held back as a possible repeat of that reply.
     std::chrono::steady_clock::time_point m_startedAt;
     Bytes m_lastReply;
-    std::chrono::steady_clock::duration m_lastRoundTrip{};
+    std::chrono::steady_clock::duration m_fastestRoundTrip = std::chrono::steady_clock::duration::max();
     std::optional<Bytes> m_held;
     QTimer m_timer;
     QTimer m_holdTimer;
