@@ -18,6 +18,7 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -83,6 +84,9 @@ EditorPage::~EditorPage()
     for (const Bytes &packet : m_closingWrites)
         m_transport->send(packet);
     m_transport->dispose();
+    // The style's cached pictures are keyed by the palettes of this page's widgets, which no later page shares:
+    // left in the cache they only crowd it up to its limit.
+    QPixmapCache::clear();
 }
 
 void EditorPage::start()
