@@ -1,3 +1,4 @@
+#include "host/close_down.h"
 #include "host/main_window.h"
 #include "host/termination_signals.h"
 
@@ -13,17 +14,12 @@ int main(int argc, char *argv[])
     TerminationSignals terminations;
 
     QString error;
-    const std::unique_ptr<MainWindow> window = MainWindow::load(MainWindow::interfacePath(), &error);
+    std::unique_ptr<MainWindow> window = MainWindow::load(MainWindow::interfacePath(), &error);
     if (!window || !window->awake(&error)) {
         qCritical().noquote() << error;
         return 1;
     }
     const int code = QApplication::exec();
-    // Calls still in flight when the loop ended (a window call answered just then, say) finish before the
-    // engine goes, so no caller is left waiting.
-    for (int round = 0; round < 20; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
+    closeDown(std::move(window));
     return code;
 }

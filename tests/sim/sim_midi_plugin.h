@@ -37,6 +37,7 @@ public:
         Bytes data;
     };
     const std::vector<Sent> &sent() const { return m_sent; }
+    void clearSent() { m_sent.clear(); }
     int connects() const { return m_connects; }
     // Fails the next connects of this device with a channel error.
     void failConnect(SimDevice *device, bool fail);

@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -133,6 +134,9 @@ EditorPage::~EditorPage()
     for (const Bytes &packet : m_closingWrites)
         m_transport->send(packet);
     m_transport->dispose();
+    // The style's cached pictures are keyed by the palettes of this page's widgets, which no later page shares:
+    // left in the cache they only crowd it up to its limit.
+    QPixmapCache::clear();
 }
 
 void EditorPage::start()
