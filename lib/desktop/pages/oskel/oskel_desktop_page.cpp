@@ -3,7 +3,7 @@
 #include "lib/core/devices/oskel/wav_resampler.h"
 #include "lib/core/platform/file_chooser.h"
 #include "lib/core/usb/usb_connect.h"
-#include "lib/desktop/editor_registry.h"
+#include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/kit_containers.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
