@@ -2,6 +2,7 @@
 
 #include "lib/core/devices/oskel/oskel_entry.h"
 #include "lib/desktop/pages/kit/editor_page.h"
+#include "lib/desktop/pages/oskel/oskel_picked_file.h"
 
 #include <QString>
 
@@ -20,12 +21,6 @@ class QWidget;
 namespace kit {
 class Panel;
 }
-
-// A WAV file the user picked: shown by name, read from its path when loaded.
-struct OskelPickedFile {
-    QString name;
-    QString path;
-};
 
 // The Oskel IR loader's editor: the box's 32 presets by name, the current one's impulse response, volume and
 // equaliser, storing the patch buffer into a preset slot, and the menu's files and factory restore. The poll
