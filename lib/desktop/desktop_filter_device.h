@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,3 +18,6 @@ std::optional<DesktopFilterDevice> matchDesktopDevice(const QString &name);
 
 // The product name a port name carries before its "PRIV…" ending; none when it has no such ending.
 std::optional<QString> productNameFromPort(const QString &portName);
+
+// Whether the entry's display name, upper-cased, is one of the names. Pages build their handles on it.
+bool displayNameIn(const DesktopFilterDevice &entry, const QStringList &upperCaseNames);

@@ -57,11 +57,6 @@ std::vector<EditorRow> buildRows()
 
 } // namespace
 
-bool displayNameIn(const DesktopFilterDevice &entry, const QStringList &upperCaseNames)
-{
-    return upperCaseNames.contains(entry.name.toUpper());
-}
-
 const std::vector<EditorRow> &editorRows()
 {
     static const std::vector<EditorRow> rows = buildRows();

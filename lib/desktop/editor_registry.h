@@ -3,8 +3,6 @@
 #include "lib/core/usb/midi_service.h"
 #include "lib/desktop/desktop_filter_device.h"
 
-#include <QStringList>
-
 #include <functional>
 #include <vector>
 
@@ -22,9 +20,6 @@ struct EditorRow {
     Handles handles;  // the page's static handles test
     Factory make;     // empty while the page is not built
 };
-
-// Whether the entry's display name, upper-cased, is one of the names. Pages build their handles on it.
-bool displayNameIn(const DesktopFilterDevice &entry, const QStringList &upperCaseNames);
 
 // Makes a page constructed as Page(device, entry, parent).
 template <class Page>

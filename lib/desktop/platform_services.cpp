@@ -5,13 +5,6 @@
 #include "lib/core/platform/file_chooser.h"
 #include "lib/core/platform/window_manager.h"
 #include "lib/desktop/navigation.h"
-#include "lib/desktop/pages/kit/color_picker.h"
-
-QCoro::Task<std::optional<QColor>> ColorChooser::pick(QWidget *context, QString title, QColor start,
-                                                      ColorDialogCaptions captions)
-{
-    return kit::pickColor(context, std::move(title), start, std::move(captions));
-}
 
 PlatformServices::PlatformServices(engine::EngineView *view, MidiService &midi, std::unique_ptr<ColorChooser> colors)
     : QObject(view), m_midi(midi), m_window(std::make_unique<WindowManager>(view->messenger())),

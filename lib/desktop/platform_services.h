@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QColor>
-#include <QObject>
-#include <QString>
+#include "lib/desktop/color_chooser.h"
 
-#include <qcoro/qcorotask.h>
+#include <QObject>
 
 #include <memory>
-#include <optional>
 
 class AppVersion;
 class FileChooser;
@@ -18,29 +15,6 @@ class WindowManager;
 namespace engine {
 class EngineView;
 }
-
-// The captions of the colour dialog's two buttons (a page gives its localized texts), and whether its picker
-// shows the colour's values.
-struct ColorDialogCaptions {
-    QString cancel = QStringLiteral("Cancel");
-    QString confirm = QStringLiteral("OK");
-    bool readOuts = true;
-    bool portrait = false; // the picker's square area above its hue slider
-};
-
-// Asks the user for a colour. The application's own picker; tests may answer with their own.
-class ColorChooser
-{
-public:
-    virtual ~ColorChooser() = default;
-    // The picked colour, none when the user cancelled.
-    virtual QCoro::Task<std::optional<QColor>> pick(QWidget *context, QString title, QColor start,
-                                                    ColorDialogCaptions captions);
-    QCoro::Task<std::optional<QColor>> pick(QWidget *context, QString title, QColor start)
-    {
-        return pick(context, std::move(title), start, ColorDialogCaptions{});
-    }
-};
 
 // The platform clients the pages use, made once at start-up and installed at the view, where every page
 // reaches it through `of` once it is shown in that view. Tests install their own the same way.

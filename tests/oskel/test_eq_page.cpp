@@ -7,6 +7,7 @@
 #include "lib/desktop/pages/oskel/oskel_eq_canvas.h"
 #include "lib/desktop/pages/oskel/oskel_eq_editor.h"
 #include "lib/desktop/pages/oskel/oskel_eq_grid.h"
+#include "lib/desktop/pages/oskel/oskel_eq_painter.h"
 #include "lib/generated/l10n.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"

@@ -2,6 +2,7 @@
 
 #include "lib/desktop/pages/kit/confirm_dialog.h"
 #include "lib/desktop/pages/kit/editor_page.h"
+#include "lib/desktop/platform_services.h"
 #include "lib/desktop/widgets/overlay_dialog.h"
 #include "lib/desktop/theme.h"
 
@@ -221,3 +222,9 @@ QCoro::Task<void> pickPadColor(EditorPage *page, QString title, std::function<Co
 }
 
 } // namespace kit
+
+QCoro::Task<std::optional<QColor>> ColorChooser::pick(QWidget *context, QString title, QColor start,
+                                                      ColorDialogCaptions captions)
+{
+    return kit::pickColor(context, std::move(title), start, std::move(captions));
+}

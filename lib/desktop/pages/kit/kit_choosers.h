@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/pages/kit/kit_basics.h"
 
 #include <QComboBox>
 #include <QFrame>

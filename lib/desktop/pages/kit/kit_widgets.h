@@ -1,28 +1,16 @@
 #pragma once
 
+#include "lib/desktop/pages/kit/kit_basics.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QString>
-#include <QStringList>
-#include <QWheelEvent>
-
-#include <utility>
-#include <vector>
 
 // Building blocks of the editor pages.
 namespace kit {
-
-// (value, label) pairs of a drop-down list, in the order shown.
-using Options = std::vector<std::pair<int, QString>>;
-
-// The labels in order, valued 0, 1, 2, ...
-Options listOptions(const QStringList &labels);
-
-// Values first..last labelled with value + labelOffset (or with prefix + that number).
-Options numberOptions(int first, int last, int labelOffset = 0, const QString &prefix = {});
 
 // The section heading inside a panel: accent colour, semi-bold, letter spacing 1, 4 above and 8 below.
 QLabel *sectionLabel(const QString &text, QWidget *parent = nullptr);
@@ -54,27 +42,6 @@ QIcon cableIcon(const QColor &color);
 
 // A push button in one of the page's looks: "outlined", "danger" (red text), "accent".
 QPushButton *button(const QString &text, const QString &look, QWidget *parent = nullptr);
-
-// A value control that takes the mouse wheel only while it has focus. Over an unfocused one the wheel goes on
-// to what holds it, so scrolling a panel never changes a value; a wheel turn does not give it focus either.
-template <typename Control>
-class FocusWheel : public Control
-{
-public:
-    explicit FocusWheel(QWidget *parent = nullptr) : Control(parent)
-    {
-        this->setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    void wheelEvent(QWheelEvent *event) override
-    {
-        if (this->hasFocus())
-            Control::wheelEvent(event);
-        else
-            event->ignore();
-    }
-};
 
 using Slider = FocusWheel<QSlider>;
 

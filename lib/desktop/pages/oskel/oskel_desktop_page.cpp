@@ -3,7 +3,7 @@
 #include "lib/core/devices/oskel/wav_resampler.h"
 #include "lib/core/platform/file_chooser.h"
 #include "lib/core/usb/usb_connect.h"
-#include "lib/desktop/editor_registry.h"
+#include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/kit_containers.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
@@ -47,7 +47,7 @@ bool holdsPatch(const std::optional<Bytes> &patch)
 } // namespace
 
 OskelDesktopPage::OskelDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : kit::EditorPage(std::move(device), std::move(entry), editorPlan(), parent)
+    : OskelFileHost(std::move(device), std::move(entry), editorPlan(), parent)
 {
     setObjectName(QStringLiteral("oskelPage"));
 
@@ -395,7 +395,7 @@ QCoro::Task<void> OskelDesktopPage::_onMenu(QString value)
 {
     if (!m_menu->isEnabled())
         co_return;
-    const std::vector<std::pair<const char *, QCoro::Task<void> (*)(OskelDesktopPage *)>> actions = {
+    const std::vector<std::pair<const char *, QCoro::Task<void> (*)(OskelFileHost *)>> actions = {
         {"imp_preset", &oskelfiles::_importPreset}, {"exp_preset", &oskelfiles::_exportPreset},
         {"imp_eq", &oskelfiles::_importEq},         {"exp_eq", &oskelfiles::_exportEq},
         {"imp_all", &oskelfiles::_importAll},       {"exp_all", &oskelfiles::_exportAll},

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "lib/core/devices/oskel/oskel_entry.h"
-#include "lib/desktop/pages/kit/editor_page.h"
+#include "lib/desktop/pages/oskel/oskel_file_host.h"
+#include "lib/desktop/pages/oskel/oskel_picked_file.h"
 
 #include <QString>
 
@@ -21,16 +22,10 @@ namespace kit {
 class Panel;
 }
 
-// A WAV file the user picked: shown by name, read from its path when loaded.
-struct OskelPickedFile {
-    QString name;
-    QString path;
-};
-
 // The Oskel IR loader's editor: the box's 32 presets by name, the current one's impulse response, volume and
 // equaliser, storing the patch buffer into a preset slot, and the menu's files and factory restore. The poll
 // reads the current-preset byte and re-reads the patch buffer when the box changed preset.
-class OskelDesktopPage : public kit::EditorPage
+class OskelDesktopPage : public OskelFileHost
 {
     Q_OBJECT
 
@@ -50,7 +45,7 @@ public:
     // The overlay's text while the page is busy; none while it is not.
     std::optional<QString> busyText() const;
     // The text the overlay shows while the page is busy.
-    void setBusyLabel(const QString &text);
+    void setBusyLabel(const QString &text) override;
     // False after a preset change whose patch read gave nothing, until a later read succeeds.
     bool patchLoaded() const { return m_patchLoaded; }
     const std::vector<OskelPickedFile> &pickedFiles() const { return m_picked; }
@@ -65,23 +60,23 @@ public:
     void setVolume(std::int64_t volume);
     QCoro::Task<bool> _writeUsr(std::uint32_t address, Bytes bytes);
     // Reads a whole window of the box; nothing when the read failed, a malformed reply included.
-    QCoro::Task<std::optional<Bytes>> readWindow(const OskelWindow &window);
+    QCoro::Task<std::optional<Bytes>> readWindow(const OskelWindow &window) override;
     // Sends a refresh code without waiting for it; its answer is ignored.
-    void _refresh(OskelRefresh code);
+    void _refresh(OskelRefresh code) override;
     QCoro::Task<void> _pickWav();
     QCoro::Task<void> _resample(OskelPickedFile file);
     // Shows the busy overlay with the text while the action runs. Errors pass on to the caller.
-    QCoro::Task<void> _runBusy(QString text, std::function<QCoro::Task<void>()> action);
+    QCoro::Task<void> _runBusy(QString text, std::function<QCoro::Task<void>()> action) override;
     QCoro::Task<void> _showSaveDialog();
     QCoro::Task<void> _saveEffect(int slot, QString name);
     QCoro::Task<void> _onMenu(QString value);
 
     // The patch buffer again; true when the read gave bytes. When it gave none the patch is marked unread
     // (hidden, Save off) and the poll reads it again.
-    QCoro::Task<bool> _reloadPatch();
+    QCoro::Task<bool> _reloadPatch() override;
     // Names, patch buffer and current preset again; true when all three gave bytes. A patch that was not read
     // is marked unread as by _reloadPatch.
-    QCoro::Task<bool> _reloadAll();
+    QCoro::Task<bool> _reloadAll() override;
 
     static Bytes _stringToBytes(const QString &text);
 

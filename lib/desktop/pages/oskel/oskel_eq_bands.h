@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/oskel/oskel_entry.h"
-#include "lib/desktop/pages/oskel/oskel_eq_painter.h"
+#include "lib/desktop/pages/oskel/oskel_eq_shape.h"
 
 #include <QColor>
 #include <QString>

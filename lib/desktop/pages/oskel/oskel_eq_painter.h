@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/desktop/pages/oskel/oskel_eq_shape.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QPolygonF>
@@ -28,13 +30,6 @@ struct EQGeom {
     // The inverse of yFracForDb in tenths of a dB, rounded (halves away from zero).
     static long tenthsDbForYFrac(double y);
 };
-
-// How a band shapes the curve.
-enum class EqShape { LowCut, LowPass, LowShelf, HighShelf, Peak };
-
-// One band's term of the curve at frequency f, in dB: its own frequency, gain in dB and Q (cell / 10 is the
-// displayed Q; the term takes the cell value).
-double eqTermDb(EqShape shape, double f, double bandHz, double gainDb, double qCell);
 
 // The grid of the canvas.
 struct EqGridLine {

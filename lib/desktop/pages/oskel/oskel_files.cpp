@@ -4,7 +4,7 @@
 #include "lib/core/platform/file_stamp.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
-#include "lib/desktop/pages/oskel/oskel_desktop_page.h"
+#include "lib/desktop/pages/oskel/oskel_file_host.h"
 #include "lib/desktop/platform_services.h"
 
 #include <QDebug>
@@ -16,11 +16,11 @@ namespace oskelfiles {
 
 namespace {
 
-using PagePointer = QPointer<OskelDesktopPage>;
+using PagePointer = QPointer<OskelFileHost>;
 
 const QString kStale = QStringLiteral(", but reading it back failed: the values shown may be stale.");
 
-FileChooser &chooserOf(OskelDesktopPage *page)
+FileChooser &chooserOf(OskelFileHost *page)
 {
     PlatformServices *services = PlatformServices::of(page);
     if (!services)
@@ -33,7 +33,7 @@ bool open(const PagePointer &page)
     return kit::EditorPage::stillOpen(page);
 }
 
-QCoro::Task<void> exportFile(OskelDesktopPage *page, const OskelFileKind &kind, bool busy)
+QCoro::Task<void> exportFile(OskelFileHost *page, const OskelFileKind &kind, bool busy)
 {
     PagePointer self(page);
     // Named: GCC 12 destroys a lambda temporary inside a co_await expression twice.
@@ -89,7 +89,7 @@ QCoro::Task<void> writeImport(PagePointer self, const OskelFileKind &kind, Bytes
                  reread ? kit::Toast::Kind::Info : kit::Toast::Kind::Failure);
 }
 
-QCoro::Task<void> importFile(OskelDesktopPage *page, const OskelFileKind &kind)
+QCoro::Task<void> importFile(OskelFileHost *page, const OskelFileKind &kind)
 {
     PagePointer self(page);
     try {
@@ -117,37 +117,37 @@ QString suggestedName(const OskelFileKind &kind, const QString &stamp)
            QString::fromLatin1(kind.extension);
 }
 
-QCoro::Task<void> _exportPreset(OskelDesktopPage *page)
+QCoro::Task<void> _exportPreset(OskelFileHost *page)
 {
     return exportFile(page, kPreset, false);
 }
 
-QCoro::Task<void> _exportEq(OskelDesktopPage *page)
+QCoro::Task<void> _exportEq(OskelFileHost *page)
 {
     return exportFile(page, kEq, false);
 }
 
-QCoro::Task<void> _exportAll(OskelDesktopPage *page)
+QCoro::Task<void> _exportAll(OskelFileHost *page)
 {
     return exportFile(page, kAll, true);
 }
 
-QCoro::Task<void> _importPreset(OskelDesktopPage *page)
+QCoro::Task<void> _importPreset(OskelFileHost *page)
 {
     return importFile(page, kPreset);
 }
 
-QCoro::Task<void> _importEq(OskelDesktopPage *page)
+QCoro::Task<void> _importEq(OskelFileHost *page)
 {
     return importFile(page, kEq);
 }
 
-QCoro::Task<void> _importAll(OskelDesktopPage *page)
+QCoro::Task<void> _importAll(OskelFileHost *page)
 {
     return importFile(page, kAll);
 }
 
-QCoro::Task<void> _saveFile(OskelDesktopPage *page, const OskelFileKind &kind, Bytes bytes)
+QCoro::Task<void> _saveFile(OskelFileHost *page, const OskelFileKind &kind, Bytes bytes)
 {
     PagePointer self(page);
     try {
@@ -161,7 +161,7 @@ QCoro::Task<void> _saveFile(OskelDesktopPage *page, const OskelFileKind &kind, B
     }
 }
 
-QCoro::Task<std::optional<Bytes>> _pickFile(OskelDesktopPage *page, const OskelFileKind &kind)
+QCoro::Task<std::optional<Bytes>> _pickFile(OskelFileHost *page, const OskelFileKind &kind)
 {
     PagePointer self(page);
     const auto file = co_await chooserOf(page).openFile(QStringLiteral("Import"));
@@ -178,7 +178,7 @@ QCoro::Task<std::optional<Bytes>> _pickFile(OskelDesktopPage *page, const OskelF
     co_return bytes;
 }
 
-QCoro::Task<bool> _eraseAll(OskelDesktopPage *page)
+QCoro::Task<bool> _eraseAll(OskelFileHost *page)
 {
     PagePointer self(page);
     for (int k = 0; k < oskel::kSectorCount; ++k) {
@@ -189,7 +189,7 @@ QCoro::Task<bool> _eraseAll(OskelDesktopPage *page)
     co_return true;
 }
 
-QCoro::Task<void> _factoryReset(OskelDesktopPage *page)
+QCoro::Task<void> _factoryReset(OskelFileHost *page)
 {
     PagePointer self(page);
     const OskelWindow &store = oskel::kPresetStore;

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class OskelDesktopPage;
+class OskelFileHost;
 
 // One kind of Oskel file: a raw copy of a window of the box's memory, no header. An import takes a file of at
 // least the window's length and writes its first bytes there.
@@ -32,20 +32,20 @@ inline constexpr auto kFactoryImage = "assets/bin/OSKF.bin";
 QString suggestedName(const OskelFileKind &kind, const QString &stamp);
 
 // The menu's actions.
-QCoro::Task<void> _exportPreset(OskelDesktopPage *page);
-QCoro::Task<void> _exportEq(OskelDesktopPage *page);
-QCoro::Task<void> _exportAll(OskelDesktopPage *page);
-QCoro::Task<void> _importPreset(OskelDesktopPage *page);
-QCoro::Task<void> _importEq(OskelDesktopPage *page);
-QCoro::Task<void> _importAll(OskelDesktopPage *page);
-QCoro::Task<void> _factoryReset(OskelDesktopPage *page);
+QCoro::Task<void> _exportPreset(OskelFileHost *page);
+QCoro::Task<void> _exportEq(OskelFileHost *page);
+QCoro::Task<void> _exportAll(OskelFileHost *page);
+QCoro::Task<void> _importPreset(OskelFileHost *page);
+QCoro::Task<void> _importEq(OskelFileHost *page);
+QCoro::Task<void> _importAll(OskelFileHost *page);
+QCoro::Task<void> _factoryReset(OskelFileHost *page);
 
 // Offers the bytes for saving under the suggested name; says where they went.
-QCoro::Task<void> _saveFile(OskelDesktopPage *page, const OskelFileKind &kind, Bytes bytes);
+QCoro::Task<void> _saveFile(OskelFileHost *page, const OskelFileKind &kind, Bytes bytes);
 // The chosen file's first bytes, as many as the kind's window (the rest of the file is not read); none when
 // nothing was chosen or the name lacks the extension. Throws what reading the file throws.
-QCoro::Task<std::optional<Bytes>> _pickFile(OskelDesktopPage *page, const OskelFileKind &kind);
+QCoro::Task<std::optional<Bytes>> _pickFile(OskelFileHost *page, const OskelFileKind &kind);
 // Erases the preset store sector by sector; false at the first sector the box refuses.
-QCoro::Task<bool> _eraseAll(OskelDesktopPage *page);
+QCoro::Task<bool> _eraseAll(OskelFileHost *page);
 
 } // namespace oskelfiles

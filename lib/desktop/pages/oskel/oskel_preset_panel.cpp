@@ -1,9 +1,9 @@
 #include "lib/desktop/pages/oskel/oskel_preset_panel.h"
 
 #include "lib/core/devices/oskel/oskel_entry.h"
+#include "lib/core/devices/oskel/oskel_windows.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/number_field.h"
-#include "lib/desktop/pages/oskel/oskel_desktop_page.h"
 #include "lib/desktop/pages/oskel/oskel_eq_num_field.h"
 #include "lib/desktop/pages/oskel/oskel_icons.h"
 #include "lib/desktop/theme.h"

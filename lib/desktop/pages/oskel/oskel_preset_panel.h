@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/desktop/pages/oskel/oskel_picked_file.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -9,7 +11,6 @@
 class QPushButton;
 class QVBoxLayout;
 struct OskelEntry;
-struct OskelPickedFile;
 
 class QSlider;
 

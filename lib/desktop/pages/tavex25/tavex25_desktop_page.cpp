@@ -1,7 +1,7 @@
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 
 #include "lib/core/midi/midi_names.h"
-#include "lib/desktop/editor_registry.h"
+#include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/page_canvas.h"

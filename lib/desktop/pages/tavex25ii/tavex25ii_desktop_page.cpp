@@ -1,7 +1,7 @@
 #include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
 
 #include "lib/core/devices/tavex25ii/tavex25ii_panel_spots.h"
-#include "lib/desktop/editor_registry.h"
+#include "lib/desktop/desktop_filter_device.h"
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"

@@ -2,7 +2,7 @@
 
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
-#include "lib/desktop/editor_registry.h"
+#include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
 #include "lib/desktop/pages/kit/kit_tabs.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"

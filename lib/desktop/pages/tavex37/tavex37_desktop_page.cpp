@@ -3,7 +3,7 @@
 #include "lib/core/devices/tavex37/tavex37_step_edits.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
-#include "lib/desktop/editor_registry.h"
+#include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"

@@ -5,13 +5,13 @@
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/tavex37/tavex37_seq_cells.h"
 #include "lib/desktop/pages/tavex37/tavex37_seq_grid.h"
-#include "lib/desktop/pages/tavex37/tavex37_sequencer.h"
+#include "lib/desktop/pages/tavex37/tavex37_seq_host.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-Tavex37SeqDrumView::Tavex37SeqDrumView(Tavex37Sequencer *sequencer)
+Tavex37SeqDrumView::Tavex37SeqDrumView(Tavex37SeqHost *sequencer)
     : m_seq(sequencer), m_note(new kit::Dropdown(kit::numberOptions(0, 127), true)), m_noteName(new QLabel),
       m_channel(new kit::Dropdown(kit::numberOptions(0, 15, 1, QStringLiteral("Ch ")), true)),
       m_grid(new Tavex37SeqGrid(tavex37seq::kStepsPerPage, 0))
@@ -26,10 +26,10 @@ Tavex37SeqDrumView::Tavex37SeqDrumView(Tavex37Sequencer *sequencer)
     m_channel->setObjectName(QStringLiteral("drumChannel"));
     auto *track = new QHBoxLayout;
     track->setSpacing(18);
-    auto *note = Tavex37Sequencer::_seqCell(QStringLiteral("Note"), m_note, 40);
+    auto *note = Tavex37SeqHost::_seqCell(QStringLiteral("Note"), m_note, 40);
     note->layout()->addWidget(m_noteName);
     track->addWidget(note);
-    track->addWidget(Tavex37Sequencer::_seqCell(QStringLiteral("Channel"), m_channel));
+    track->addWidget(Tavex37SeqHost::_seqCell(QStringLiteral("Channel"), m_channel));
     track->addStretch(1);
     column->addLayout(track);
 
@@ -50,7 +50,7 @@ Tavex37SeqDrumView::Tavex37SeqDrumView(Tavex37Sequencer *sequencer)
         Tavex37Usr &preset = m_seq->patternPreset();
         m_seq->_editUsr(preset, preset.drums[std::size_t(m_seq->_drumTrack())].channel, v);
     });
-    connect(m_grid, &Tavex37SeqGrid::rowTapped, m_seq, &Tavex37Sequencer::_setDrumTrack);
+    connect(m_grid, &Tavex37SeqGrid::rowTapped, this, [this](int t) { m_seq->_setDrumTrack(t); });
     connect(m_grid, &Tavex37SeqGrid::cellTapped, this, [this](int row, int column) {
         Tavex37Usr &preset = m_seq->patternPreset();
         const int step = m_seq->stepPage() * tavex37seq::kStepsPerPage + column;

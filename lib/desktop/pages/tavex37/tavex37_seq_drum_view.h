@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QLabel;
-class Tavex37Sequencer;
+class Tavex37SeqHost;
 class Tavex37SeqGrid;
 struct Tavex37Usr;
 
@@ -17,11 +17,11 @@ class Tavex37SeqDrumView : public QWidget
     Q_OBJECT
 
 public:
-    explicit Tavex37SeqDrumView(Tavex37Sequencer *sequencer);
+    explicit Tavex37SeqDrumView(Tavex37SeqHost *sequencer);
     void refresh(const Tavex37Usr &preset);
 
 private:
-    Tavex37Sequencer *m_seq;
+    Tavex37SeqHost *m_seq;
     kit::Dropdown *m_note;
     QLabel *m_noteName;
     kit::Dropdown *m_channel;

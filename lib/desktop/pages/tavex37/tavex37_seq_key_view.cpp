@@ -3,7 +3,7 @@
 #include "lib/desktop/pages/tavex37/tavex37_seq_cells.h"
 #include "lib/desktop/pages/tavex37/tavex37_seq_chips.h"
 #include "lib/desktop/pages/tavex37/tavex37_seq_grid.h"
-#include "lib/desktop/pages/tavex37/tavex37_sequencer.h"
+#include "lib/desktop/pages/tavex37/tavex37_seq_host.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -21,7 +21,7 @@ QStringList rangeLabels()
 }
 
 // The range the grid shows and the slot of one of its rows (the highest slot on top).
-const tavex37seq::KeyRange &shownRange(const Tavex37Sequencer *seq)
+const tavex37seq::KeyRange &shownRange(const Tavex37SeqHost *seq)
 {
     return kKeyRanges[std::size_t(seq->keyNotePage())];
 }
@@ -33,7 +33,7 @@ int slotOfRow(const tavex37seq::KeyRange &range, int row)
 
 } // namespace
 
-Tavex37SeqKeyView::Tavex37SeqKeyView(Tavex37Sequencer *sequencer)
+Tavex37SeqKeyView::Tavex37SeqKeyView(Tavex37SeqHost *sequencer)
     : m_seq(sequencer), m_ranges(new Tavex37SeqChips(rangeLabels(), 130)),
       m_grid(new Tavex37SeqGrid(tavex37seq::kStepsPerPage, 0))
 {
@@ -41,13 +41,13 @@ Tavex37SeqKeyView::Tavex37SeqKeyView(Tavex37Sequencer *sequencer)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     m_ranges->setObjectName(QStringLiteral("keyRanges"));
-    column->addWidget(Tavex37Sequencer::_seqCell(QStringLiteral("Notes"), m_ranges, 40));
+    column->addWidget(Tavex37SeqHost::_seqCell(QStringLiteral("Notes"), m_ranges, 40));
     m_grid->setObjectName(QStringLiteral("keyGrid"));
     m_grid->setCellsTappable(true);
     column->addWidget(m_grid);
     column->addStretch(1);
 
-    connect(m_ranges, &Tavex37SeqChips::tapped, m_seq, &Tavex37Sequencer::_setKeyNotePage);
+    connect(m_ranges, &Tavex37SeqChips::tapped, this, [this](int range) { m_seq->_setKeyNotePage(range); });
     connect(m_grid, &Tavex37SeqGrid::cellTapped, this, [this](int row, int column) {
         Tavex37Usr &preset = m_seq->patternPreset();
         const int step = m_seq->stepPage() * tavex37seq::kStepsPerPage + column;

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class Tavex37Sequencer;
+class Tavex37SeqHost;
 class Tavex37SeqChips;
 class Tavex37SeqGrid;
 struct Tavex37Usr;
@@ -14,11 +14,11 @@ class Tavex37SeqKeyView : public QWidget
     Q_OBJECT
 
 public:
-    explicit Tavex37SeqKeyView(Tavex37Sequencer *sequencer);
+    explicit Tavex37SeqKeyView(Tavex37SeqHost *sequencer);
     void refresh(const Tavex37Usr &preset);
 
 private:
-    Tavex37Sequencer *m_seq;
+    Tavex37SeqHost *m_seq;
     Tavex37SeqChips *m_ranges;
     Tavex37SeqGrid *m_grid;
 };

@@ -3,7 +3,7 @@
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/tavex37/tavex37_seq_cells.h"
 #include "lib/desktop/pages/tavex37/tavex37_seq_grid.h"
-#include "lib/desktop/pages/tavex37/tavex37_sequencer.h"
+#include "lib/desktop/pages/tavex37/tavex37_seq_host.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +19,7 @@ constexpr int kRowHeight = 24;
 
 } // namespace
 
-Tavex37SeqLiveView::Tavex37SeqLiveView(Tavex37Sequencer *sequencer)
+Tavex37SeqLiveView::Tavex37SeqLiveView(Tavex37SeqHost *sequencer)
     : m_seq(sequencer), m_grid(new Tavex37SeqGrid(kColumns, kCellWidth, kRowHeight)), m_count(new QLabel)
 {
     static_assert(kRows * kColumns == Tavex37Usr::kLiveSteps);

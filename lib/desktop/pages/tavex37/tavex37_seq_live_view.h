@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QLabel;
-class Tavex37Sequencer;
+class Tavex37SeqHost;
 class Tavex37SeqGrid;
 struct Tavex37Usr;
 
@@ -16,11 +16,11 @@ public:
     static constexpr int kRows = 8;
     static constexpr int kColumns = 32;
 
-    explicit Tavex37SeqLiveView(Tavex37Sequencer *sequencer);
+    explicit Tavex37SeqLiveView(Tavex37SeqHost *sequencer);
     void refresh(const Tavex37Usr &preset);
 
 private:
-    Tavex37Sequencer *m_seq;
+    Tavex37SeqHost *m_seq;
     Tavex37SeqGrid *m_grid;
     QLabel *m_count;
 };

@@ -80,19 +80,6 @@ Tavex37Sequencer::Tavex37Sequencer(Tavex37DesktopPage *page, QWidget *parent)
 
 // ---- building
 
-QWidget *Tavex37Sequencer::_seqCell(const QString &label, QWidget *control, int labelWidth)
-{
-    auto *cell = new QWidget;
-    auto *row = new QHBoxLayout(cell);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    auto *text = new QLabel(label, cell);
-    text->setFixedWidth(labelWidth);
-    row->addWidget(text);
-    row->addWidget(control);
-    return cell;
-}
-
 kit::Dropdown *Tavex37Sequencer::patternChooser()
 {
     return _miniDropdown(QStringLiteral("seqPattern"), kit::numberOptions(0, Tavex37Seq::kPatterns - 1, 1), this,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/desktop/pages/tavex37/tavex37_pattern_files.h"
+#include "lib/desktop/pages/tavex37/tavex37_seq_host.h"
 
 #include <QWidget>
 
@@ -15,8 +16,6 @@ class Tavex37SeqChips;
 class Tavex37SeqDrumView;
 class Tavex37SeqKeyView;
 class Tavex37SeqLiveView;
-struct AddrUnsigned8Data;
-struct Tavex37Usr;
 
 namespace kit {
 class Dropdown;
@@ -25,13 +24,12 @@ class PageStack;
 
 // The step sequencer shown in the overlay. Pattern p is the sequencer data of preset record p, read from the
 // device when the pattern is first shown; the pattern's settings live in the global block.
-class Tavex37Sequencer : public QWidget
+class Tavex37Sequencer : public QWidget, public Tavex37SeqHost
 {
     Q_OBJECT
 
 public:
     static constexpr auto kFailedText = "Failed to read this pattern’s data.";
-    static constexpr int kLabelWidth = 56;
 
     Tavex37Sequencer(Tavex37DesktopPage *page, QWidget *parent);
 
@@ -40,28 +38,23 @@ public:
 
     Tavex37DesktopPage *page() const { return m_page; }
     // The current pattern: the pattern byte clamped to 0..7, and its preset record.
-    int pattern() const;
-    Tavex37Usr &patternPreset();
+    int pattern() const override;
+    Tavex37Usr &patternPreset() override;
     // The pattern's mode clamped to 0..2.
     int mode() const;
-    int _drumTrack() const;
-    int stepPage() const { return m_stepPage; }
-    int keyNotePage() const { return m_keyNotePage; }
+    int _drumTrack() const override;
+    int stepPage() const override { return m_stepPage; }
+    int keyNotePage() const override { return m_keyNotePage; }
     const std::set<int> &presetsLoading() const { return m_presetsLoading; }
     const std::set<int> &presetsFailed() const { return m_presetsFailed; }
 
     // Reads preset p unless it is loaded, being read or failed.
     QCoro::Task<void> _ensureSeqPreset(int p);
-    void _setDrumTrack(int t);
+    void _setDrumTrack(int t) override;
     void _setStepPage(int page);
-    void _setKeyNotePage(int range);
-    // One step, note or channel byte of a preset: stored, shown, written.
-    void _editUsr(Tavex37Usr &preset, AddrUnsigned8Data &cell, std::int64_t value);
-    // Empties the live pattern of preset p and stores it on the device.
-    QCoro::Task<void> _clearLive(int p);
-
-    // "Label" beside a compact drop-down.
-    static QWidget *_seqCell(const QString &label, QWidget *control, int labelWidth = kLabelWidth);
+    void _setKeyNotePage(int range) override;
+    void _editUsr(Tavex37Usr &preset, AddrUnsigned8Data &cell, std::int64_t value) override;
+    QCoro::Task<void> _clearLive(int p) override;
 
 private:
     QWidget *buildFailed();

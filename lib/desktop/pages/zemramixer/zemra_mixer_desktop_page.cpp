@@ -2,7 +2,7 @@
 
 #include "lib/core/devices/zemramixer/zemra_mixer_panel_spots.h"
 #include "lib/core/midi/midi_names.h"
-#include "lib/desktop/editor_registry.h"
+#include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/kit_containers.h"
 #include "lib/desktop/pages/kit/page_canvas.h"

@@ -2,7 +2,7 @@
 
 #include "lib/core/devices/zemrapad/zemrapad_panel_spots.h"
 #include "lib/core/midi/midi_names.h"
-#include "lib/desktop/editor_registry.h"
+#include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/sysex_field.h"

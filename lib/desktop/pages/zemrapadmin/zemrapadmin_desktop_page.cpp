@@ -1,6 +1,6 @@
 #include "lib/desktop/pages/zemrapadmin/zemrapadmin_desktop_page.h"
 
-#include "lib/desktop/editor_registry.h"
+#include "lib/desktop/desktop_filter_device.h"
 #include "lib/generated/l10n.h"
 
 namespace {
