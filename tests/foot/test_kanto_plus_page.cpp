@@ -7,7 +7,9 @@
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_editors.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/generated/l10n.h"
 #include "tests/support/page_rig.h"
+#include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/stuck_fifo.h"
 
@@ -98,6 +100,29 @@ private:
     }
 
 private slots:
+    void initTestCase() { preparePageLook(QStringLiteral(VELORAN_SOURCE_DIR)); }
+
+    // Two and three advanced custom codes fit the mode settings: no scroll range over empty space below them (the
+    // wrapping code rows once counted at their narrowest), and an added code moves nothing above it.
+    void advancedCustomSettingsDoNotScrollOverNothing()
+    {
+        Bytes image = plusImage();
+        image[KtpLayout::kMode] = 3;
+        FootRig rig(kPort, QStringLiteral("KantoPlus_12"), image);
+        Page *page = openPage(rig);
+        settle(30);
+        maybeRender(page, QStringLiteral("kanto-plus-advanced"));
+        QWidget *editor = page->advEditor();
+        QVERIFY(editor && editor->isVisible());
+        const QPoint at = editor->mapTo(page, QPoint());
+        QCOMPARE(scrollRange(editor), 0);
+        QTest::mouseClick(page->advEditor()->addButton(), Qt::LeftButton);
+        settle(30);
+        maybeRender(page, QStringLiteral("kanto-plus-advanced-added"));
+        QCOMPARE(editor->mapTo(page, QPoint()), at);
+        QCOMPARE(scrollRange(editor), 0);
+    }
+
     void loadReadsTheImageIn24Requests()
     {
         FootRig rig(kPort, QStringLiteral("KantoPlus_10"), plusImage());

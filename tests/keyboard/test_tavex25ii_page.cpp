@@ -138,6 +138,8 @@ private slots:
                  QStringLiteral("Tavex25IIDesktopPage"));
         QVERIFY(editorRowFor(DesktopFilterDevice{QStringLiteral("tavex25ii"), {}})->make);
         maybeRender(page, QStringLiteral("tavex25ii-knob"));
+        // Every label of the page shows in full (the lower panels' switches once lost theirs).
+        QCOMPARE(elidedRowLabels(page), QStringList());
     }
 
     void failedReadShowsThePageText() { checkFailedLoad<Rig>(5, 2); }

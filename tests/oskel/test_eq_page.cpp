@@ -145,6 +145,7 @@ private slots:
     void resetEqWritesTheWholeBlock()
     {
         EqPageRig rig;
+        QSignalSpy toasts(rig.page, &kit::EditorPage::toastShown);
         QTest::mouseClick(findIn<QPushButton>(rig.editor(), QStringLiteral("Reset EQ")), Qt::LeftButton);
         const Bytes block{0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0x33,
                           0x64, 0x00, 0x90, 0x01, 0xE8, 0x03, 0xD0, 0x07, 0xA0, 0x0F, 0x50, 0x00,
@@ -154,6 +155,9 @@ private slots:
         // EQ on stays.
         QCOMPARE(rig.memory(5, 18, 1), Bytes{1});
         QCOMPARE(findIn<kit::NumberField>(rig.editor(), QStringLiteral("HS Hz"))->box()->text(), QStringLiteral("12000"));
+        // Nothing is asked first, so the reset is told afterwards.
+        QTRY_COMPARE(toasts.count(), 1);
+        QCOMPARE(toasts.front().front().toString(), QStringLiteral("EQ reset"));
     }
 
     void eqSwitchRefreshesThePatch()

@@ -481,6 +481,8 @@ private slots:
         slot->pick(6);
         QCOMPARE(name->text(), QStringLiteral("Amp7"));
         maybeRender(page, QStringLiteral("oskel-save-dialog"));
+        // The name field stands as high as the drop-down above it.
+        QCOMPARE(name->height(), slot->height());
         // Blanks only: Save does nothing.
         name->setText(QStringLiteral("   "));
         auto *save = rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton"));

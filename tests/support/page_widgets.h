@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
@@ -52,4 +55,25 @@ inline void preparePageLook(const QString &sourceDir)
         theme::apply(*qApp);
         AssetLoader::setRoot(sourceDir);
     }
+}
+
+// The full texts of the visible row labels under root that show an ellipsis instead.
+inline QStringList elidedRowLabels(QWidget *root)
+{
+    QStringList out;
+    for (QLabel *l : root->findChildren<QLabel *>(QStringLiteral("rowLabel"))) {
+        if (l->isVisibleTo(root) && l->text() != l->toolTip())
+            out << l->toolTip();
+    }
+    return out;
+}
+
+// How far the scroll area holding body scrolls up and down (0: everything shows).
+inline int scrollRange(QWidget *body)
+{
+    for (QWidget *w = body; w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(w))
+            return area->verticalScrollBar()->maximum();
+    }
+    return -1;
 }

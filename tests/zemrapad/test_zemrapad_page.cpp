@@ -150,6 +150,9 @@ private slots:
         QCOMPARE(page->devicePanel()->size(), QSize(768, 499));
         QVERIFY(rig.writes().empty());
         maybeRender(page, QStringLiteral("zemrapad-load"));
+        // The Glob panel shows its four rows whole, without scrolling, and every label in full.
+        QCOMPARE(elidedRowLabels(editor(page, "globalPanel")), QStringList());
+        QCOMPARE(scrollRange(editor(page, "globalPanel")), 0);
     }
 
     void handlesItsEditionsAndShowsTheirPictures()

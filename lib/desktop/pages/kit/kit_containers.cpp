@@ -122,8 +122,14 @@ int PageStack::heightForWidth(int width) const
 
 QSize PageStack::minimumSizeHint() const
 {
-    // Inside a scroll area the page keeps its preferred height and scrolls, rather than being squeezed.
-    return sizeHint();
+    // Inside a scroll area the page keeps its preferred height and scrolls, rather than being squeezed. A page
+    // whose height follows its width (wrapping rows) needs only that height: its plain size hint stacks every
+    // wrapping row as if at its narrowest and would scroll over empty space.
+    const QSize hint = sizeHint();
+    QWidget *page = currentWidget();
+    if (page && page->hasHeightForWidth() && width() > 0)
+        return {hint.width(), heightForWidth(width())};
+    return hint;
 }
 
 // ---- MinHeightGate

@@ -36,18 +36,18 @@ QPushButton#tab { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%
 QPushButton#tab[selected="true"] { background: %TINT%; color: %ACCENT%; border: 2px solid %ACCENT%; font-weight: bold; }
 QPushButton#tile:focus, QPushButton#tab:focus { border-color: %ACCENT%; outline: none; }
 QPushButton#tile[selected="true"]:focus, QPushButton#tab[selected="true"]:focus { border-color: %TEXT%; }
-QPushButton#button { background: transparent; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 6px 12px; }
-QPushButton#button:hover { border-color: %HOVER%; }
+QPushButton#button, QPushButton[look="outlined"] { background: transparent; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 6px 12px; }
+QPushButton#button:hover, QPushButton[look="outlined"]:hover { border-color: %HOVER%; }
 QPushButton#button[look="danger"], QPushButton[look="danger"] { color: %ERROR%; }
-QPushButton#button[look="accent"] { color: %ACCENT%; border-color: %ACCENT%; }
-QPushButton#button:focus { border-color: %ACCENT%; outline: none; }
-QPushButton#button[look="accent"]:focus { border-color: %TEXT%; }
+QPushButton#button[look="accent"], QPushButton[look="accent"] { color: %ACCENT%; border-color: %ACCENT%; }
+QPushButton#button:focus, QPushButton[look="outlined"]:focus { border-color: %ACCENT%; outline: none; }
+QPushButton#button[look="accent"]:focus, QPushButton[look="accent"]:focus { border-color: %TEXT%; }
 QPushButton#saveButton { color: %ACCENT%; border-color: %ACCENT%; }
 QPushButton#saveButton:focus { border-color: %TEXT%; }
 QPushButton#factoryResetButton { color: %ERROR%; }
 QPushButton#saveButton:disabled, QPushButton#factoryResetButton:disabled { color: %DISABLED%; border-color: %HIGH%; }
-QPushButton#button:disabled, QPushButton#button[look="danger"]:disabled, QPushButton[look="danger"]:disabled,
-QPushButton#button[look="accent"]:disabled { color: %DISABLED%; border-color: %HIGH%; }
+QPushButton#button:disabled, QPushButton[look="outlined"]:disabled, QPushButton#button[look="danger"]:disabled, QPushButton[look="danger"]:disabled,
+QPushButton#button[look="accent"]:disabled, QPushButton[look="accent"]:disabled { color: %DISABLED%; border-color: %HIGH%; }
 QFrame#box QLabel#badge, QLabel#badge { background: %OUTLINE%; border-radius: 6px; color: %TEXT%; }
 QPlainTextEdit, QLineEdit { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 2px 4px; }
 QPlainTextEdit:focus, QLineEdit:focus { border-color: %ACCENT%; }

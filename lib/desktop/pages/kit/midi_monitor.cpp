@@ -71,7 +71,7 @@ MidiMonitor::MidiMonitor(Options options, QWidget *parent)
     header->addWidget(title, 1);
     m_clear = button(m_options.clearText, QStringLiteral("outlined"), this);
     m_clear->setObjectName(QStringLiteral("monitorClear"));
-    m_clear->setFixedSize(m_options.clearWidth, 30);
+    m_clear->setFixedSize(m_options.clearWidth, m_options.clearHeight);
     header->addWidget(m_clear);
     layout->addLayout(header);
 

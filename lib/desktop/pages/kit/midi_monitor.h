@@ -48,6 +48,7 @@ public:
         QString emptyText; // empty: an empty box
         midimonitor::HideSysex hide;
         int clearWidth = 140;
+        int clearHeight = 30;
         int boxHeight = 0;    // 0: the rest of the column
         int headerGap = 8;    // between the title row and the box
         QColor background{};  // invalid: the theme's monitor colour

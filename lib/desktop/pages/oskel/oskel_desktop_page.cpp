@@ -477,7 +477,8 @@ void OskelDesktopPage::rebuildEq()
         m_eqEditor = new OskelEqEditor(
             m_entry,
             {[this](std::uint32_t address, Bytes bytes) { return _writeUsr(address, std::move(bytes)); },
-             [this](OskelRefresh code) { _refresh(code); }, [this] { rebuild(); }},
+             [this](OskelRefresh code) { _refresh(code); }, [this] { rebuild(); },
+             [this](const QString &text) { _toast(text); }},
             m_eqHolder);
         m_eqHolder->layout()->addWidget(m_eqEditor);
         m_eqPreset = m_current;

@@ -237,10 +237,13 @@ QCoro::Task<void> OskelEqEditor::_resetEq()
     eq.hsFreq.data = 12000;
     eq.hsGain.data = 0;
     eq.lpFreq.data = 18000;
-    co_await _sendBytes(std::uint32_t(eq.enables.front().addr), eq.bytes(), OskelRefresh::EqBand);
+    const bool written = co_await _sendBytes(std::uint32_t(eq.enables.front().addr), eq.bytes(), OskelRefresh::EqBand);
     if (!self)
         co_return;
     rebuild();
     if (m_link.changed)
         m_link.changed();
+    // The reset asks nothing first: say what happened (a failed write has said so already).
+    if (written && m_link.notice)
+        m_link.notice(QStringLiteral("EQ reset"));
 }

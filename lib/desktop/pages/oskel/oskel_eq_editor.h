@@ -29,6 +29,8 @@ struct OskelEqLink {
     std::function<void(OskelRefresh code)> refresh;
     // The page shows the change (EQ switched, EQ reset).
     std::function<void()> changed;
+    // A short message to the user (the EQ was reset).
+    std::function<void(const QString &)> notice;
 };
 
 // The "EQUALISER" panel: the EQ switch, Reset EQ, the response canvas with its knobs and the band grid. Edits

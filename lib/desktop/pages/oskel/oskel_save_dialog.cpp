@@ -14,6 +14,7 @@
 #include <memory>
 
 namespace {
+constexpr int kFieldHeight = 32; // a drop-down in its labelled row
 constexpr int kNameLength = 16;
 constexpr int kDialogWidth = 360;
 } // namespace
@@ -46,6 +47,8 @@ QCoro::Task<std::optional<OskelSaveChoice>> askSavePreset(QWidget *context,
     auto *name = new QLineEdit(_stripPrefix(labels[std::size_t(choice->slot)]).left(kNameLength), body);
     name->setObjectName(QStringLiteral("effectName"));
     name->setMaxLength(kNameLength);
+    // As high as the drop-down above it.
+    name->setFixedHeight(kFieldHeight);
     name->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), name));
     column->addWidget(name);
     QObject::connect(slotRow->dropdown(), &kit::Dropdown::picked, name, [choice, name, labels](int picked) {

@@ -126,8 +126,10 @@ protected:
         monitor.title = QStringLiteral("Midi Code");
         monitor.clearText = m_look.texts.clear;
         monitor.clearWidth = 120;
+        // The 30-unit header holds the button and a little air, so the box below leaves its border in view.
+        monitor.clearHeight = 28;
         monitor.boxHeight = kMonitorBox;
-        monitor.headerGap = 0;
+        monitor.headerGap = 2;
         monitor.background = Qt::black;
         this->m_monitor = new kit::MidiMonitor(monitor);
         right->addWidget(this->m_monitor);

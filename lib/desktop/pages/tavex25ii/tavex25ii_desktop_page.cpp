@@ -40,6 +40,9 @@ constexpr int kPictureArea = 820;
 constexpr int kRowHeight = 70;
 constexpr int kDetailHeight = 224;
 constexpr int kLabelGap = 6;
+constexpr int kReserve = 62;       // what a row label leaves its control
+constexpr int kSwitchReserve = 46; // a switch needs less than a field
+constexpr int kCurveWidth = 56;
 
 const QStringList &padTypes()
 {
@@ -62,8 +65,8 @@ Tavex25IIDesktopPage::Tavex25IIDesktopPage(MidiDeviceInfo device, DesktopFilterD
                          parent)
 {
     setObjectName(QStringLiteral("tavex25iiPage"));
-    // Labels as wide as their text, the control keeping at least 62 pixels.
-    m_rows.setElidedLabels(62, kLabelGap);
+    // Labels as wide as their text, the control keeping at least kReserve pixels.
+    m_rows.setElidedLabels(kReserve, kLabelGap);
     m_rows.setHintOnlyWhenGiven(true);
     // The device's value as it is, out of bounds or not, until an edit clamps it.
     m_rows.setShowsStored(true);
@@ -302,17 +305,36 @@ QWidget *Tavex25IIDesktopPage::buildKeybed()
 QWidget *Tavex25IIDesktopPage::buildUtility()
 {
     const kit::Options curves = kit::numberOptions(1, 4);
+    // A curve is one digit: its drop-down stays narrow, leaving the row's room to the switch's long label and
+    // the port's choice.
+    const auto narrow = [](QWidget *row) {
+        if (auto *choice = row->findChild<kit::Dropdown *>())
+            choice->setMaximumWidth(kCurveWidth);
+        row->setMaximumWidth(row->sizeHint().width());
+        return row;
+    };
     return panel(QStringLiteral("Utility"),
-                 {dropdown(QStringLiteral("PadCurve"), curves, [this] { return clampShown(m_glob.padCurve.data, 1, 4); },
-                           [this](int v) { setGlob(m_glob.padCurve, v); }),
-                  dropdown(QStringLiteral("KeyCurve"), curves, [this] { return clampShown(m_glob.keyCurve.data, 1, 4); },
-                           [this](int v) { setGlob(m_glob.keyCurve, v); }),
+                 {narrow(dropdown(QStringLiteral("PadCurve"), curves,
+                                  [this] { return clampShown(m_glob.padCurve.data, 1, 4); },
+                                  [this](int v) { setGlob(m_glob.padCurve, v); })),
+                  narrow(dropdown(QStringLiteral("KeyCurve"), curves,
+                                  [this] { return clampShown(m_glob.keyCurve.data, 1, 4); },
+                                  [this](int v) { setGlob(m_glob.keyCurve, v); })),
                   number(QStringLiteral("PitchStep"), 0, 255, [this] { return m_glob.pitchStep.data; },
                          [this](std::int64_t v) { setGlob(m_glob.pitchStep, v); }),
-                  globToggle(QStringLiteral("PadAftertouch"), m_glob.aftertouch),
+                  switchRow(QStringLiteral("PadAftertouch"), m_glob.aftertouch),
                   dropdown(QStringLiteral("Port"), kit::listOptions({QStringLiteral("Pedal"), QStringLiteral("Midi Out")}),
                            [this] { return clampShown(m_glob.port.data, 0, 1); },
                            [this](int v) { setGlob(m_glob.port, v); })});
+}
+
+QWidget *Tavex25IIDesktopPage::switchRow(const QString &label, AddrUnsigned8Data &cell)
+{
+    // The label may take the room a field would need: the lower panels' long switch labels stay whole.
+    m_rows.setElidedLabels(kSwitchReserve, kLabelGap);
+    QWidget *row = globToggle(label, cell);
+    m_rows.setElidedLabels(kReserve, kLabelGap);
+    return row;
 }
 
 QWidget *Tavex25IIDesktopPage::buildShift()
@@ -343,8 +365,8 @@ QWidget *Tavex25IIDesktopPage::buildArp()
                   [this, &arp](int v) { setGlob(arp.octave, v); }),
          number(QStringLiteral("Swing"), 50, 75, [&arp] { return arp.swing.data; },
                 [this, &arp](std::int64_t v) { setGlob(arp.swing, v); }),
-         globToggle(QStringLiteral("Latch"), arp.latch),
-         globToggle(QStringLiteral("Sync"), arp.sync),
+         switchRow(QStringLiteral("Latch"), arp.latch),
+         switchRow(QStringLiteral("Sync"), arp.sync),
          dropdown(QStringLiteral("Time"), kit::listOptions(arpTimes()), [&arp] { return clampShown(arp.time.data, 0, 7); }, [this, &arp](int v) { setGlob(arp.time, v); }),
          number(QStringLiteral("Tempo"), 30, 300, [&arp] { return arp.tempo.data; },
                 [this, &arp](std::int64_t v) { setGlob(arp.tempo, v); })});

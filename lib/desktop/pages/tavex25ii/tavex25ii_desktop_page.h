@@ -57,6 +57,8 @@ private:
     QWidget *buildPresets();
     QWidget *buildKeybed();
     QWidget *buildUtility();
+    // A switch on a global cell whose label may take more of its share than a field's.
+    QWidget *switchRow(const QString &label, AddrUnsigned8Data &cell);
     QWidget *buildShift();
     QWidget *buildArp();
     QWidget *buildDetailBody();

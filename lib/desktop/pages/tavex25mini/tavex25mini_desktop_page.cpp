@@ -32,6 +32,7 @@ constexpr int kBoxMargin = 20;
 constexpr int kColumnWidth = 300;
 constexpr int kRowGap = 10;
 constexpr int kTabTopSpace = 20;
+constexpr int kMonitorGap = 8;
 constexpr std::uint8_t kGlob = Tavex25MiniGlobData::kRegion;
 constexpr std::uint8_t kUsr = Tavex25MiniUsrData::kRegion;
 
@@ -263,7 +264,9 @@ QWidget *Tavex25MiniDesktopPage::buildTop()
                                       QStringLiteral("Waiting for MIDI…"), {}, 120},
                                      top);
     registerAction(m_monitor->clearButton());
-    row->addWidget(m_monitor, 1);
+    // Clear of the editor box's top border below it.
+    m_monitor->setFixedHeight(kTopBand - kMonitorGap);
+    row->addWidget(m_monitor, 1, Qt::AlignTop);
     return top;
 }
 

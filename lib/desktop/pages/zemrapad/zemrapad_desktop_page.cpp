@@ -30,6 +30,11 @@ constexpr int kGap = 12;
 constexpr int kHeader = 42; // the monitor's title row and the gap under it
 constexpr int kButtonPanel = 200;
 constexpr int kRowGap = 8;
+constexpr int kPanelTitle = 22;
+constexpr int kReserve = 70; // what a row label leaves its control
+constexpr int kGlobReserve = 52;
+constexpr int kLabelGap = 6;
+constexpr int kGlobRowGap = 4; // rows 2 to 4 of the Glob panel fill the lower band's height without scrolling
 
 const QStringList &buttonModes()
 {
@@ -70,7 +75,7 @@ ZemraPadDesktopPage::ZemraPadDesktopPage(MidiDeviceInfo device, DesktopFilterDev
                          parent)
 {
     setObjectName(QStringLiteral("zemraPadPage"));
-    m_rows.setElidedLabels(70, 6);
+    m_rows.setElidedLabels(kReserve, kLabelGap);
     m_rows.setHintOnlyWhenGiven(true);
     m_followDevicePreset = true;
     start();
@@ -248,7 +253,7 @@ QWidget *ZemraPadDesktopPage::panel(const QString &name, std::function<QString()
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("darkBox"));
     auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(10, 4, 10, 6);
+    layout->setContentsMargins(10, 4, 10, 4);
     layout->setSpacing(4);
     auto *heading = new QLabel(box);
     heading->setObjectName(QStringLiteral("panelTitle"));
@@ -256,6 +261,8 @@ QWidget *ZemraPadDesktopPage::panel(const QString &name, std::function<QString()
     font.setPointSize(12);
     font.setWeight(QFont::DemiBold);
     heading->setFont(font);
+    // A fixed title height: a CJK font's taller line would take the Glob panel's last row.
+    heading->setFixedHeight(kPanelTitle);
     layout->addWidget(heading);
     m_rows.target()->push_back([heading, title = std::move(title)] { heading->setText(title()); });
     auto *body = new QWidget;
@@ -348,13 +355,19 @@ QWidget *ZemraPadDesktopPage::buildGlobal()
                                              s.zemra_pad_desktop_import(), s.zemra_pad_desktop_reset()}))
             topRow->addWidget(b, 2);
         top->setFixedHeight(30);
+        rows->setSpacing(kGlobRowGap);
         rows->addWidget(top);
+        rows->addSpacing(kRowGap - kGlobRowGap);
+
+        // Labels may take more of the row here: three controls share the narrow panel, and a switch or a
+        // short number needs less room than the reserve of the other panels.
+        m_rows.setElidedLabels(kGlobReserve, kLabelGap);
 
         const auto three = [](QWidget *a, QWidget *b, QWidget *c) {
             auto *holder = new QWidget;
             auto *row = new QHBoxLayout(holder);
             row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(12);
+            row->setSpacing(8);
             for (QWidget *w : {a, b, c})
                 row->addWidget(w, 1);
             return holder;
@@ -390,6 +403,7 @@ QWidget *ZemraPadDesktopPage::buildGlobal()
                                                       _writeCell(ZemraPadGlobData::kRegion, m_glob.transpose);
                                               }),
                               globToggle(QStringLiteral("Latch"), m_glob.latch)));
+        m_rows.setElidedLabels(kReserve, kLabelGap);
     });
 }
 
