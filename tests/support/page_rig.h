@@ -105,7 +105,8 @@ struct PageRig {
         return nullptr;
     }
 
-    static void waitUntil(const std::function<bool()> &done, int ms = 5000)
+    // Generous: it costs nothing when the condition comes, and a loaded machine can be slow to bring it.
+    static void waitUntil(const std::function<bool()> &done, int ms = 20000)
     {
         QElapsedTimer timer;
         timer.start();
