@@ -538,25 +538,27 @@ private slots:
     {
         QTest::addColumn<int>("imageSize"); // -1: no asset
         QTest::addColumn<int>("refuse");    // the region whose write is refused, 0: none
-        QTest::addColumn<bool>("failReadBack");
+        QTest::addColumn<QString>("readBack"); // how the region-5 read-back fails, empty: it does not
         QTest::addColumn<QString>("message");
         QTest::addColumn<Sizes>("writes");
         using W = Sizes;
-        QTest::newRow("missing") << -1 << 0 << false << "Missing asset: assets/bin/TVXMF.bin" << W{};
-        QTest::newRow("short") << 108 << 0 << false << "Factory data invalid (108 bytes)" << W{};
-        QTest::newRow("good") << 200 << 0 << false << "Factory restored. Click Save to make it persistent."
+        QTest::newRow("missing") << -1 << 0 << QString() << "Missing asset: assets/bin/TVXMF.bin" << W{};
+        QTest::newRow("short") << 108 << 0 << QString() << "Factory data invalid (108 bytes)" << W{};
+        QTest::newRow("good") << 200 << 0 << QString() << "Factory restored. Click Save to make it persistent."
                               << W{{4, 16}, {5, 93}};
-        QTest::newRow("global refused") << 109 << 4 << false << "Factory reset failed" << W{{4, 16}};
-        QTest::newRow("record refused") << 109 << 5 << false << "Factory reset failed" << W{{4, 16}, {5, 93}};
-        QTest::newRow("read-back fails") << 109 << 0 << true
-                                         << "Factory restored, but reading it back failed: the values shown may be stale."
-                                         << W{{4, 16}, {5, 93}};
+        QTest::newRow("global refused") << 109 << 4 << QString() << "Factory reset failed" << W{{4, 16}};
+        QTest::newRow("record refused") << 109 << 5 << QString() << "Factory reset failed" << W{{4, 16}, {5, 93}};
+        for (const char *readBack : {"refused", "malformed"})
+            QTest::addRow("read-back %s", readBack)
+                << 109 << 0 << QString::fromLatin1(readBack)
+                << "Factory restored, but reading it back failed: the values shown may be stale." << W{{4, 16}, {5, 93}};
     }
     void factoryReset()
     {
         QFETCH(int, imageSize);
         QFETCH(int, refuse);
-        QFETCH(bool, failReadBack);
+        QFETCH(QString, readBack);
+        const bool failReadBack = !readBack.isEmpty();
         QFETCH(QString, message);
         QFETCH(Sizes, writes);
         TestAssetRoot assets;
@@ -579,8 +581,10 @@ private slots:
         ToastLog toasts(page);
         if (refuse)
             rig.dev->failRequest(SysexCodec::kWrite, std::uint8_t(refuse));
-        if (failReadBack)
+        if (readBack == QLatin1String("refused"))
             rig.dev->failRequest(SysexCodec::kRead, 5);
+        else if (readBack == QLatin1String("malformed"))
+            rig.dev->cutRead(5);
         rig.dev->clearRequests();
         rig.dev->faults.delayMs = 5;
         const int generation = page->writeGeneration();

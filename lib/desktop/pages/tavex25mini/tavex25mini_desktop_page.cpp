@@ -3,6 +3,7 @@
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/desktop_filter_device.h"
+#include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
 #include "lib/desktop/pages/kit/kit_tabs.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
@@ -114,10 +115,10 @@ void Tavex25MiniDesktopPage::_afterLoad()
 QCoro::Task<bool> Tavex25MiniDesktopPage::readBack()
 {
     QPointer<Tavex25MiniDesktopPage> self(this);
-    const auto global = co_await _conn().flashRead(Tavex25MiniGlobData::kRegion, 0, kGlobSize);
+    const auto global = co_await kit::readOrNothing(_conn(), Tavex25MiniGlobData::kRegion, 0, kGlobSize);
     if (!stillOpen(self))
         co_return false;
-    const auto user = co_await _conn().flashRead(Tavex25MiniUsrData::kRegion, 0, kUsrSize);
+    const auto user = co_await kit::readOrNothing(_conn(), Tavex25MiniUsrData::kRegion, 0, kUsrSize);
     if (!stillOpen(self))
         co_return false;
     const bool globalRead = global && global->size() >= std::size_t(kGlobSize);
