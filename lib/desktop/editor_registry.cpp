@@ -6,15 +6,15 @@
 // ---- editor page includes ----
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
-#include "lib/desktop/pages/lumopadmin/lumopadmin_desktop_page.h"
+#include "lib/desktop/pages/lumo_pad_min/lumopadmin_desktop_page.h"
 #include "lib/desktop/pages/oskel/oskel_desktop_page.h"
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 #include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
 #include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
 #include "lib/desktop/pages/tavex25mini/tavex25mini_desktop_page.h"
-#include "lib/desktop/pages/zemramixer/zemra_mixer_desktop_page.h"
-#include "lib/desktop/pages/zemrapad/zemrapad_desktop_page.h"
-#include "lib/desktop/pages/zemrapadmin/zemrapadmin_desktop_page.h"
+#include "lib/desktop/pages/zemra_mixer/zemra_mixer_desktop_page.h"
+#include "lib/desktop/pages/zemra_pad/zemrapad_desktop_page.h"
+#include "lib/desktop/pages/zemra_pad_min/zemrapadmin_desktop_page.h"
 // ---- end of editor page includes ----
 
 namespace {

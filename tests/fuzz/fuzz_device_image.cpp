@@ -3,7 +3,7 @@
 // and the encoding round trip.
 #include "lib/core/devices/kanto/kanto_data.h"
 #include "lib/core/devices/kanto_plus/kanto_plus_data.h"
-#include "lib/core/devices/lumopadmin/lumopadmin_data.h"
+#include "lib/core/devices/lumo_pad_min/lumopadmin_data.h"
 #include "lib/core/devices/oskel/oskel_entry.h"
 #include "lib/core/devices/tavex25/tavex25_data.h"
 #include "lib/core/devices/tavex25ii/tavex25ii_data.h"
@@ -12,9 +12,9 @@
 #include "lib/core/devices/tavex37/tavex37_pattern_midi.h"
 #include "lib/core/devices/tavex37/tavex37_seq_blocks.h"
 #include "lib/core/devices/tavex37/tavex37_step_edits.h"
-#include "lib/core/devices/zemramixer/zemra_mixer_data.h"
-#include "lib/core/devices/zemrapad/zemrapad_data.h"
-#include "lib/core/devices/zemrapadmin/zemrapadmin_data.h"
+#include "lib/core/devices/zemra_mixer/zemra_mixer_data.h"
+#include "lib/core/devices/zemra_pad/zemrapad_data.h"
+#include "lib/core/devices/zemra_pad_min/zemrapadmin_data.h"
 #include "lib/core/midi/smf.h"
 #include "tests/fuzz/fuzz_check.h"
 

@@ -2,14 +2,14 @@
 // of a keyboard, pad or mixer page, an Oskel preset or equaliser file. Any bytes at all; the importers take a
 // file of their exact (or least) size, so the second byte can fit the rest to it.
 #include "lib/core/devices/kanto_plus/kanto_plus_data.h"
-#include "lib/core/devices/lumopadmin/lumopadmin_data.h"
+#include "lib/core/devices/lumo_pad_min/lumopadmin_data.h"
 #include "lib/core/devices/oskel/oskel_entry.h"
 #include "lib/core/devices/tavex25/tavex25_data.h"
 #include "lib/core/devices/tavex25ii/tavex25ii_data.h"
 #include "lib/core/devices/tavex37/tavex37_data.h"
-#include "lib/core/devices/zemramixer/zemra_mixer_data.h"
-#include "lib/core/devices/zemrapad/zemrapad_data.h"
-#include "lib/core/devices/zemrapadmin/zemrapadmin_data.h"
+#include "lib/core/devices/zemra_mixer/zemra_mixer_data.h"
+#include "lib/core/devices/zemra_pad/zemrapad_data.h"
+#include "lib/core/devices/zemra_pad_min/zemrapadmin_data.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <memory>

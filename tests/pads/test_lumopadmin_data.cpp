@@ -1,4 +1,4 @@
-#include "lib/core/devices/lumopadmin/lumopadmin_data.h"
+#include "lib/core/devices/lumo_pad_min/lumopadmin_data.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "lib/core/devices/lumopadmin/lumopadmin_data.h"
+#include "lib/core/devices/lumo_pad_min/lumopadmin_data.h"
 #include "lib/desktop/editor_registry.h"
-#include "lib/desktop/pages/lumopadmin/lumopadmin_desktop_page.h"
+#include "lib/desktop/pages/lumo_pad_min/lumopadmin_desktop_page.h"
 #include "tests/pads/pocket_rig.h"
 
 using Page = LumoPadMinDesktopPage;

@@ -1,6 +1,6 @@
-#include "lib/core/devices/zemrapadmin/zemrapadmin_data.h"
+#include "lib/core/devices/zemra_pad_min/zemrapadmin_data.h"
 #include "lib/desktop/editor_registry.h"
-#include "lib/desktop/pages/zemrapadmin/zemrapadmin_desktop_page.h"
+#include "lib/desktop/pages/zemra_pad_min/zemrapadmin_desktop_page.h"
 #include "tests/pads/pocket_rig.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/test_asset_root.h"

@@ -1,5 +1,5 @@
-#include "lib/core/devices/zemramixer/zemra_mixer_data.h"
-#include "lib/core/devices/zemramixer/zemra_mixer_panel_spots.h"
+#include "lib/core/devices/zemra_mixer/zemra_mixer_data.h"
+#include "lib/core/devices/zemra_mixer/zemra_mixer_panel_spots.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "lib/core/devices/zemrapad/zemrapad_data.h"
+#include "lib/core/devices/zemra_pad/zemrapad_data.h"
 #include "lib/core/platform/asset_loader.h"
-#include "lib/desktop/pages/zemrapad/zemrapad_desktop_page.h"
+#include "lib/desktop/pages/zemra_pad/zemrapad_desktop_page.h"
 #include "lib/generated/l10n.h"
 #include "tests/support/open_timing.h"
 #include "tests/support/page_rig.h"

@@ -1,5 +1,5 @@
-#include "lib/core/devices/zemrapad/zemrapad_data.h"
-#include "lib/core/devices/zemrapad/zemrapad_panel_spots.h"
+#include "lib/core/devices/zemra_pad/zemrapad_data.h"
+#include "lib/core/devices/zemra_pad/zemrapad_panel_spots.h"
 #include "lib/desktop/theme.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
 
-#include "lib/desktop/pages/foot/foot_panels.h"
-#include "lib/desktop/pages/foot/kanto_bank_editor.h"
-#include "lib/desktop/pages/foot/kanto_slot_card.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_panels.h"
+#include "lib/desktop/pages/families/foot_controllers/kanto_bank_editor.h"
+#include "lib/desktop/pages/families/foot_controllers/kanto_slot_card.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/theme.h"
 
@@ -59,7 +59,7 @@ kit::Options keyboardKeyOptions()
 } // namespace
 
 KantoDesktopPage::KantoDesktopPage(const MidiDeviceInfo &device, const DesktopFilterDevice &entry, QWidget *parent)
-    : FootPage(device, entry, editorPlan(), parent)
+    : FootControllerPage(device, entry, editorPlan(), parent)
 {
     start();
 }

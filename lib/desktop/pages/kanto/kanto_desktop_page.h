@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/kanto/kanto_data.h"
-#include "lib/desktop/pages/foot/foot_page.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_controller_page.h"
 
 #include <array>
 
@@ -16,7 +16,7 @@ namespace foot {
 
 // The Kanto foot controller's editor: one of twelve modes, and the settings of the three modes that have
 // any, for the foot switches A to D and the external pedal.
-class KantoDesktopPage : public FootPage
+class KantoDesktopPage : public FootControllerPage
 {
     Q_OBJECT
 

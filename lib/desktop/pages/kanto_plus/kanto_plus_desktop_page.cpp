@@ -4,9 +4,9 @@
 #include "lib/core/platform/file_chooser.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/navigation.h"
-#include "lib/desktop/pages/foot/foot_panels.h"
-#include "lib/desktop/pages/foot/kanto_bank_editor.h"
-#include "lib/desktop/pages/foot/kanto_slot_card.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_panels.h"
+#include "lib/desktop/pages/families/foot_controllers/kanto_bank_editor.h"
+#include "lib/desktop/pages/families/foot_controllers/kanto_slot_card.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_editors.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/platform_services.h"
@@ -79,7 +79,7 @@ int clamped(std::int64_t value, int last)
 
 KantoPlusDesktopPage::KantoPlusDesktopPage(const MidiDeviceInfo &device, const DesktopFilterDevice &entry,
                                            QWidget *parent)
-    : FootPage(device, entry, editorPlan(), parent)
+    : FootControllerPage(device, entry, editorPlan(), parent)
 {
     m_menu = makeMenuButton(QStringLiteral("Preset file"), this);
     m_menu->menu()->addAction(QStringLiteral("Import .ktp…"), this, [this] { _import(); });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/kanto_plus/kanto_plus_data.h"
-#include "lib/desktop/pages/foot/foot_page.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_controller_page.h"
 
 #include <array>
 #include <memory>
@@ -24,7 +24,7 @@ class ComboKeyEditor;
 
 // The KantoPlus foot controller's editor: thirteen modes with their settings, the pedal codes, and the
 // `.ktp` preset file.
-class KantoPlusDesktopPage : public FootPage
+class KantoPlusDesktopPage : public FootControllerPage
 {
     Q_OBJECT
 

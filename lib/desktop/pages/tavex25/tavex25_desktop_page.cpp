@@ -66,7 +66,7 @@ kit::EditorPlan Tavex25DesktopPage::editorPlan()
 }
 
 Tavex25DesktopPage::Tavex25DesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : PresetKeyboardPage(std::move(device), std::move(entry), kWindowSize,
+    : PresetBlockPage(std::move(device), std::move(entry), kWindowSize,
                          {QStringLiteral("tavex25-preset"), QStringLiteral("qzc"), QStringLiteral("assets/bin/TVXF.bin")},
                          parent)
 {

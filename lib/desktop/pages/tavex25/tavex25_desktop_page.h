@@ -2,7 +2,7 @@
 
 #include "lib/core/devices/tavex25/tavex25_data.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
-#include "lib/desktop/pages/kit/preset_keyboard_page.h"
+#include "lib/desktop/pages/families/preset_blocks/preset_block_page.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@ class Tavex25DevicePanel;
 
 // The Tavex25 keyboard's editor: the global block of region 4 (polled) and the eight preset records of
 // region 5, the device picture, the MIDI monitor and the editors of the shown preset.
-class Tavex25DesktopPage : public kit::PresetKeyboardPage<Tavex25GlobData, Tavex25UsrListData>
+class Tavex25DesktopPage : public blocks::PresetBlockPage<Tavex25GlobData, Tavex25UsrListData>
 {
     Q_OBJECT
 

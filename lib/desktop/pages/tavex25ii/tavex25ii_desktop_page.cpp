@@ -60,7 +60,7 @@ kit::EditorPlan Tavex25IIDesktopPage::editorPlan()
 }
 
 Tavex25IIDesktopPage::Tavex25IIDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : PresetKeyboardPage(std::move(device), std::move(entry), kWindowSize,
+    : PresetBlockPage(std::move(device), std::move(entry), kWindowSize,
                          {QStringLiteral("tavex25ii-preset"), QStringLiteral("qzcII"), QStringLiteral("assets/bin/TVX2F.bin")},
                          parent)
 {

@@ -2,7 +2,7 @@
 
 #include "lib/core/devices/tavex25ii/tavex25ii_data.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
-#include "lib/desktop/pages/kit/preset_keyboard_page.h"
+#include "lib/desktop/pages/families/preset_blocks/preset_block_page.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ class Tavex25IIDevicePanel;
 // The Tavex25II keyboard's editor: the global block of region 4 (polled) and the eight preset records of
 // region 5 on one canvas: the device picture, the monitor, the detail panel of what the picture selected
 // and the rows of the preset, keybed, global, scale/chord and arpeggiator settings.
-class Tavex25IIDesktopPage : public kit::PresetKeyboardPage<Tavex25IIGlobData, Tavex25IIUsrListData>
+class Tavex25IIDesktopPage : public blocks::PresetBlockPage<Tavex25IIGlobData, Tavex25IIUsrListData>
 {
     Q_OBJECT
 

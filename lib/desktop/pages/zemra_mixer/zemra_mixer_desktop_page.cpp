@@ -1,13 +1,13 @@
-#include "lib/desktop/pages/zemramixer/zemra_mixer_desktop_page.h"
+#include "lib/desktop/pages/zemra_mixer/zemra_mixer_desktop_page.h"
 
-#include "lib/core/devices/zemramixer/zemra_mixer_panel_spots.h"
+#include "lib/core/devices/zemra_mixer/zemra_mixer_panel_spots.h"
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/kit_containers.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
-#include "lib/desktop/pages/zemramixer/zemra_mixer_device_panel.h"
+#include "lib/desktop/pages/zemra_mixer/zemra_mixer_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
 
@@ -41,7 +41,7 @@ const QStringList &ZemraMixerDesktopPage::modeNames()
 
 kit::EditorPlan ZemraMixerDesktopPage::editorPlan()
 {
-    kit::EditorPlan plan = PresetKeyboardPage::plan(kWindowSize);
+    kit::EditorPlan plan = PresetBlockPage::plan(kWindowSize);
     // Only the mode switch writes the polled byte, and it sets the kept image itself: an edit of a preset
     // leaves the image as it is, so a poll that reads the same mode changes nothing.
     plan.forgetImagesAfterWrite = false;
@@ -49,7 +49,7 @@ kit::EditorPlan ZemraMixerDesktopPage::editorPlan()
 }
 
 ZemraMixerDesktopPage::ZemraMixerDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : PresetKeyboardPage(std::move(device), std::move(entry), editorPlan(),
+    : PresetBlockPage(std::move(device), std::move(entry), editorPlan(),
                          {QStringLiteral("zemra-mixer-"), QStringLiteral("zemra"), QStringLiteral("assets/bin/ZMXF.bin")},
                          parent)
 {
@@ -114,7 +114,7 @@ void ZemraMixerDesktopPage::_selectGlobe(int globe)
 
 kit::PresetFiles ZemraMixerDesktopPage::presetFiles()
 {
-    kit::PresetFiles files = PresetKeyboardPage::presetFiles();
+    kit::PresetFiles files = PresetBlockPage::presetFiles();
     // A preset is named by its mode: "Export CC Mode", "zemra-mixer-cc.zemra".
     files.presetName = [](int m) { return modeNames().value(m); };
     files.fileName = [base = files.baseName, extension = files.extension](int m) {
@@ -131,7 +131,7 @@ kit::PresetFiles ZemraMixerDesktopPage::presetFiles()
 
 kit::FactoryReset ZemraMixerDesktopPage::factoryReset()
 {
-    kit::FactoryReset reset = PresetKeyboardPage::factoryReset();
+    kit::FactoryReset reset = PresetBlockPage::factoryReset();
     reset.body = QStringLiteral("Overwrites both modes with the factory defaults. Click Save afterwards to make it "
                                 "persistent.");
     reset.exactSize = true;

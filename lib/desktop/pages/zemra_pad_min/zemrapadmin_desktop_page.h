@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lib/core/devices/zemrapadmin/zemrapadmin_data.h"
-#include "lib/desktop/pages/pads/pocket_pad_page.h"
+#include "lib/core/devices/zemra_pad_min/zemrapadmin_data.h"
+#include "lib/desktop/pages/families/pocket_pads/pocket_pad_page.h"
 
 // The ZemraPadMin pocket pad controller's editor: the pocket pad page with the pad bank kept in each preset,
 // a factory reset of the presets and the global block, and the pad calibration.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/core/devices/zemramixer/zemra_mixer_panel_spots.h"
+#include "lib/core/devices/zemra_mixer/zemra_mixer_panel_spots.h"
 #include "lib/desktop/pages/kit/picture_panel.h"
 
 // The ZemraMixer's picture with a tinted target on each of its 59 controls; the selected control of each kind

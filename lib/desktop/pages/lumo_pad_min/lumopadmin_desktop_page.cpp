@@ -1,4 +1,4 @@
-#include "lib/desktop/pages/lumopadmin/lumopadmin_desktop_page.h"
+#include "lib/desktop/pages/lumo_pad_min/lumopadmin_desktop_page.h"
 
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/generated/l10n.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lib/core/devices/lumopadmin/lumopadmin_data.h"
-#include "lib/desktop/pages/pads/pocket_pad_page.h"
+#include "lib/core/devices/lumo_pad_min/lumopadmin_data.h"
+#include "lib/desktop/pages/families/pocket_pads/pocket_pad_page.h"
 
 // The LumoPadMin pad controller's editor: the pocket pad page with each preset's pad bank kept in the global
 // block, target rows 261 units apart, and no factory reset.

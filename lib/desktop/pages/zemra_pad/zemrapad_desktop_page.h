@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lib/core/devices/zemrapad/zemrapad_data.h"
-#include "lib/desktop/pages/kit/preset_keyboard_page.h"
+#include "lib/core/devices/zemra_pad/zemrapad_data.h"
+#include "lib/desktop/pages/families/preset_blocks/preset_block_page.h"
 
 #include <QString>
 
@@ -14,7 +14,7 @@ class ZemraPadDevicePanel;
 // The ZemraPad pad controller's editor: the global block of region 4 (polled; a preset changed on the device
 // re-reads the eight presets of region 5) on one canvas with the device picture, the monitor, the button
 // editor, the global settings and the pad and knob editors of the current preset.
-class ZemraPadDesktopPage : public kit::PresetKeyboardPage<ZemraPadGlobData, ZemraPadUsrListData>
+class ZemraPadDesktopPage : public blocks::PresetBlockPage<ZemraPadGlobData, ZemraPadUsrListData>
 {
     Q_OBJECT
 

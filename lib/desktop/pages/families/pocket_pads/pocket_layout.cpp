@@ -1,4 +1,4 @@
-#include "lib/desktop/pages/pads/pocket_layout.h"
+#include "lib/desktop/pages/families/pocket_pads/pocket_layout.h"
 
 #include "lib/core/data/pocket_pads.h"
 #include "lib/core/midi/midi_names.h"

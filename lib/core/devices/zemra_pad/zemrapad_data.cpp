@@ -1,4 +1,4 @@
-#include "lib/core/devices/zemrapad/zemrapad_data.h"
+#include "lib/core/devices/zemra_pad/zemrapad_data.h"
 
 #include <algorithm>
 

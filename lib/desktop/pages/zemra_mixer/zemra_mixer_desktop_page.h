@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lib/core/devices/zemramixer/zemra_mixer_data.h"
-#include "lib/desktop/pages/kit/preset_keyboard_page.h"
+#include "lib/core/devices/zemra_mixer/zemra_mixer_data.h"
+#include "lib/desktop/pages/families/preset_blocks/preset_block_page.h"
 
 #include <QString>
 
@@ -21,7 +21,7 @@ class Panel;
 // canvas: the device picture, the monitor, the editors of the selected knob, slider, track button and globe
 // button of the shown mode, and the actions. Only CC Mode is edited; DAW Mode is shown read-only. A mode
 // switch, an import or a factory reset disables the editors, the mode switch and the actions while it runs.
-class ZemraMixerDesktopPage : public kit::PresetKeyboardPage<ZemraMixerGlobData, ZemraMixerUsrListData>
+class ZemraMixerDesktopPage : public blocks::PresetBlockPage<ZemraMixerGlobData, ZemraMixerUsrListData>
 {
     Q_OBJECT
 

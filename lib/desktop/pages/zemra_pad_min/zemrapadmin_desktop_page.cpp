@@ -1,4 +1,4 @@
-#include "lib/desktop/pages/zemrapadmin/zemrapadmin_desktop_page.h"
+#include "lib/desktop/pages/zemra_pad_min/zemrapadmin_desktop_page.h"
 
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/generated/l10n.h"

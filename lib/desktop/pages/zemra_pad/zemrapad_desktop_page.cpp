@@ -1,12 +1,12 @@
-#include "lib/desktop/pages/zemrapad/zemrapad_desktop_page.h"
+#include "lib/desktop/pages/zemra_pad/zemrapad_desktop_page.h"
 
-#include "lib/core/devices/zemrapad/zemrapad_panel_spots.h"
+#include "lib/core/devices/zemra_pad/zemrapad_panel_spots.h"
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
-#include "lib/desktop/pages/zemrapad/zemrapad_device_panel.h"
+#include "lib/desktop/pages/zemra_pad/zemrapad_device_panel.h"
 #include "lib/desktop/widgets/pad_calibration.h"
 #include "lib/generated/l10n.h"
 
@@ -70,7 +70,7 @@ kit::EditorPlan ZemraPadDesktopPage::editorPlan()
 }
 
 ZemraPadDesktopPage::ZemraPadDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : PresetKeyboardPage(std::move(device), std::move(entry), editorPlan(),
+    : PresetBlockPage(std::move(device), std::move(entry), editorPlan(),
                          {QStringLiteral("zemra-pad-preset"), QStringLiteral("bdx"), QStringLiteral("assets/bin/ZMPF.bin")},
                          parent)
 {
@@ -151,7 +151,7 @@ void ZemraPadDesktopPage::_calibrate()
 
 kit::FactoryReset ZemraPadDesktopPage::factoryReset()
 {
-    kit::FactoryReset reset = PresetKeyboardPage::factoryReset();
+    kit::FactoryReset reset = PresetBlockPage::factoryReset();
     reset.body = QStringLiteral("Overwrites all 8 presets and the global settings with the factory defaults. Click "
                                 "Save afterwards to make it persistent.");
     // The image, then the fixed global block, sent whatever the image write gave; the image is a whole user block.
@@ -164,7 +164,7 @@ kit::FactoryReset ZemraPadDesktopPage::factoryReset()
 
 kit::PresetFiles ZemraPadDesktopPage::presetFiles()
 {
-    kit::PresetFiles files = PresetKeyboardPage::presetFiles();
+    kit::PresetFiles files = PresetBlockPage::presetFiles();
     files.texts = kit::PresetFiles::Texts::padPages();
     files.busyWhileChoosing = true;
     return files;

@@ -1,4 +1,4 @@
-#include "lib/desktop/pages/pads/pad_grid_panel.h"
+#include "lib/desktop/pages/families/pocket_pads/pad_grid_panel.h"
 
 #include "lib/core/data/pocket_pads.h"
 

@@ -1,6 +1,6 @@
-#include "lib/desktop/pages/foot/foot_page.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_controller_page.h"
 
-#include "lib/desktop/pages/foot/foot_panels.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_panels.h"
 
 #include <QVBoxLayout>
 
@@ -8,23 +8,23 @@
 
 namespace foot {
 
-void FootPage::selectSwitch(int foot)
+void FootControllerPage::selectSwitch(int foot)
 {
     m_selectedSwitch = std::clamp(foot, 0, 3);
     rebuild();
 }
 
-kit::LabeledDropdown *FootPage::channelRow() const
+kit::LabeledDropdown *FootControllerPage::channelRow() const
 {
     return m_custom ? m_custom->channel() : nullptr;
 }
 
-FootSlotCard *FootPage::slotCard(int s) const
+FootSlotCard *FootControllerPage::slotCard(int s) const
 {
     return m_custom ? m_custom->card(s) : nullptr;
 }
 
-QCoro::Task<void> FootPage::openPedalSheet(QString title, BankEditor::Flavor flavor,
+QCoro::Task<void> FootControllerPage::openPedalSheet(QString title, BankEditor::Flavor flavor,
                                            std::function<void(BankEditor &)> setUp)
 {
     auto *body = new QWidget;

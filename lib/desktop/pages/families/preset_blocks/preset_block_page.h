@@ -23,14 +23,14 @@
 #include <utility>
 #include <vector>
 
-namespace kit {
+namespace blocks {
 
 // A page over a polled global block (Glob, with its region and shown preset) and a list of preset records read
 // whole (UsrList), whose cells it edits and writes one at a time: the keyboard pages and the mixer's (its mode
 // presets). It owns the monitor's feed, the pad colours, the SysEx strings, the one-preset files and the factory
 // reset of the records.
 template <typename Glob, typename UsrList>
-class PresetKeyboardPage : public EditorPage
+class PresetBlockPage : public kit::EditorPage
 {
 public:
     // What differs between the pages: the files' names and the factory image.
@@ -40,30 +40,30 @@ public:
         QString factoryAsset;  // "assets/bin/TVXF.bin"
     };
 
-    static EditorPlan plan(QSize windowSize)
+    static kit::EditorPlan plan(QSize windowSize)
     {
-        EditorPlan plan;
+        kit::EditorPlan plan;
         plan.windowSize = windowSize;
-        const BlockRead global{Glob::kRegion, 0, std::int64_t(imagewalk::sizeOf(Glob{}))};
+        const kit::BlockRead global{Glob::kRegion, 0, std::int64_t(imagewalk::sizeOf(Glob{}))};
         plan.loadReads = {global, {UsrList::kRegion, 0, std::int64_t(UsrList::kSize)}};
-        plan.pollBlocks = {PollBlock{global, true, 0}};
-        plan.counting = EditorPlan::Counting::Region4Writes;
+        plan.pollBlocks = {kit::PollBlock{global, true, 0}};
+        plan.counting = kit::EditorPlan::Counting::Region4Writes;
         plan.pollWaitsForWrites = true;
         return plan;
     }
 
     // The pad pages' plan: the last global bytes are kept until a poll reads others, also across the page's
     // own writes, so a poll that reads the same bytes redraws nothing.
-    static EditorPlan padPlan(QSize windowSize)
+    static kit::EditorPlan padPlan(QSize windowSize)
     {
-        EditorPlan padPlan = plan(windowSize);
+        kit::EditorPlan padPlan = plan(windowSize);
         padPlan.forgetImagesAfterWrite = false;
         return padPlan;
     }
 
     const Glob &glob() const { return m_glob; }
     const UsrList &usr() const { return m_usr; }
-    MidiMonitor *monitor() const { return m_monitor; }
+    kit::MidiMonitor *monitor() const { return m_monitor; }
     // The shown preset record: the global preset byte clamped to the list.
     auto &_preset() { return m_usr.presets[std::size_t(m_glob.presetIndex())]; }
 
@@ -73,8 +73,8 @@ public:
     // malformed reply included.
     QCoro::Task<bool> _refreshUsr()
     {
-        QPointer<PresetKeyboardPage> self(this);
-        const auto bytes = co_await readOrNothing(this->_conn(), UsrList::kRegion, 0, std::int64_t(UsrList::kSize));
+        QPointer<PresetBlockPage> self(this);
+        const auto bytes = co_await kit::readOrNothing(this->_conn(), UsrList::kRegion, 0, std::int64_t(UsrList::kSize));
         if (!stillOpen(self) || !bytes || bytes->size() < UsrList::kSize)
             co_return false;
         m_usr.setData(*bytes);
@@ -87,11 +87,11 @@ public:
     // image); true when both did.
     QCoro::Task<bool> _refreshAll()
     {
-        QPointer<PresetKeyboardPage> self(this);
-        const auto glob = co_await readOrNothing(this->_conn(), Glob::kRegion, 0, std::int64_t(imagewalk::sizeOf(m_glob)));
+        QPointer<PresetBlockPage> self(this);
+        const auto glob = co_await kit::readOrNothing(this->_conn(), Glob::kRegion, 0, std::int64_t(imagewalk::sizeOf(m_glob)));
         if (!stillOpen(self))
             co_return false;
-        const auto usr = co_await readOrNothing(this->_conn(), UsrList::kRegion, 0, std::int64_t(UsrList::kSize));
+        const auto usr = co_await kit::readOrNothing(this->_conn(), UsrList::kRegion, 0, std::int64_t(UsrList::kSize));
         if (!stillOpen(self))
             co_return false;
         if (glob) {
@@ -112,14 +112,14 @@ public:
     QCoro::Task<void> _import() { co_await importPreset(this, presetFiles(), m_glob.presetIndex()); }
 
 protected:
-    PresetKeyboardPage(MidiDeviceInfo device, DesktopFilterDevice entry, QSize windowSize, Names names,
+    PresetBlockPage(MidiDeviceInfo device, DesktopFilterDevice entry, QSize windowSize, Names names,
                        QWidget *parent)
-        : PresetKeyboardPage(std::move(device), std::move(entry), plan(windowSize), std::move(names), parent)
+        : PresetBlockPage(std::move(device), std::move(entry), plan(windowSize), std::move(names), parent)
     {
     }
-    PresetKeyboardPage(MidiDeviceInfo device, DesktopFilterDevice entry, EditorPlan plan, Names names,
+    PresetBlockPage(MidiDeviceInfo device, DesktopFilterDevice entry, kit::EditorPlan plan, Names names,
                        QWidget *parent)
-        : EditorPage(std::move(device), std::move(entry), std::move(plan), parent),
+        : kit::EditorPage(std::move(device), std::move(entry), std::move(plan), parent),
           m_rows(&m_fixedRefreshers),
           m_names(std::move(names))
     {
@@ -158,8 +158,8 @@ protected:
             refresh();
     }
 
-    QWidget *dropdown(const QString &label, Options options, std::function<int()> shown, std::function<void(int)> picked,
-                      FormRows::Enabled enabled = {})
+    QWidget *dropdown(const QString &label, kit::Options options, std::function<int()> shown, std::function<void(int)> picked,
+                      kit::FormRows::Enabled enabled = {})
     {
         return m_rows.dropdown(label, std::move(options), std::move(shown), std::move(picked), std::move(enabled));
     }
@@ -167,7 +167,7 @@ protected:
     // A number field named after its label, its text kept while the key stays (no key: the value decides).
     QWidget *number(const QString &label, std::int64_t min, std::int64_t max, std::function<std::int64_t()> value,
                     std::function<void(std::int64_t)> changed, std::function<QString()> key = {},
-                    std::function<QString(std::int64_t)> hint = {}, FormRows::Enabled enabled = {})
+                    std::function<QString(std::int64_t)> hint = {}, kit::FormRows::Enabled enabled = {})
     {
         return m_rows.number(label, min, max, std::move(value), std::move(changed), std::move(key), std::move(hint),
                              std::move(enabled));
@@ -175,7 +175,7 @@ protected:
 
     // A number field on a preset cell, 0..max.
     QWidget *value(const QString &label, AddrUnsigned8Data &cell, std::int64_t max = 127,
-                   std::function<QString(std::int64_t)> hint = {}, FormRows::Enabled enabled = {})
+                   std::function<QString(std::int64_t)> hint = {}, kit::FormRows::Enabled enabled = {})
     {
         return number(label, 0, max, [&cell] { return cell.data; }, [this, &cell](std::int64_t v) { setUsr(cell, v); },
                       [&cell] { return QStringLiteral("value-%1").arg(cell.addr); }, std::move(hint),
@@ -190,10 +190,10 @@ protected:
     }
 
     // A channel drop-down on a preset cell.
-    QWidget *channel(AddrUnsigned8Data &cell, FormRows::Enabled enabled = {})
+    QWidget *channel(AddrUnsigned8Data &cell, kit::FormRows::Enabled enabled = {})
     {
-        return dropdown(QStringLiteral("Channel"), keyboard::channelOptions(),
-                        [&cell] { return clampShown(cell.data, 0, 15); },
+        return dropdown(QStringLiteral("Channel"), kit::keyboard::channelOptions(),
+                        [&cell] { return kit::clampShown(cell.data, 0, 15); },
                         [this, &cell](int v) { setUsr(cell, v); }, std::move(enabled));
     }
 
@@ -234,16 +234,16 @@ protected:
     // An outlined action button, 30 high, disabled while the page is busy.
     QPushButton *action(const QString &text)
     {
-        QPushButton *b = button(text, QStringLiteral("outlined"));
+        QPushButton *b = kit::button(text, QStringLiteral("outlined"));
         b->setFixedHeight(30);
         this->registerAction(b);
         return b;
     }
 
     // The page's factory reset: the records from the image, then read back.
-    virtual FactoryReset factoryReset()
+    virtual kit::FactoryReset factoryReset()
     {
-        FactoryReset reset;
+        kit::FactoryReset reset;
         reset.asset = m_names.factoryAsset;
         reset.parts = {{UsrList::kRegion, 0, 0, UsrList::kSize}};
         reset.body = QStringLiteral("Overwrites all 8 presets with the factory defaults. Click Save afterwards to "
@@ -253,9 +253,9 @@ protected:
     }
 
     // The page's one-preset files.
-    virtual PresetFiles presetFiles()
+    virtual kit::PresetFiles presetFiles()
     {
-        PresetFiles files;
+        kit::PresetFiles files;
         files.region = UsrList::kRegion;
         files.size = UsrList::kPresetSize;
         files.baseName = m_names.fileBase;
@@ -307,14 +307,14 @@ protected:
         this->_write(UsrList::kRegion, std::uint32_t(slot.length.addr), std::move(out));
     }
 
-    static QColor padColor(const ColorCells &color) { return cellColor(color); }
+    static QColor padColor(const kit::ColorCells &color) { return kit::cellColor(color); }
 
     QCoro::Task<void> _pickPadColor(int pad)
     {
         // The pad of the preset whose swatch was tapped, whichever preset is shown once the dialog has closed.
         const std::size_t preset = std::size_t(m_glob.presetIndex());
         co_await pickPadColor(this, QStringLiteral("Pad %1 color").arg(pad + 1),
-                              [this, preset, pad]() -> ColorCells & { return m_usr.presets[preset].pads[std::size_t(pad)].color; },
+                              [this, preset, pad]() -> kit::ColorCells & { return m_usr.presets[preset].pads[std::size_t(pad)].color; },
                               UsrList::kRegion);
     }
 
@@ -324,11 +324,11 @@ protected:
     int m_reloads = 0;
     // The poll re-reads the records when the device's preset byte changes.
     bool m_followDevicePreset = false;
-    MidiMonitor *m_monitor = nullptr;
-    Refreshers m_fixedRefreshers;
-    Refreshers m_detailRefreshers;
+    kit::MidiMonitor *m_monitor = nullptr;
+    kit::Refreshers m_fixedRefreshers;
+    kit::Refreshers m_detailRefreshers;
     // The labelled controls; they register in the list of what is being built.
-    FormRows m_rows;
+    kit::FormRows m_rows;
     // Where the shown detail body goes; the page makes it with its content.
     QBoxLayout *m_detailHolder = nullptr;
 
@@ -339,4 +339,4 @@ private:
     QString m_detailKey;
 };
 
-} // namespace kit
+} // namespace blocks

@@ -6,10 +6,10 @@
 #include "lib/desktop/pages/kit/kit_switches.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
-#include "lib/desktop/pages/kit/preset_keyboard_page.h"
+#include "lib/desktop/pages/families/preset_blocks/preset_block_page.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
-#include "lib/desktop/pages/pads/pad_grid_panel.h"
-#include "lib/desktop/pages/pads/pocket_layout.h"
+#include "lib/desktop/pages/families/pocket_pads/pad_grid_panel.h"
+#include "lib/desktop/pages/families/pocket_pads/pocket_layout.h"
 #include "lib/desktop/widgets/pad_calibration.h"
 #include "lib/desktop/widgets/pad_calibration_config.h"
 
@@ -39,9 +39,9 @@ namespace pads {
 // and `presets`, each with `pads` (pocket::PadData of the model's SysEx size), `map`, `padCurve` and
 // `aftertouch`. A page without a factory reset gives an empty reset caption.
 template <typename Glob, typename UsrList>
-class PocketPadPage : public kit::PresetKeyboardPage<Glob, UsrList>
+class PocketPadPage : public blocks::PresetBlockPage<Glob, UsrList>
 {
-    using Base = kit::PresetKeyboardPage<Glob, UsrList>;
+    using Base = blocks::PresetBlockPage<Glob, UsrList>;
 
 public:
     using Pad = std::remove_reference_t<decltype(std::declval<UsrList &>().presets[0].pads[0])>;

@@ -1,4 +1,4 @@
-#include "lib/desktop/pages/zemramixer/zemra_mixer_device_panel.h"
+#include "lib/desktop/pages/zemra_mixer/zemra_mixer_device_panel.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/desktop/pages/foot/kanto_bank_editor.h"
+#include "lib/desktop/pages/families/foot_controllers/kanto_bank_editor.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 
 #include <functional>
@@ -18,7 +18,7 @@ class FootSlotCard;
 
 // What both foot controller pages have alike: the mode list, the settings stack, the DEVICE panel's rows, the
 // custom-control panel, the selected foot switch and the pedal dialog.
-class FootPage : public kit::EditorPage
+class FootControllerPage : public kit::EditorPage
 {
     Q_OBJECT
 
