@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -32,14 +33,27 @@ struct PresetPageFacts {
     QString presetChoice;        // the object name of the shown preset's drop-down
     std::function<Bytes(unsigned seed)> usrImage;       // the eight records, valid
     std::function<Bytes(std::uint8_t preset)> globImage; // the global block showing that preset byte
-    // Makes the SysEx control of record p Custom; with a string, that string too.
-    std::function<void(Bytes &usr, std::uint32_t p, const Bytes &sysex)> customSysex;
+    // A control of the records that can send a SysEx string: where it sits in record p, the type byte that makes
+    // it do so, and how far past that byte the string's length byte is (the string follows).
+    std::function<std::uint32_t(std::uint32_t p)> sysexControl;
+    std::uint8_t customType;
+    std::uint32_t stringAt;
     // Shows that control of the shown record; its field.
     std::function<kit::SysExField *(Page *)> sysexField;
     // Shows the buttons of the whole-block actions and the preset drop-down.
     std::function<void(Page *)> showActions = [](Page *) {};
 
     std::uint32_t imageSize() const { return 8 * presetSize; }
+    // Makes that control of record p send SysEx; with a string, that string.
+    void customSysex(Bytes &usr, std::uint32_t p, const Bytes &sysex) const
+    {
+        const std::uint32_t control = sysexControl(p);
+        usr[control] = customType;
+        if (sysex.empty())
+            return;
+        usr[control + stringAt] = std::uint8_t(sysex.size());
+        std::copy(sysex.begin(), sysex.end(), usr.begin() + control + stringAt + 1);
+    }
     Bytes recordOf(const Bytes &usr, std::uint32_t p) const
     {
         return Bytes(usr.begin() + p * presetSize, usr.begin() + (p + 1) * presetSize);

@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include <algorithm>
 
 using Page = Tavex25DesktopPage;
 
@@ -96,17 +95,6 @@ void leave(PageRig &rig, kit::EditorPage *page, kit::NumberField *field)
 
 using Checks = PresetPageChecks<Rig, Page>;
 
-// The PLAY button of record p: Custom, with the string when one is given.
-void customSysex(Bytes &usr, std::uint32_t p, const Bytes &sysex)
-{
-    const std::uint32_t play = p * kPreset + 30;
-    usr[play] = 4;
-    if (sysex.empty())
-        return;
-    usr[play + 5] = std::uint8_t(sysex.size());
-    std::copy(sysex.begin(), sysex.end(), usr.begin() + play + 6);
-}
-
 PresetPageFacts<Page> facts()
 {
     return {.name = QStringLiteral("tavex25"),
@@ -115,9 +103,11 @@ PresetPageFacts<Page> facts()
             .presetSize = kPreset,
             .goodFactorySize = 4000,
             .presetChoice = QStringLiteral("Preset"),
-            .usrImage = [](unsigned seed) { return usrImage(seed); },
-            .globImage = [](std::uint8_t preset) { return globImage(preset); },
-            .customSysex = customSysex,
+            .usrImage = usrImage,
+            .globImage = globImage,
+            .sysexControl = [](std::uint32_t p) { return p * kPreset + 30; }, // PLAY
+            .customType = 4,
+            .stringAt = 5,
             .sysexField = [](Page *p) {
                 p->_selectDetail(10);
                 return findIn<kit::SysExField>(p, QStringLiteral("sysexField-0"));

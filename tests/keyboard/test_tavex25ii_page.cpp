@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include <algorithm>
 
 using Page = Tavex25IIDesktopPage;
 
@@ -105,17 +104,6 @@ kit::HotSpot *spot(Page *page, Tavex25IISpotKind kind, int index)
 
 using Checks = PresetPageChecks<Rig, Page>;
 
-// Pad 1 of record p: Custom, with the string when one is given.
-void customSysex(Bytes &usr, std::uint32_t p, const Bytes &sysex)
-{
-    const std::uint32_t pad = padAt(p, 0);
-    usr[pad] = 5;
-    if (sysex.empty())
-        return;
-    usr[pad + 9] = std::uint8_t(sysex.size());
-    std::copy(sysex.begin(), sysex.end(), usr.begin() + pad + 10);
-}
-
 PresetPageFacts<Page> facts()
 {
     return {.name = QStringLiteral("tavex25ii"),
@@ -124,9 +112,11 @@ PresetPageFacts<Page> facts()
             .presetSize = kPreset,
             .goodFactorySize = 20100,
             .presetChoice = QStringLiteral("presetChoice"),
-            .usrImage = [](unsigned seed) { return usrImage(seed); },
-            .globImage = [](std::uint8_t preset) { return globImage(preset); },
-            .customSysex = customSysex,
+            .usrImage = usrImage,
+            .globImage = globImage,
+            .sysexControl = [](std::uint32_t p) { return padAt(p, 0); },
+            .customType = 5,
+            .stringAt = 9,
             .sysexField = [](Page *p) {
                 p->_selectPad(0);
                 return findIn<kit::SysExField>(p, QStringLiteral("sysexField"));
