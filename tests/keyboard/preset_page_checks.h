@@ -72,6 +72,11 @@ struct PresetPageChecks {
         return f.fileName();
     }
 
+    static QString lengthRefused(std::uint32_t size, const Facts &f)
+    {
+        return QStringLiteral("File format error (%1 B, expected %2)").arg(size).arg(f.presetSize);
+    }
+
     static void factoryResetData(const Facts &f)
     {
         factoryResetRows(f.factoryAsset, int(f.imageSize()), f.goodFactorySize, false);
@@ -108,7 +113,8 @@ struct PresetPageChecks {
         if (imageSize >= int(f.imageSize())) {
             // Busy: the action buttons are disabled, editing is not.
             rig.waitUntil([page] { return page->isBusy(); }, 1000);
-            for (const char *name : {"saveButton", "exportButton", "importButton", "factoryResetButton", "calibrateButton"})
+            for (const char *name :
+                 {"saveButton", "exportButton", "importButton", "factoryResetButton", "calibrateButton"})
                 QVERIFY2(!findIn<QPushButton>(page, QString::fromLatin1(name))->isEnabled(), name);
             QVERIFY(!page->monitor()->clearButton()->isEnabled());
             QVERIFY(findIn<kit::Dropdown>(page, f.presetChoice)->isEnabled());
@@ -166,7 +172,8 @@ struct PresetPageChecks {
         page->_export();
         toasts.waitForAny();
         QCOMPARE(toasts.last(), QStringLiteral("Exported Preset %1").arg(shown));
-        QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:%1-preset%2.%3").arg(f.name).arg(shown).arg(f.extension));
+        QCOMPARE(chooser.calls.last(),
+                 QStringLiteral("saveFile:%1-preset%2.%3").arg(f.name).arg(shown).arg(f.extension));
         QFile file(dir.filePath(QStringLiteral("mine.") + f.extension));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(toBytes(file.readAll()) == rig.memory(5, std::uint32_t(shown - 1) * f.presetSize, f.presetSize));
@@ -195,7 +202,7 @@ struct PresetPageChecks {
             chooser.openPath = putFile(dir, QStringLiteral("wrong.") + f.extension, Bytes(size, 1));
             page->_import();
             toasts.waitFor(++shownToasts);
-            QCOMPARE(toasts.last(), QStringLiteral("File format error (%1 B, expected %2)").arg(size).arg(f.presetSize));
+            QCOMPARE(toasts.last(), lengthRefused(size, f));
         }
         chooser.openPath = dir.filePath(QStringLiteral("missing.") + f.extension);
         page->_import();
@@ -255,11 +262,11 @@ struct PresetPageChecks {
         QCOMPARE(chooser.titles.last(), QStringLiteral("Import into Preset 5"));
         QVERIFY(!page->isBusy());
         QVERIFY(findIn<QPushButton>(page, QStringLiteral("factoryResetButton"))->isEnabled());
-        chooser.held->success(QCborValue(putFile(dir, QStringLiteral("wrong.") + f.extension, Bytes(f.presetSize - 1, 1))));
+        const Bytes shortFile(f.presetSize - 1, 1);
+        chooser.held->success(QCborValue(putFile(dir, QStringLiteral("wrong.") + f.extension, shortFile)));
         chooser.held.reset();
         toasts.waitFor(1);
-        QCOMPARE(toasts.last(),
-                 QStringLiteral("File format error (%1 B, expected %2)").arg(f.presetSize - 1).arg(f.presetSize));
+        QCOMPARE(toasts.last(), lengthRefused(f.presetSize - 1, f));
         QVERIFY(!page->isBusy());
 
         // A good file: busy while it is written.
