@@ -9,23 +9,21 @@
 #include "lib/desktop/pages/tavex25/tavex25_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
+#include "tests/keyboard/preset_page_checks.h"
+#include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
-#include "tests/support/scripted_chooser.h"
-#include "tests/support/test_asset_root.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
-#include <QScrollBar>
-#include <QTemporaryDir>
+
 
 using Page = Tavex25DesktopPage;
 
@@ -93,6 +91,28 @@ void leave(PageRig &rig, kit::EditorPage *page, kit::NumberField *field)
 {
     field->box()->clearFocus();
     rig.drain(page);
+}
+
+using Checks = PresetPageChecks<Rig, Page>;
+
+PresetPageFacts<Page> facts()
+{
+    return {.name = QStringLiteral("tavex25"),
+            .extension = QStringLiteral("qzc"),
+            .factoryAsset = QStringLiteral("assets/bin/TVXF.bin"),
+            .presetSize = kPreset,
+            .goodFactorySize = 4000,
+            .presetChoice = QStringLiteral("Preset"),
+            .usrImage = usrImage,
+            .globImage = globImage,
+            .sysexControl = [](std::uint32_t p) { return p * kPreset + 30; }, // PLAY
+            .customType = 4,
+            .stringAt = 5,
+            .sysexField = [](Page *p) {
+                p->_selectDetail(10);
+                return findIn<kit::SysExField>(p, QStringLiteral("sysexField-0"));
+            },
+            .showActions = [](Page *p) { p->_selectLeft(3); }};
 }
 
 } // namespace
@@ -236,65 +256,6 @@ private slots:
         QCOMPARE(page->usr().presets[1].pads[2].color[1].data, 0x80);
         QVERIFY(rig.memory(5, 5 * kPreset + 341 + 16, 3) == shownBefore);
         QCOMPARE(page->usr().presets[5].pads[2].color[1].data, std::int64_t(shownBefore[1]));
-    }
-
-    // An export sets no busy flag, its file dialog included; an import sets it only once its file passed the
-    // length test.
-    void fileDialogsLeaveThePageIdle()
-    {
-        QTemporaryDir dir;
-        Rig rig(usrImage(), globImage(4));
-        ScriptedChooser chooser(rig.env.messenger());
-        Page *page = rig.open();
-        page->_selectLeft(3);
-        ToastLog toasts(page);
-        chooser.hold = true;
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("exportButton")), Qt::LeftButton);
-        rig.waitUntil([&] { return chooser.held.has_value(); });
-        QVERIFY(!page->isBusy());
-        for (const char *name : {"saveButton", "exportButton", "importButton", "factoryResetButton"})
-            QVERIFY2(findIn<QPushButton>(page, QString::fromLatin1(name))->isEnabled(), name);
-        rig.dev->clearRequests();
-        rig.dev->load(4, 3, {101}); // the poll goes on meanwhile
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
-        QCOMPARE(rig.requests(SysexCodec::kRead).size(), std::size_t(1));
-        QCOMPARE(page->glob().pitchStep.data, 101);
-        chooser.held->success(QCborValue(QCborValue::Null));
-        chooser.held.reset();
-        settle(10);
-        QVERIFY(toasts.isEmpty());
-
-        // The import's dialog and a wrong length: never busy.
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("importButton")), Qt::LeftButton);
-        rig.waitUntil([&] { return chooser.held.has_value(); });
-        QCOMPARE(chooser.titles.last(), QStringLiteral("Import into Preset 5"));
-        QVERIFY(!page->isBusy());
-        QVERIFY(findIn<QPushButton>(page, QStringLiteral("factoryResetButton"))->isEnabled());
-        QFile wrong(dir.filePath(QStringLiteral("wrong.qzc")));
-        QVERIFY(wrong.open(QIODevice::WriteOnly));
-        wrong.write(QByteArray(473, 1));
-        wrong.close();
-        chooser.held->success(QCborValue(wrong.fileName()));
-        chooser.held.reset();
-        toasts.waitFor(1);
-        QCOMPARE(toasts.last(), QStringLiteral("File format error (473 B, expected 474)"));
-        QVERIFY(!page->isBusy());
-
-        // A good file: busy while it is written.
-        chooser.hold = false;
-        QFile good(dir.filePath(QStringLiteral("good.qzc")));
-        QVERIFY(good.open(QIODevice::WriteOnly));
-        good.write(QByteArray(474, 2));
-        good.close();
-        chooser.openPath = good.fileName();
-        bool busyWhileWriting = false;
-        rig.dev->onWrite(5, 4 * kPreset, [&] { busyWhileWriting = page->isBusy(); });
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("importButton")), Qt::LeftButton);
-        toasts.waitFor(2);
-        QCOMPARE(toasts.last(), QStringLiteral("Imported into Preset 5"));
-        QVERIFY(busyWhileWriting);
-        QVERIFY(!page->isBusy());
     }
 
     void pollAppliesTheDeviceBlockAndDropsRacedResults()
@@ -527,154 +488,16 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        rig.env.midi().emitFrom(rig.dev, {0x90, 0x3C, 0x64, 0x80, 0x3C, 0x00});
-        rig.waitUntil([page] { return page->monitor()->log()->rowCount() == 2; });
-        for (int i = 0; i < 250; ++i)
-            rig.env.midi().emitFrom(rig.dev, {0xB0, 0x07, std::uint8_t(i % 128)});
-        rig.waitUntil([page] { return page->monitor()->log()->rowCount() == 200; });
-        QCOMPARE(page->monitor()->log()->entries().back().text, QStringLiteral("Control/Mode Change - B0 07 79"));
-        QVERIFY(page->monitor()->list()->verticalScrollBar()->value() == page->monitor()->list()->verticalScrollBar()->maximum());
-        page->_poll(); // protocol traffic adds nothing
-        rig.waitUntil([page] { return !page->isPolling(); });
-        settle(30);
-        QCOMPARE(page->monitor()->log()->rowCount(), 200);
-        maybeRender(page, QStringLiteral("tavex25-monitor"));
-        QTest::mouseClick(page->monitor()->clearButton(), Qt::LeftButton);
-        QCOMPARE(page->monitor()->log()->rowCount(), 0);
-        QVERIFY(findIn<QLabel>(page, QStringLiteral("monitorWaiting")));
+        checkMonitorFeed(rig, page, page->monitor(), QStringLiteral("tavex25-monitor"));
     }
 
-    void factoryReset_data()
-    {
-        factoryResetRows(QStringLiteral("assets/bin/TVXF.bin"), 3792, 4000, false);
-    }
-    void factoryReset()
-    {
-        QFETCH(int, imageSize);
-        QFETCH(bool, refuseWrite);
-        QFETCH(bool, failReadBack);
-        QFETCH(QString, message);
-        QFETCH(bool, written);
-        TestAssetRoot assets;
-        const Bytes image = usrImage(7);
-        assets.putSized(QStringLiteral("assets/bin/TVXF.bin"), image, imageSize, 0x11);
-        Rig rig;
-        Page *page = rig.open();
-        page->_selectDetail(10);
-        page->_selectLeft(3);
-        ToastLog toasts(page);
-        if (refuseWrite)
-            rig.dev->failRequest(SysexCodec::kWrite, 5, 1);
-        if (failReadBack)
-            rig.dev->failRequest(SysexCodec::kRead, 5, 1);
-        rig.dev->clearRequests();
-        rig.dev->faults.delayMs = 5;
-        answerFactoryReset(rig, page, "confirmButton", QStringLiteral("tavex25-reset-confirm"));
-        if (imageSize >= 3792) {
-            // Busy: the action buttons are disabled, editing is not.
-            rig.waitUntil([page] { return page->isBusy(); }, 1000);
-            QVERIFY(!findIn<QPushButton>(page, QStringLiteral("saveButton"))->isEnabled());
-            QVERIFY(!page->monitor()->clearButton()->isEnabled());
-            QVERIFY(findIn<kit::Dropdown>(page, QStringLiteral("Preset"))->isEnabled());
-        }
-        toasts.waitForAny();
-        QCOMPARE(toasts.first(), message);
-        QVERIFY(!page->isBusy());
-        QVERIFY(findIn<QPushButton>(page, QStringLiteral("saveButton"))->isEnabled());
-        const bool wrote = !rig.writes(5).empty() && !refuseWrite;
-        QCOMPARE(wrote, written);
-        QCOMPARE(rig.writes(4).size(), std::size_t(0));
-        if (written) {
-            QVERIFY(rig.memory(5, 0, 3792) == image);
-            const bool shown = imagewalk::encode(page->usr()) == image;
-            QCOMPARE(shown, !failReadBack);
-            if (!failReadBack) // the SysEx field shows the restored bytes, not the text it had
-                QCOMPARE(findIn<kit::SysExField>(page, QStringLiteral("sysexField-0")) == nullptr, image[kPreset + 30] != 4);
-        }
-    }
-
-    void resetCancelledSendsNothing()
-    {
-        TestAssetRoot assets;
-        assets.put(QStringLiteral("assets/bin/TVXF.bin"), QByteArray(3792, 1));
-        Rig rig;
-        Page *page = rig.open();
-        page->_selectLeft(3);
-        rig.dev->clearRequests();
-        answerFactoryReset(rig, page, "cancelButton");
-        settle(50);
-        QVERIFY(rig.writes().empty());
-        QVERIFY(!page->isBusy());
-    }
-
-    void exportWritesTheDeviceRecord()
-    {
-        QTemporaryDir dir;
-        Rig rig(usrImage(), globImage(9));
-        ScriptedChooser chooser(rig.env.messenger());
-        Page *page = rig.open();
-        ToastLog toasts(page);
-        chooser.savePath = dir.filePath(QStringLiteral("mine"));
-        page->_export();
-        toasts.waitForAny();
-        QCOMPARE(toasts.last(), QStringLiteral("Exported Preset 8"));
-        QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:tavex25-preset8.qzc"));
-        QFile file(dir.filePath(QStringLiteral("mine.qzc")));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(toBytes(file.readAll()) == rig.memory(5, 7 * kPreset, kPreset));
-
-        // A path that cannot be written is reported, never "Exported".
-        chooser.savePath = dir.filePath(QStringLiteral("no/such/folder/x.QZC"));
-        page->_export();
-        toasts.waitFor(2);
-        QVERIFY2(toasts.last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts.last()));
-    }
-
-    void importChecksTheFileAndReReads()
-    {
-        QTemporaryDir dir;
-        const auto put = [&](const QString &name, const Bytes &bytes) {
-            QFile f(dir.filePath(name));
-            f.open(QIODevice::WriteOnly);
-            f.write(toByteArray(bytes));
-            return f.fileName();
-        };
-        Rig rig(usrImage(), globImage(4));
-        ScriptedChooser chooser(rig.env.messenger());
-        Page *page = rig.open();
-        page->_selectDetail(10);
-        ToastLog toasts(page);
-
-        chooser.openPath = put(QStringLiteral("long.qzc"), Bytes(475, 1));
-        page->_import();
-        toasts.waitFor(1);
-        QCOMPARE(toasts.last(), QStringLiteral("File format error (475 B, expected 474)"));
-        QVERIFY(rig.writes().empty());
-
-        chooser.openPath = dir.filePath(QStringLiteral("missing.qzc"));
-        page->_import();
-        toasts.waitFor(2);
-        QVERIFY2(toasts.last().startsWith(QStringLiteral("Import failed: ")), qPrintable(toasts.last()));
-
-        Bytes record = usrImage(9);
-        record.resize(kPreset);
-        record[30] = 4; // PLAY custom, its SysEx below
-        record[35] = 2;
-        record[36] = 0xF0;
-        record[37] = 0xF7;
-        // Text typed in the field but not applied gives way to the imported bytes.
-        page->_preset().buttons[0].type.data = 4;
-        page->rebuild();
-        findIn<kit::SysExField>(page, QStringLiteral("sysexField-0"))->editor()->setPlainText(QStringLiteral("01 02"));
-        chooser.openPath = put(QStringLiteral("good.qzc"), record);
-        page->_import();
-        toasts.waitFor(3);
-        QCOMPARE(toasts.last(), QStringLiteral("Imported into Preset 5"));
-        QVERIFY(rig.memory(5, 4 * kPreset, kPreset) == record);
-        QCOMPARE(findIn<kit::SysExField>(page, QStringLiteral("sysexField-0"))->editor()->toPlainText(),
-                 QStringLiteral("F0 F7 "));
-        QVERIFY(!page->isBusy());
-    }
+    void factoryReset_data() { Checks::factoryResetData(facts()); }
+    void factoryReset() { Checks::factoryReset(facts()); }
+    void resetCancelledSendsNothing() { Checks::resetCancelledSendsNothing(facts()); }
+    void exportWritesTheShownRecord_data() { Checks::exportData(); }
+    void exportWritesTheShownRecord() { Checks::exportWritesTheShownRecord(facts()); }
+    void importWritesTheShownPresetAndReReads() { Checks::importWritesTheShownPresetAndReReads(facts()); }
+    void fileDialogsLeaveThePageIdle() { Checks::fileDialogsLeaveThePageIdle(facts()); }
 
     void calibrationReadsTheEightPadsOfRegionThree()
     {

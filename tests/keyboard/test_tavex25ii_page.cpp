@@ -10,11 +10,11 @@
 #include "lib/desktop/pages/tavex25ii/tavex25ii_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
+#include "tests/keyboard/preset_page_checks.h"
+#include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/page_rig.h"
-#include "tests/support/scripted_chooser.h"
-#include "tests/support/test_asset_root.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QTemporaryDir>
+
 
 using Page = Tavex25IIDesktopPage;
 
@@ -100,6 +100,27 @@ kit::HotSpot *spot(Page *page, Tavex25IISpotKind kind, int index)
         if (kTavex25IIPanelSpots[i].kind == kind && kTavex25IIPanelSpots[i].index == index)
             return page->devicePanel()->spots()[i];
     return nullptr;
+}
+
+using Checks = PresetPageChecks<Rig, Page>;
+
+PresetPageFacts<Page> facts()
+{
+    return {.name = QStringLiteral("tavex25ii"),
+            .extension = QStringLiteral("qzcII"),
+            .factoryAsset = QStringLiteral("assets/bin/TVX2F.bin"),
+            .presetSize = kPreset,
+            .goodFactorySize = 20100,
+            .presetChoice = QStringLiteral("presetChoice"),
+            .usrImage = usrImage,
+            .globImage = globImage,
+            .sysexControl = [](std::uint32_t p) { return padAt(p, 0); },
+            .customType = 5,
+            .stringAt = 9,
+            .sysexField = [](Page *p) {
+                p->_selectPad(0);
+                return findIn<kit::SysExField>(p, QStringLiteral("sysexField"));
+            }};
 }
 
 } // namespace
@@ -436,124 +457,13 @@ private slots:
         QVERIFY(rig.writes().empty());
     }
 
-    void factoryReset_data()
-    {
-        factoryResetRows(QStringLiteral("assets/bin/TVX2F.bin"), 20032, 20100, false);
-    }
-    void factoryReset()
-    {
-        QFETCH(int, imageSize);
-        QFETCH(bool, refuseWrite);
-        QFETCH(bool, failReadBack);
-        QFETCH(QString, message);
-        QFETCH(bool, written);
-        TestAssetRoot assets;
-        Bytes image = usrImage(7);
-        image[padAt(1, 0)] = 5; // the shown pad: Custom, with its SysEx string
-        image[padAt(1, 0) + 9] = 2;
-        image[padAt(1, 0) + 10] = 0xF0;
-        image[padAt(1, 0) + 11] = 0xF7;
-        assets.putSized(QStringLiteral("assets/bin/TVX2F.bin"), image, imageSize, 0x11);
-        Bytes before = usrImage();
-        before[padAt(1, 0)] = 5;
-        Rig rig(before);
-        Page *page = rig.open();
-        page->_selectPad(0);
-        // Text typed but not applied gives way to the restored bytes.
-        findIn<kit::SysExField>(page, QStringLiteral("sysexField"))->editor()->setPlainText(QStringLiteral("01 02"));
-        ToastLog toasts(page);
-        if (refuseWrite)
-            rig.dev->failRequest(SysexCodec::kWrite, 5, 1);
-        if (failReadBack)
-            rig.dev->failRequest(SysexCodec::kRead, 5, 1);
-        rig.dev->clearRequests();
-        rig.dev->faults.delayMs = 5;
-        answerFactoryReset(rig, page, "confirmButton", QStringLiteral("tavex25ii-reset-confirm"));
-        if (imageSize >= 20032) {
-            rig.waitUntil([page] { return page->isBusy(); }, 1000);
-            for (const char *name : {"saveButton", "exportButton", "importButton", "factoryResetButton", "calibrateButton"})
-                QVERIFY(!findIn<QPushButton>(page, QString::fromLatin1(name))->isEnabled());
-            QVERIFY(!page->monitor()->clearButton()->isEnabled());
-            QVERIFY(findIn<kit::Dropdown>(page, QStringLiteral("presetChoice"))->isEnabled());
-        }
-        toasts.waitForAny();
-        QCOMPARE(toasts.first(), message);
-        QVERIFY(!page->isBusy());
-        QVERIFY(findIn<QPushButton>(page, QStringLiteral("saveButton"))->isEnabled());
-        const bool wrote = !rig.writes(5).empty() && !refuseWrite;
-        QCOMPARE(wrote, written);
-        QCOMPARE(rig.writes(4).size(), std::size_t(0));
-        QCOMPARE(rig.dev->commits(5), 0);
-        if (written) {
-            QVERIFY(rig.memory(5, 0, 20032) == image);
-            const bool shown = imagewalk::encode(page->usr()) == image;
-            QCOMPARE(shown, !failReadBack);
-            if (!failReadBack)
-                QCOMPARE(findIn<kit::SysExField>(page, QStringLiteral("sysexField"))->editor()->toPlainText(),
-                         QStringLiteral("F0 F7 "));
-        }
-    }
-
-    void exportWritesTheShownRecord()
-    {
-        QTemporaryDir dir;
-        Rig rig(usrImage(), globImage(6));
-        ScriptedChooser chooser(rig.env.messenger());
-        Page *page = rig.open();
-        ToastLog toasts(page);
-        chooser.savePath = dir.filePath(QStringLiteral("mine"));
-        page->_export();
-        toasts.waitForAny();
-        QCOMPARE(toasts.last(), QStringLiteral("Exported Preset 7"));
-        QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:tavex25ii-preset7.qzcII"));
-        QFile file(dir.filePath(QStringLiteral("mine.qzcII")));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(toBytes(file.readAll()) == rig.memory(5, 6 * kPreset, kPreset));
-    }
-
-    void importWritesThePresetShownAndReReads()
-    {
-        QTemporaryDir dir;
-        const auto put = [&](const QString &name, const Bytes &bytes) {
-            QFile f(dir.filePath(name));
-            f.open(QIODevice::WriteOnly);
-            f.write(toByteArray(bytes));
-            return f.fileName();
-        };
-        Rig rig(usrImage(), globImage(4));
-        ScriptedChooser chooser(rig.env.messenger());
-        Page *page = rig.open();
-        ToastLog toasts(page);
-
-        chooser.openPath = put(QStringLiteral("short.qzcII"), Bytes(2503, 1));
-        page->_import();
-        toasts.waitFor(1);
-        QCOMPARE(toasts.last(), QStringLiteral("File format error (2503 B, expected 2504)"));
-        QVERIFY(rig.writes().empty());
-
-        // The device's preset is 5; the page was moved to preset 3 before the import.
-        findIn<kit::Dropdown>(page, QStringLiteral("presetChoice"))->pick(2);
-        rig.drain(page);
-        rig.dev->clearRequests();
-        Bytes record = usrImage(9);
-        record.erase(record.begin(), record.begin() + 2 * kPreset);
-        record.resize(kPreset);
-        record[126] = 6; // pad 1: Comp MCP with a SysEx string
-        record[126 + 9] = 2;
-        record[126 + 10] = 0xF0;
-        record[126 + 11] = 0xF7;
-        page->_selectPad(0);
-        chooser.openPath = put(QStringLiteral("good.qzcII"), record);
-        page->_import();
-        toasts.waitFor(2);
-        QCOMPARE(toasts.last(), QStringLiteral("Imported into Preset 3"));
-        QVERIFY(rig.memory(5, 2 * kPreset, kPreset) == record);
-        const Bytes loaded = usrImage();
-        QVERIFY(rig.memory(5, 4 * kPreset, kPreset) == Bytes(loaded.begin() + 4 * kPreset, loaded.begin() + 5 * kPreset));
-        QCOMPARE(findIn<kit::SysExField>(page, QStringLiteral("sysexField"))->editor()->toPlainText(), QStringLiteral("F0 F7 "));
-        QCOMPARE(rig.writes(4).size(), std::size_t(0));
-        QVERIFY(!page->isBusy());
-    }
+    void factoryReset_data() { Checks::factoryResetData(facts()); }
+    void factoryReset() { Checks::factoryReset(facts()); }
+    void resetCancelledSendsNothing() { Checks::resetCancelledSendsNothing(facts()); }
+    void exportWritesTheShownRecord_data() { Checks::exportData(); }
+    void exportWritesTheShownRecord() { Checks::exportWritesTheShownRecord(facts()); }
+    void importWritesTheShownPresetAndReReads() { Checks::importWritesTheShownPresetAndReReads(facts()); }
+    void fileDialogsLeaveThePageIdle() { Checks::fileDialogsLeaveThePageIdle(facts()); }
 
     void calibrationReadsTheSixteenPadsOfRegionThree()
     {
@@ -571,14 +481,11 @@ private slots:
         checkSaveCommitsRegionFive(rig, page, toasts);
     }
 
-    void monitorHeaderAndEmptyText()
+    void monitorShowsWhatTheDeviceSends()
     {
         Rig rig;
         Page *page = rig.open();
-        QVERIFY(findIn<QLabel>(page, QStringLiteral("monitorWaiting")));
-        rig.env.midi().emitFrom(rig.dev, {0x90, 0x3C, 0x64});
-        rig.waitUntil([page] { return page->monitor()->log()->rowCount() == 1; });
-        maybeRender(page, QStringLiteral("tavex25ii-monitor"));
+        checkMonitorFeed(rig, page, page->monitor(), QStringLiteral("tavex25ii-monitor"));
     }
 };
 

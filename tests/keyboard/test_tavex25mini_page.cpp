@@ -11,6 +11,7 @@
 #include "lib/desktop/pages/tavex25mini/tavex25mini_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
@@ -661,7 +662,7 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        checkMonitorShowsAndClears(rig, page, page->monitor(), {0x90, 60, 100}, 1);
+        checkMonitorFeed(rig, page, page->monitor());
     }
 };
 

@@ -10,6 +10,7 @@
 #include "lib/desktop/pages/tavex37/tavex37_selection.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
@@ -639,8 +640,7 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        checkMonitorShowsAndClears(rig, page, page->dashboard()->monitor(), {0x90, 0x3C, 0x64}, 1,
-                                   QStringLiteral("tavex37-monitor"));
+        checkMonitorFeed(rig, page, page->dashboard()->monitor(), QStringLiteral("tavex37-monitor"));
     }
 
     void calibrationReadsRegionThree()

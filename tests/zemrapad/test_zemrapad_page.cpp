@@ -9,6 +9,7 @@
 #include "lib/desktop/pages/zemra_pad/zemrapad_desktop_page.h"
 #include "lib/desktop/pages/zemra_pad/zemrapad_device_panel.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
@@ -809,13 +810,7 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        QVERIFY(findIn<QLabel>(page, QStringLiteral("monitorWaiting")));
-        rig.env.midi().emitFrom(rig.dev, {0x90, 0x3C, 0x64, 0xB0, 0x07, 0x64});
-        rig.waitUntil([page] { return page->monitor()->log()->rowCount() == 2; });
-        maybeRender(page, QStringLiteral("zemrapad-monitor"));
-        QTest::mouseClick(page->monitor()->clearButton(), Qt::LeftButton);
-        QCOMPARE(page->monitor()->log()->rowCount(), 0);
-        QVERIFY(findIn<QLabel>(page, QStringLiteral("monitorWaiting")));
+        checkMonitorFeed(rig, page, page->monitor(), QStringLiteral("zemrapad-monitor"));
     }
 };
 
