@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/open_timing.h"
 #include "tests/support/page_rig.h"
 
 #include <QElapsedTimer>
@@ -45,28 +46,21 @@ private slots:
     void openToFirstFrame()
     {
         constexpr int kRuns = 5;
-        double linkTotal = 0;
-        double appTotal = 0;
-        double appWorst = 0;
-        for (int run = 0; run < kRuns; ++run) {
-            std::unique_ptr<PageRig> rig(makeRig(unsigned(run)));
-            QElapsedTimer clock;
-            qint64 readsAt = -1;
-            clock.start();
-            auto *page = openPage(*rig);
-            connect(page, &kit::EditorPage::readsFinished, page, [&] { readsAt = clock.nsecsElapsed(); });
-            PageRig::waitUntil([&] { return !page->isLoading(); }, 20000);
-            rig->env.view().repaint();
-            const qint64 paintedAt = clock.nsecsElapsed();
-            QVERIFY(readsAt > 0 && page->content() && page->content()->isVisible());
-            const double app = double(paintedAt - readsAt) / 1e6;
-            linkTotal += double(readsAt) / 1e6;
-            appTotal += app;
-            appWorst = std::max(appWorst, app);
-            rig->close();
-        }
+        unsigned run = 0;
+        std::unique_ptr<PageRig> rig;
+        const OpenTiming t = timeOpenToFirstFrame(
+            kRuns,
+            [&] {
+                rig.reset(makeRig(run++));
+                return openPage(*rig);
+            },
+            [&] { rig->close(); },
+            [](kit::EditorPage *page) {
+                return page->content() && page->content()->isVisible() ? QString() : QStringLiteral("no panels shown");
+            });
+        QVERIFY2(t.fault.isEmpty(), qPrintable(t.fault));
         std::printf("bench tavex25_open: link %.1f ms, application %.1f ms (worst %.1f ms), mean of %d runs\n",
-                    linkTotal / kRuns, appTotal / kRuns, appWorst, kRuns);
+                    t.link, t.app, t.worst, kRuns);
     }
 
     void monitorAtTheWireRate()

@@ -2,7 +2,6 @@
 
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
-#include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
@@ -144,17 +143,4 @@ inline void checkCalibrationRead(PageRig &rig, QWidget *page, SimDevice::Request
     QCOMPARE(int(read.region), 3);
     QCOMPARE(read.address, 8u);
     settle(50);
-}
-
-// What the device sends shows in the monitor, `rows` lines of it, and Clear empties the list; `picture` names a
-// rendering of the filled monitor.
-inline void checkMonitorShowsAndClears(PageRig &rig, QWidget *page, kit::MidiMonitor *monitor, const Bytes &sent,
-                                       int rows, const QString &picture = QString())
-{
-    rig.env.midi().emitFrom(rig.dev, sent);
-    rig.waitUntil([&] { return monitor->log()->rowCount() == rows; });
-    if (!picture.isEmpty())
-        maybeRender(page, picture);
-    QTest::mouseClick(monitor->clearButton(), Qt::LeftButton);
-    QCOMPARE(monitor->log()->rowCount(), 0);
 }

@@ -11,6 +11,7 @@
 #include "lib/desktop/pages/zemra_mixer/zemra_mixer_desktop_page.h"
 #include "lib/desktop/pages/zemra_mixer/zemra_mixer_device_panel.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
@@ -868,8 +869,7 @@ private slots:
         Rig rig;
         Page *page = rig.open();
         QCOMPARE(page->monitor()->clearButton()->width(), 140);
-        checkMonitorShowsAndClears(rig, page, page->monitor(), {0x90, 60, 100, 0xB0, 7, 90}, 2,
-                                   QStringLiteral("zemra-mixer-monitor"));
+        checkMonitorFeed(rig, page, page->monitor(), QStringLiteral("zemra-mixer-monitor"));
     }
 };
 
