@@ -4,8 +4,12 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
 
-"$here/scripts/jack.sh" start
-trap '"$here/scripts/jack.sh" stop' EXIT
+# A server that was already running is someone else's: it is left running at the end.
+jack="$("$here/scripts/jack.sh" start)" || { echo "$jack"; exit 1; }
+echo "$jack"
+if [[ "$jack" == *"JACK server started" ]]; then
+  trap '"$here/scripts/jack.sh" stop' EXIT
+fi
 # The server is up: from here an end-to-end test that finds no JACK fails instead of skipping.
 export VELORAN_REQUIRE_JACK=1
 
