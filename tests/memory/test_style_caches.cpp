@@ -1,14 +1,17 @@
 #include "lib/desktop/pages/kit/kit_style.h"
+#include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/theme.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <malloc.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -39,10 +42,20 @@ std::unique_ptr<QWidget> pageLikeTree()
     return root;
 }
 
+// How much more the heap holds in use after 200 rounds than before them, once warm.
+long long growthOver(const std::function<void()> &round)
+{
+    for (int i = 0; i < 20; ++i)
+        round();
+    const std::size_t before = heapInUse();
+    for (int i = 0; i < 200; ++i)
+        round();
+    return static_cast<long long>(heapInUse()) - static_cast<long long>(before);
+}
+
 } // namespace
 
-// The style sheet's caches give back what a closed tree of widgets took, the popups and viewports it leaves
-// unstyled among them.
+// The style's caches give back what a closed tree of widgets took.
 class TestStyleCaches : public QObject
 {
     Q_OBJECT
@@ -51,20 +64,33 @@ private slots:
     // The application's palette and style sheet, as the pages meet them in the program.
     void initTestCase() { theme::apply(*qApp); }
 
+    // The style sheet's entries, the drop-down popups' and viewports' among them, which it leaves unstyled.
     void aClosedTreeGivesBackItsStyleEntries()
     {
-        const auto cycle = [] {
+        const long long grown = growthOver([] {
             const std::unique_ptr<QWidget> root = pageLikeTree();
             kit::releaseStyleCaches(*root);
-        };
-        for (int i = 0; i < 20; ++i)
-            cycle();
-        const std::size_t before = heapInUse();
-        for (int i = 0; i < 200; ++i)
-            cycle();
-        const std::size_t after = heapInUse();
-        const long long grown = static_cast<long long>(after) - static_cast<long long>(before);
+        });
         // Without the release each tree leaves its popups' and viewports' entries behind: some 2 MB in 200 trees.
+        QVERIFY2(grown < 128 * 1024, qPrintable(QStringLiteral("grew %1 bytes").arg(grown)));
+    }
+
+    // The pictures of number fields' step arrows, painted and cleared as a page does, enabled or not.
+    void stepArrowsLeaveNoPictureKeys()
+    {
+        const long long grown = growthOver([] {
+            QWidget root;
+            root.setStyleSheet(kit::pageStyleSheet());
+            auto *layout = new QVBoxLayout(&root);
+            for (int i = 0; i < 10; ++i) {
+                auto *field = new kit::NumberField(QStringLiteral("Value"), {.honoursEnabled = true}, &root);
+                field->show(i, 0, 127, {}, {}, i % 2 == 0);
+                layout->addWidget(field);
+            }
+            root.grab();
+            QPixmapCache::clear();
+        });
+        // Painted with their own palettes the arrows left two keys a field, some 1 MB in 200 rounds.
         QVERIFY2(grown < 128 * 1024, qPrintable(QStringLiteral("grew %1 bytes").arg(grown)));
     }
 };

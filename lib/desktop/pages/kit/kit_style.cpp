@@ -67,7 +67,7 @@ QLabel#monitorWaiting { color: %DIM%; background: %MONITOR%; border-radius: 6px;
 QFrame#numberBox { background: %HIGH%; border: 1px solid %OUTLINE%; border-radius: 6px; }
 QLineEdit#numberText { background: transparent; border: none; padding: 0; }
 QLabel#numberHint, QLabel#fieldNote { color: %DIM%; }
-QToolButton#numberStep { background: transparent; border: none; }
+QToolButton#numberStep { border: none; }
 QPushButton#mcpToggle { background: transparent; color: %ACCENT%; border: 1px solid %DIM%; border-radius: 4px; }
 QPushButton#mcpToggle:checked { border-color: %ACCENT%; }
 QToolButton#sysexApply { color: %ACCENT%; background: transparent; border: none; font-size: 16px; }
