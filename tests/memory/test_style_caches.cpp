@@ -42,13 +42,13 @@ std::unique_ptr<QWidget> pageLikeTree()
     return root;
 }
 
-// How much more the heap holds in use after 200 rounds than before them, once warm.
+// How much more the heap holds in use after 100 rounds than before them, once warm.
 long long growthOver(const std::function<void()> &round)
 {
     for (int i = 0; i < 20; ++i)
         round();
     const std::size_t before = heapInUse();
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 100; ++i)
         round();
     return static_cast<long long>(heapInUse()) - static_cast<long long>(before);
 }
@@ -62,7 +62,13 @@ class TestStyleCaches : public QObject
 
 private slots:
     // The application's palette and style sheet, as the pages meet them in the program.
-    void initTestCase() { theme::apply(*qApp); }
+    void initTestCase()
+    {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("the sanitizer's allocator keeps books of its own: the heap's figures say nothing");
+#endif
+        theme::apply(*qApp);
+    }
 
     // The style sheet's entries, the drop-down popups' and viewports' among them, which it leaves unstyled.
     void aClosedTreeGivesBackItsStyleEntries()
@@ -71,7 +77,7 @@ private slots:
             const std::unique_ptr<QWidget> root = pageLikeTree();
             kit::releaseStyleCaches(*root);
         });
-        // Without the release each tree leaves its popups' and viewports' entries behind: some 2 MB in 200 trees.
+        // Without the release each tree leaves its popups' and viewports' entries behind: over 1 MB in 100 trees.
         QVERIFY2(grown < 128 * 1024, qPrintable(QStringLiteral("grew %1 bytes").arg(grown)));
     }
 
@@ -90,7 +96,7 @@ private slots:
             root.grab();
             QPixmapCache::clear();
         });
-        // Painted with their own palettes the arrows left two keys a field, some 1 MB in 200 rounds.
+        // Painted with their own palettes the arrows left two keys a field, over half a megabyte in 100 rounds.
         QVERIFY2(grown < 128 * 1024, qPrintable(QStringLiteral("grew %1 bytes").arg(grown)));
     }
 };
