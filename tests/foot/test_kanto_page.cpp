@@ -119,7 +119,8 @@ private slots:
         QFETCH(bool, shortRead);
         FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
         rig.dev->faults.badChecksum = !shortRead;
-        rig.dev->faults.shortRead = shortRead;
+        if (shortRead)
+            rig.dev->malformRead({SimDevice::MalformedRead::ShortByOne, std::nullopt, 1, true});
         auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
         QCOMPARE(page->errorText(), std::optional<QString>(QStringLiteral("Failed to read device config")));
         auto *label = page->findChild<QLabel *>(QStringLiteral("loadError"));

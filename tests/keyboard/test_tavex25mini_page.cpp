@@ -585,7 +585,7 @@ private slots:
         if (readBack == QLatin1String("refused"))
             rig.dev->failRequest(SysexCodec::kRead, 5);
         else if (readBack == QLatin1String("malformed"))
-            rig.dev->cutRead(5);
+            rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
         rig.dev->clearRequests();
         rig.dev->faults.delayMs = 5;
         const int generation = page->writeGeneration();

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+#include <malloc.h>
+
 namespace {
 
 // The process's anonymous resident memory in KiB (heap and the like, no mapped files).
@@ -30,6 +32,12 @@ long rssAnonKiB()
             return line.mid(8).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+// What the heap holds in use, in KiB: unlike the resident figure it does not move in the heap's own steps.
+long heapInUseKiB()
+{
+    return static_cast<long>(mallinfo2().uordblks / 1024);
 }
 
 struct Subject {
@@ -125,7 +133,8 @@ private slots:
             if (cycle == warm)
                 atWarm = rss;
             if (cycle == 1 || cycle % 10 == 0)
-                std::printf("bench page_memory %s: cycle %d RssAnon %ld KiB\n", qPrintable(page), cycle, rss);
+                std::printf("bench page_memory %s: cycle %d RssAnon %ld KiB, heap in use %ld KiB\n", qPrintable(page),
+                            cycle, rss, heapInUseKiB());
         }
         const long last = rssAnonKiB();
         std::printf("bench page_memory %s: first close %ld KiB, cycle %d %ld KiB, cycle %d %ld KiB (%+ld KiB)\n",

@@ -741,7 +741,7 @@ private slots:
         if (wholeStore) // the box now holds preset 10
             rig.dev->load(4, oskel::kCurrentPreset.address, {9});
         if (malformed)
-            rig.dev->cutRead(5, failedRead);
+            rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5, failedRead});
         else
             rig.dev->failRequest(kRead, 5, failedRead);
         runTask(page->_onMenu(value));

@@ -468,7 +468,7 @@ void checkExport(const Model &m)
     // A refused read and a malformed reply end the same way.
     for (const bool malformed : {false, true}) {
         if (malformed)
-            rig.dev->cutRead(5);
+            rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
         else
             rig.dev->failRequest(SysexCodec::kRead, 5);
         exportTo(QStringLiteral("unread.") + m.extension);
@@ -541,7 +541,7 @@ void checkImport(const Model &m, const std::function<Bytes(Bytes)> &shown)
     if (refuse == 2)
         rig.dev->failRequest(SysexCodec::kRead, 5);
     if (refuse == 3)
-        rig.dev->cutRead(5);
+        rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
     rig.dev->clearRequests();
     QTest::mouseClick(pageButton(page, "importButton"), Qt::LeftButton);
     toasts.waitForAny();

@@ -295,7 +295,7 @@ private slots:
         if (readBack == 1)
             rig.dev->failRequest(SysexCodec::kRead, 5);
         if (readBack == 2)
-            rig.dev->cutRead(5);
+            rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
         rig.dev->clearRequests();
         answerFactoryReset(rig, page, "confirmButton");
         toasts.waitForAny();

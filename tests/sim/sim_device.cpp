@@ -87,9 +87,10 @@ void SimDevice::applyTiming(const Request &request, Answer *answer)
     }
 }
 
-void SimDevice::cutRead(std::uint8_t region, int k)
+void SimDevice::malformRead(MalformedRead fault)
 {
-    m_planned.push_back({SysexCodec::kRead, region, std::max(1, k), true});
+    fault.k = std::max(1, fault.k);
+    m_malformed.push_back(fault);
 }
 
 void SimDevice::onWrite(std::uint8_t region, std::uint32_t address, std::function<void()> action)
@@ -97,16 +98,34 @@ void SimDevice::onWrite(std::uint8_t region, std::uint32_t address, std::functio
     m_hooks.push_back({region, address, std::move(action)});
 }
 
-std::optional<SimDevice::PlannedFault> SimDevice::takesFault(const Request &request)
+bool SimDevice::takesFault(const Request &request)
 {
     for (auto it = m_planned.begin(); it != m_planned.end(); ++it) {
         if (it->command != request.command || it->region != request.region)
             continue;
         if (--it->remaining == 0) {
-            const PlannedFault taken = *it;
             m_planned.erase(it);
-            return taken;
+            return true;
         }
+    }
+    return false;
+}
+
+std::optional<SimDevice::MalformedRead::Kind> SimDevice::takesMalformed(const Request &request)
+{
+    if (request.command != SysexCodec::kRead)
+        return std::nullopt;
+    for (auto it = m_malformed.begin(); it != m_malformed.end(); ++it) {
+        if (it->region && *it->region != request.region)
+            continue;
+        if (it->k > 1) {
+            --it->k;
+            continue;
+        }
+        const MalformedRead::Kind kind = it->kind;
+        if (!it->onward)
+            m_malformed.erase(it);
+        return kind;
     }
     return std::nullopt;
 }
@@ -139,13 +158,11 @@ std::optional<Bytes> SimDevice::handlePacket(const Bytes &packet)
     if (request.command == SysexCodec::kWrite && data.size() > 8)
         request.data.assign(data.begin() + 8, data.end());
     m_requests.push_back(request);
-    if (request.command != SysexCodec::kQuery) {
-        if (const auto fault = takesFault(request)) {
-            if (fault->cut && data.size() >= 8)
-                return SysexCodec::packet(SysexCodec::kRead, Bytes(data.begin(), data.begin() + 8));
-            return status(false);
-        }
-    }
+    if (request.command != SysexCodec::kQuery && takesFault(request))
+        return status(false);
+    const auto malformed = takesMalformed(request);
+    if (malformed == MalformedRead::EchoOnly && data.size() >= 8)
+        return SysexCodec::packet(SysexCodec::kRead, Bytes(data.begin(), data.begin() + 8));
 
     switch (request.command) {
     case SysexCodec::kQuery: {
@@ -165,7 +182,7 @@ std::optional<Bytes> SimDevice::handlePacket(const Bytes &packet)
         Bytes reply(8 + std::size_t(request.count));
         for (std::size_t i = 0; i < reply.size(); ++i)
             reply[i] = i < 8 ? data[i] : (*source)[offset + i - 8];
-        if (faults.shortRead)
+        if (malformed == MalformedRead::ShortByOne)
             reply.pop_back();
         return SysexCodec::packet(SysexCodec::kRead, reply);
     }

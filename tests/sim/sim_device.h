@@ -33,7 +33,18 @@ public:
         bool realtimeBetween = false;  // F8 (clock) bytes inside the reply's SysEx
         bool foreignSysexFirst = false; // another device's SysEx arrives just before the reply (the carrier sends it)
         bool ownSysexFirst = false;     // this device sends a SysEx of its own (not a protocol reply) just before the reply
-        bool shortRead = false;         // read replies, well formed, hold one byte fewer than asked
+    };
+
+    // A read answered with a malformed reply: how it is wrong, and which reads it hits.
+    struct MalformedRead {
+        enum Kind {
+            ShortByOne, // well formed, one byte fewer than asked
+            EchoOnly,   // its echo without the bytes it asked for
+        };
+        Kind kind;
+        std::optional<std::uint8_t> region; // reads of any region when none
+        int k = 1;                          // the k-th such read (1 = the next one)
+        bool onward = false;                // and every one after it
     };
 
     static constexpr std::uint32_t kSectorSize = 4096;
@@ -60,8 +71,8 @@ public:
     void delayReply(std::uint8_t command, std::uint8_t region, int ms, int k = 1);
     // The reply to the k-th request of the command to the region is sent a second time, this much after the first.
     void repeatReply(std::uint8_t command, std::uint8_t region, int afterMs, int k = 1);
-    // The k-th read of the region answers a malformed reply: its echo without the bytes it asked for.
-    void cutRead(std::uint8_t region, int k = 1);
+    // Plans a malformed reply for the reads the fault names.
+    void malformRead(MalformedRead fault);
     // After a write that covers the address of the region has been applied, runs the action.
     void onWrite(std::uint8_t region, std::uint32_t address, std::function<void()> action);
 
@@ -94,7 +105,6 @@ private:
         std::uint8_t command;
         std::uint8_t region;
         int remaining;
-        bool cut = false; // a read reply cut short instead of status 1
     };
     struct PlannedTiming {
         std::uint8_t command;
@@ -109,10 +119,13 @@ private:
         std::function<void()> action;
     };
     void applyTiming(const Request &request, Answer *answer);
-    // The planned fault that this request takes, if any.
-    std::optional<PlannedFault> takesFault(const Request &request);
+    // Whether this request takes a planned status 1.
+    bool takesFault(const Request &request);
+    // The malformed reply this read takes, if any.
+    std::optional<MalformedRead::Kind> takesMalformed(const Request &request);
 
     std::vector<PlannedFault> m_planned;
+    std::vector<MalformedRead> m_malformed;
     std::vector<PlannedTiming> m_timings;
     std::vector<WriteHook> m_hooks;
     QString m_portName;

@@ -96,7 +96,7 @@ private slots:
         QFETCH(QString, text);
         Rig rig;
         if (malformed)
-            rig.dev->cutRead(std::uint8_t(region), 1);
+            rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, std::uint8_t(region)});
         else
             rig.dev->failRequest(SysexCodec::kRead, std::uint8_t(region), 1);
         Page *page = rig.open();

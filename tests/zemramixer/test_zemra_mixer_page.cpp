@@ -607,7 +607,7 @@ private slots:
         page->_export();
         toasts.waitFor(3);
         QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read config"));
-        rig.dev->cutRead(5); // a malformed reply is a failed read too
+        rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5}); // a malformed reply is a failed read too
         page->_export();
         toasts.waitFor(4);
         QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read config"));
@@ -680,7 +680,7 @@ private slots:
 
         // A read-back whose reply is malformed is a failed read, not a failed import.
         chooser.openPath = putFile(dir, QStringLiteral("good.zemra"), preset);
-        rig.dev->cutRead(5);
+        rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
         page->_import();
         toasts.waitFor(3);
         QCOMPARE(toasts.last(), message + QStringLiteral(", but reading it back failed: the values shown may be stale."));

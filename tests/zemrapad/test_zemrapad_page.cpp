@@ -177,7 +177,7 @@ private slots:
         for (const bool malformed : {false, true}) {
             Rig rig;
             if (malformed)
-                rig.dev->cutRead(5, 3);
+                rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5, 3});
             else
                 rig.dev->failRequest(SysexCodec::kRead, 5, 3);
             Page *page = rig.open();
@@ -592,7 +592,7 @@ private slots:
         if (readBack == 1)
             rig.dev->failRequest(SysexCodec::kRead, 5, 1);
         if (readBack == 2)
-            rig.dev->cutRead(5, 1);
+            rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
         rig.dev->faults.delayMs = 5;
         // Cancel first: nothing.
         QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
@@ -683,7 +683,7 @@ private slots:
         rig.waitUntil([&] { return !toasts->isEmpty(); });
         QCOMPARE(toasts->last(), QStringLiteral("Export failed: could not read preset"));
         // A malformed reply is a failed read too.
-        rig.dev->cutRead(5, 1);
+        rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
         page->_export();
         rig.waitUntil([&] { return toasts->size() == 2; });
         QCOMPARE(toasts->last(), QStringLiteral("Export failed: could not read preset"));
@@ -743,7 +743,7 @@ private slots:
         QCOMPARE(reads(rig, 5), 29u);
 
         // A read-back whose reply is malformed is a failed read, not a failed import.
-        rig.dev->cutRead(5, 1);
+        rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
         page->_import();
         rig.waitUntil([&] { return toasts->size() == 4; });
         QCOMPARE(toasts->last(),

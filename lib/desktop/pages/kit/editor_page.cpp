@@ -137,6 +137,7 @@ EditorPage::~EditorPage()
     // The style's cached pictures are keyed by the palettes of this page's widgets, which no later page shares:
     // left in the cache they only crowd it up to its limit.
     QPixmapCache::clear();
+    releaseStyleCaches(*this);
 }
 
 void EditorPage::start()

@@ -1,5 +1,9 @@
 #include "lib/desktop/pages/kit/kit_style.h"
 
+#include <QCoreApplication>
+#include <QList>
+#include <QWidget>
+
 namespace kit {
 
 QString pageStyleSheet()
@@ -63,7 +67,7 @@ QLabel#monitorWaiting { color: %DIM%; background: %MONITOR%; border-radius: 6px;
 QFrame#numberBox { background: %HIGH%; border: 1px solid %OUTLINE%; border-radius: 6px; }
 QLineEdit#numberText { background: transparent; border: none; padding: 0; }
 QLabel#numberHint, QLabel#fieldNote { color: %DIM%; }
-QToolButton#numberStep { background: transparent; border: none; }
+QToolButton#numberStep { border: none; }
 QPushButton#mcpToggle { background: transparent; color: %ACCENT%; border: 1px solid %DIM%; border-radius: 4px; }
 QPushButton#mcpToggle:checked { border-color: %ACCENT%; }
 QToolButton#sysexApply { color: %ACCENT%; background: transparent; border: none; font-size: 16px; }
@@ -85,6 +89,43 @@ QToolButton#sysexApply { color: %ACCENT%; background: transparent; border: none;
     s.replace(QStringLiteral("%WARNING%"), theme::css(theme::warning()));
     s.replace(QStringLiteral("%MONITOR%"), theme::css(theme::monitor()));
     return s;
+}
+
+namespace {
+
+// A widget with a style sheet of its own, so the style listens for its end; through it the style hears of
+// the end of widgets it does not listen to.
+class StyleCacheProbe : public QWidget
+{
+public:
+    StyleCacheProbe()
+    {
+        setStyleSheet(QStringLiteral("* {}"));
+        ensurePolished();
+    }
+    // Nothing but the style may hear it: anything else would take another widget's end for the probe's.
+    bool heardByStyleAlone() const { return receivers(SIGNAL(destroyed(QObject *))) == 1; }
+    void passOnEndOf(QWidget *widget) { emit destroyed(widget); }
+};
+
+} // namespace
+
+void releaseStyleCaches(const QWidget &root)
+{
+    if (QCoreApplication::closingDown())
+        return;
+    QList<QWidget *> unstyled;
+    for (QWidget *widget : root.findChildren<QWidget *>()) {
+        if (!widget->testAttribute(Qt::WA_StyleSheet))
+            unstyled << widget;
+    }
+    if (unstyled.isEmpty())
+        return;
+    StyleCacheProbe probe;
+    if (!probe.heardByStyleAlone())
+        return;
+    for (QWidget *widget : unstyled)
+        probe.passOnEndOf(widget);
 }
 
 } // namespace kit

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QString>
 
+class QWidget;
+
 // Colours and the style sheet the editor pages share, after the application's theme.
 namespace kit {
 
@@ -15,5 +17,11 @@ inline QColor dangerColor() { return theme::error(); }
 // The editor pages' own looks (panels, drop-downs, tiles, tabs, rows), keyed by object name and properties,
 // on top of the application's style sheet.
 QString pageStyleSheet();
+
+// Qt's style sheet keeps what it worked out for a widget until it hears that the widget is gone, and it hears
+// that only from the widgets it styles. A drop-down's popup and the viewport of a scrolled area are measured
+// through it but left unstyled, so without this their entries outlive them and pile up page after page.
+// Tells it that every such widget under the root goes; call it just before the root is destroyed.
+void releaseStyleCaches(const QWidget &root);
 
 } // namespace kit

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -16,6 +18,32 @@
 #include <limits>
 
 namespace kit {
+
+namespace {
+
+// A step arrow painted with the application's palette. The style keeps each arrow it draws under a key made
+// from the palette it was given, and every widget's palette is a new one: painted with its own, each button of
+// each page added a picture and a key that nothing would ask for again. The arrow keeps the text colour in every
+// state, as the style sheet gave it; a disabled field fades as a whole.
+class StepButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.palette = QApplication::palette(this);
+        option.palette.setCurrentColorGroup(QPalette::Active);
+        painter.drawPrimitive(arrowType() == Qt::UpArrow ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
+                              option);
+    }
+};
+
+} // namespace
 
 NumberField::NumberField(const QString &label, Options options, QWidget *parent)
     : QWidget(parent), m_options(options), m_label(label)
@@ -66,7 +94,7 @@ NumberField::NumberField(const QString &label, Options options, QWidget *parent)
     steps->setContentsMargins(0, 0, 0, 0);
     steps->setSpacing(0);
     const auto makeStep = [&](Qt::ArrowType arrow, const QString &verb, int delta) {
-        auto *step = new QToolButton(box);
+        auto *step = new StepButton(box);
         step->setObjectName(QStringLiteral("numberStep"));
         step->setArrowType(arrow);
         step->setFixedSize(18, 14);
