@@ -34,7 +34,15 @@ constexpr int kPanelTitle = 22;
 constexpr int kReserve = 70; // what a row label leaves its control
 constexpr int kGlobReserve = 52;
 constexpr int kLabelGap = 6;
-constexpr int kGlobRowGap = 4; // rows 2 to 4 of the Glob panel fill the lower band's height without scrolling
+constexpr int kLowerRowGap = 4;
+
+// The lower band's panels share one rhythm: the usual gap under their first row and a tighter one between the
+// rest, so four rows fit the band's height without scrolling and line up across the three panels.
+void tightenAfterFirstRow(QVBoxLayout *rows)
+{
+    rows->setSpacing(kLowerRowGap);
+    rows->addSpacing(kRowGap - kLowerRowGap);
+}
 
 const QStringList &buttonModes()
 {
@@ -355,9 +363,8 @@ QWidget *ZemraPadDesktopPage::buildGlobal()
                                              s.zemra_pad_desktop_import(), s.zemra_pad_desktop_reset()}))
             topRow->addWidget(b, 2);
         top->setFixedHeight(30);
-        rows->setSpacing(kGlobRowGap);
         rows->addWidget(top);
-        rows->addSpacing(kRowGap - kGlobRowGap);
+        tightenAfterFirstRow(rows);
 
         // Labels may take more of the row here: three controls share the narrow panel, and a switch or a
         // short number needs less room than the reserve of the other panels.
@@ -455,6 +462,7 @@ QWidget *ZemraPadDesktopPage::buildPadEditor()
                                              [type] { return clampShown(type(), 0, 6); },
                                              [this](int v) { setUsr(_pad().type, v); }),
                              channel));
+        tightenAfterFirstRow(rows);
         rows->addWidget(shownWhen(pair(cellValue(QStringLiteral("CC"), cell(0)),
                                        nameHint([this] { return kit::controllerHint(_pad().values[0].data); })),
                                   [type] { return type() == 1 || type() == 2; }));
@@ -509,6 +517,7 @@ QWidget *ZemraPadDesktopPage::buildKnobEditor()
                                              [type] { return clampShown(type(), 0, 3); },
                                              [this](int v) { setUsr(_enc().type, v); }),
                              cellChannel([this]() -> AddrUnsigned8Data & { return _enc().channel; })));
+        tightenAfterFirstRow(rows);
         rows->addWidget(pair(m_rows.dropdown(QStringLiteral("Speed"), kit::listOptions(kit::keyboard::knobSpeeds()),
                                              [this] { return clampShown(_enc().speed.data, 0, 4); },
                                              [this](int v) { setUsr(_enc().speed, v); }),
