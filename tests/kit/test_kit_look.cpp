@@ -281,6 +281,23 @@ private slots:
         QCOMPARE(pixelsNear(picture(button), colour), 0);
     }
 
+    // A button a row high stays so in every look, short of the theme's least height and padding.
+    void buttonsKeepTheHeightTheyAreGiven()
+    {
+        StyledWindow w;
+        std::vector<QPushButton *> buttons;
+        for (const char *look : {"outlined", "danger", "accent"}) {
+            buttons.push_back(w.add(kit::button(QStringLiteral("Sustain Pedal Mode"), QString::fromLatin1(look))));
+            kit::setRowButtonHeight(buttons.back());
+        }
+        // Named otherwise, as a page names its own actions.
+        buttons.back()->setObjectName(QStringLiteral("sustainPedalButton"));
+        w.column->addStretch(1);
+        QVERIFY(w.showActive());
+        for (QPushButton *button : buttons)
+            QCOMPARE(button->height(), kit::kRowButtonHeight);
+    }
+
     // The icon buttons of the bars (the menu button among them) and the theme's filled button change when
     // disabled.
     void disabledIconAndFilledButtonsChange()

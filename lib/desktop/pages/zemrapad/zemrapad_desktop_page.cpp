@@ -6,6 +6,7 @@
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
+#include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/zemrapad/zemrapad_device_panel.h"
 #include "lib/desktop/widgets/pad_calibration.h"
 #include "lib/generated/l10n.h"
@@ -232,7 +233,8 @@ QWidget *ZemraPadDesktopPage::buildBand()
 
     QPushButton *calibrate = kit::button(QStringLiteral("Pad Calibration Mode"), QStringLiteral("outlined"));
     calibrate->setObjectName(QStringLiteral("calibrateButton"));
-    calibrate->setFixedSize(220, 30);
+    calibrate->setFixedWidth(220);
+    kit::setRowButtonHeight(calibrate);
     connect(calibrate, &QPushButton::clicked, this, [this] { _calibrate(); });
     column->addWidget(calibrate, 0, Qt::AlignRight);
 
@@ -360,8 +362,10 @@ QWidget *ZemraPadDesktopPage::buildGlobal()
         topRow->addWidget(presets, 3);
         const S &s = S::of(this);
         for (QPushButton *b : presetActions({s.zemra_pad_desktop_save(), s.zemra_pad_desktop_export(),
-                                             s.zemra_pad_desktop_import(), s.zemra_pad_desktop_reset()}))
+                                             s.zemra_pad_desktop_import(), s.zemra_pad_desktop_reset()})) {
+            kit::setRowButtonHeight(b);
             topRow->addWidget(b, 2);
+        }
         top->setFixedHeight(30);
         rows->addWidget(top);
         tightenAfterFirstRow(rows);
