@@ -103,7 +103,8 @@ private slots:
     void initTestCase() { preparePageLook(QStringLiteral(VELORAN_SOURCE_DIR)); }
 
     // Two and three advanced custom codes fit the mode settings: no scroll range over empty space below them (the
-    // wrapping code rows once counted at their narrowest), and an added code moves nothing above it.
+    // wrapping code rows once counted at their narrowest), and an added code moves nothing above it. Codes enough
+    // to scroll bring a scroll bar into room kept for it: nothing moves sideways.
     void advancedCustomSettingsDoNotScrollOverNothing()
     {
         Bytes image = plusImage();
@@ -121,6 +122,16 @@ private slots:
         maybeRender(page, QStringLiteral("kanto-plus-advanced-added"));
         QCOMPARE(editor->mapTo(page, QPoint()), at);
         QCOMPARE(scrollRange(editor), 0);
+
+        QWidget *add = page->advEditor()->addButton();
+        const QRect unscrolled(add->mapTo(page, QPoint()), add->size());
+        for (int i = 0; i < 16 && scrollRange(editor) == 0 && add->isEnabled(); ++i) {
+            QTest::mouseClick(add, Qt::LeftButton);
+            settle(10);
+        }
+        QVERIFY(scrollRange(editor) > 0);
+        maybeRender(page, QStringLiteral("kanto-plus-advanced-scrolling"));
+        QCOMPARE(QRect(add->mapTo(page, QPoint()), add->size()), unscrolled);
     }
 
     void loadReadsTheImageIn24Requests()

@@ -1,4 +1,5 @@
 #include "lib/desktop/pages/kit/kit_style.h"
+#include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/kit/toast.h"
@@ -279,6 +280,40 @@ private slots:
         QVERIFY(pixelsNear(picture(button), colour) > 0);
         button->setEnabled(false);
         QCOMPARE(pixelsNear(picture(button), colour), 0);
+    }
+
+    // A side hint longer than its room ends in an ellipsis; one that fits shows whole.
+    void longNumberHintEndsInAnEllipsis()
+    {
+        StyledWindow w({100, 40, 220, 120});
+        kit::NumberField::Options options;
+        auto *field = w.add(new kit::NumberField(QStringLiteral("CC"), options));
+        w.column->addStretch(1);
+        QVERIFY(w.showActive());
+        field->show(68, 0, 127, QStringLiteral("Legato Footswitch and more"));
+        QVERIFY(field->shownHint().endsWith(QChar(0x2026)));
+        QVERIFY(field->hintLabel()->fontMetrics().horizontalAdvance(field->shownHint()) <=
+                field->hintLabel()->contentsRect().width());
+        QCOMPARE(field->hintLabel()->text(), QStringLiteral("Legato Footswitch and more"));
+        field->show(68, 0, 127, QStringLiteral("On"));
+        QCOMPARE(field->shownHint(), QStringLiteral("On"));
+    }
+
+    // A button a row high stays so in every look, short of the theme's least height and padding.
+    void buttonsKeepTheHeightTheyAreGiven()
+    {
+        StyledWindow w;
+        std::vector<QPushButton *> buttons;
+        for (const char *look : {"outlined", "danger", "accent"}) {
+            buttons.push_back(w.add(kit::button(QStringLiteral("Sustain Pedal Mode"), QString::fromLatin1(look))));
+            kit::setRowButtonHeight(buttons.back());
+        }
+        // Named otherwise, as a page names its own actions.
+        buttons.back()->setObjectName(QStringLiteral("sustainPedalButton"));
+        w.column->addStretch(1);
+        QVERIFY(w.showActive());
+        for (QPushButton *button : buttons)
+            QCOMPARE(button->height(), kit::kRowButtonHeight);
     }
 
     // The icon buttons of the bars (the menu button among them) and the theme's filled button change when

@@ -1,4 +1,5 @@
 #include "lib/core/devices/tavex25ii/tavex25ii_panel_spots.h"
+#include "lib/core/devices/tavex37/tavex37_panel_spots.h"
 #include "lib/desktop/theme.h"
 
 #include <QImage>
@@ -41,6 +42,58 @@ private slots:
                 QVERIFY2(pixel != body, qPrintable(where + QStringLiteral(" is bare body")));
             }
         }
+    }
+
+    // A tag on the body's top edge (the pedal socket, the Tavex37's Sustain) hangs from the frame: it rises no
+    // higher than the frame's top line beside it, and no bare body shows between that line and the tag.
+    void tagsHangFromTheFrame_data()
+    {
+        QTest::addColumn<QString>("asset");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<QRectF>("tag");
+        QRectF pedal, sustain;
+        for (const auto &spot : kTavex25IIPanelSpots)
+            if (spot.kind == Tavex25IISpotKind::Pedal)
+                pedal = spot.rect;
+        for (const auto &spot : kTavex37PanelSpots)
+            if (QLatin1String(spot.label) == QLatin1String("Sustain"))
+                sustain = spot.frameRect;
+        QTest::newRow("tavex25ii pedal") << QStringLiteral("tavex25ii_panel.svg") << kTavex25IIPictureSize << pedal;
+        QTest::newRow("tavex37 sustain")
+            << QStringLiteral("tavex37_panel.svg") << kTavex37PictureSize
+            << QRectF(sustain.topLeft() * kTavex37FrameScale, sustain.size() * kTavex37FrameScale);
+    }
+    void tagsHangFromTheFrame()
+    {
+        QFETCH(QString, asset);
+        QFETCH(QSizeF, size);
+        QFETCH(QRectF, tag);
+        QSvgRenderer renderer(QStringLiteral(VELORAN_SOURCE_DIR "/assets/images/") + asset);
+        QVERIFY(renderer.isValid());
+        QImage picture(size.toSize(), QImage::Format_ARGB32);
+        picture.fill(theme::kBackground);
+        QPainter painter(&picture);
+        renderer.render(&painter);
+        painter.end();
+        QVERIFY(tag.top() < 4); // a tag on the top edge
+        const int centre = int(tag.center().x());
+        const int beside = int(tag.left()) - 6;
+        const auto firstDrawn = [&](int x) {
+            int y = 0;
+            while (y < picture.height() && picture.pixel(x, y) == theme::kBackground)
+                ++y;
+            return y;
+        };
+        const int frameTop = firstDrawn(beside);
+        QVERIFY2(firstDrawn(centre) >= frameTop - 1, "the tag rises above the frame");
+        // Below the frame's line the body's colour follows only the height: the tag's column must differ there.
+        const QRgb line = picture.pixel(beside, frameTop + 1);
+        int y = frameTop;
+        while (picture.pixel(beside, y) == line || y <= frameTop + 1)
+            ++y;
+        for (; y < int(tag.center().y()); ++y)
+            QVERIFY2(picture.pixel(centre, y) != picture.pixel(beside, y),
+                     qPrintable(QStringLiteral("bare body between the frame's line and the tag at row %1").arg(y)));
     }
 
     void blackKeysLieOverTheWhiteKeysAndAfterThem()

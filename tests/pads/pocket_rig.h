@@ -356,6 +356,9 @@ void checkPadRows(const Model &m, const QString &sysexNote)
     }
     QVERIFY(numberField(page, QStringLiteral("Led")));
     QVERIFY(pageButton(page, "padColor"));
+    // Without a SysEx field or a controller-name line the rows show whole at rest, Led and Color included.
+    if (!sysex && (type == 0 || hint.isNull()))
+        QCOMPARE(scrollRange(findIn<QWidget>(page, QStringLiteral("padEditor"))), 0);
     if (value1 > 127) {
         QWidget *holder = findIn<QWidget>(page, QStringLiteral("value1"));
         auto *value = holder->findChild<kit::NumberField *>();

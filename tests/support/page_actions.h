@@ -118,6 +118,10 @@ inline void answerFactoryReset(PageRig &rig, QWidget *page, const char *answer, 
     settle(20);
     if (!picture.isEmpty())
         maybeRender(page, picture);
+    // Overwriting the device is confirmed with the destructive button, as everywhere.
+    auto *confirm = rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton"));
+    QVERIFY(confirm);
+    QCOMPARE(confirm->property("look").toString(), QStringLiteral("danger"));
     QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QString::fromLatin1(answer)), Qt::LeftButton);
 }
 

@@ -397,6 +397,7 @@ private slots:
         QTest::newRow("pad type 9") << QByteArray("padEditor") << 9 << "Comb-MCP" << QStringList{t, ch, "Value1", "Value2", color, led};
         QTest::newRow("knob aftertouch") << QByteArray("knobEditor") << 1 << "Aftertouch" << QStringList{t, ch, sp, "Min", "Max"};
         QTest::newRow("knob CW") << QByteArray("knobEditor") << 3 << "CW" << QStringList{t, ch, sp, "CC", "Left", "Right"};
+        QTest::newRow("knob CC") << QByteArray("knobEditor") << 0 << "CC" << QStringList{t, ch, sp, "CC", "Min", "Max"};
     }
     void rowsFollowTheModeOrType()
     {
@@ -417,6 +418,10 @@ private slots:
         if (value == 4 || value == 6 || value == 3)
             maybeRender(page, QStringLiteral("zemrapad-%1-%2").arg(QString::fromLatin1(panel)).arg(value));
         settle(20);
+        // Rows without a SysEx field show whole at rest, the last one included, and every label in full.
+        if (!sysex)
+            QCOMPARE(scrollRange(editor(page, panel.constData())), 0);
+        QCOMPARE(elidedRowLabels(editor(page, panel.constData())), QStringList());
         QVERIFY(rig.writes().empty());
     }
 

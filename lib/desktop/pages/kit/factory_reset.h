@@ -34,7 +34,7 @@ struct FactoryReset {
     QString title = QStringLiteral("Revert to factory settings?");
     QString body;
     QString confirmLabel = QStringLiteral("Reset");
-    bool destructive = false; // the confirming button in red
+    bool destructive = true; // the confirming button in red: a reset overwrites what the device holds
     // Runs once the image has passed its check, before the first part is written (an erase); false ends the
     // reset with its text and writes nothing.
     std::function<QCoro::Task<bool>()> prepare;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace kit {
@@ -50,11 +51,29 @@ void Panel::setBody(QWidget *body, bool scrolling)
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->setWidget(body);
+        // The scroll area shows and hides the bar's holder, not the bar.
+        m_scroll->verticalScrollBar()->parentWidget()->installEventFilter(this);
         m_layout->addWidget(m_scroll, 1);
     } else {
         m_layout->addWidget(body, 1);
     }
-    body->setContentsMargins(12, 12, 12, 12);
+    keepBodyWidth();
+}
+
+void Panel::keepBodyWidth()
+{
+    constexpr int kMargin = 12;
+    const QScrollBar *bar = m_scroll ? m_scroll->verticalScrollBar() : nullptr;
+    const int room = bar && bar->parentWidget()->isHidden() ? bar->sizeHint().width() : 0;
+    m_body->setContentsMargins(kMargin, kMargin, kMargin + room, kMargin);
+}
+
+bool Panel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scroll && watched == m_scroll->verticalScrollBar()->parentWidget() &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        keepBodyWidth();
+    return QFrame::eventFilter(watched, event);
 }
 
 // ---- PageStack

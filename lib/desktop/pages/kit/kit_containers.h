@@ -27,7 +27,14 @@ public:
     QWidget *body() const { return m_body; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // A scrolling body keeps its width whether or not the scroll bar shows: its right margin holds the bar's
+    // room while there is none, so nothing moves sideways when the bar comes or goes.
+    void keepBodyWidth();
+
     QVBoxLayout *m_layout;
     QLabel *m_heading;
     QWidget *m_body = nullptr;

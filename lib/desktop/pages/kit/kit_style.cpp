@@ -50,6 +50,7 @@ QPushButton#saveButton { color: %ACCENT%; border-color: %ACCENT%; }
 QPushButton#saveButton:focus { border-color: %TEXT%; }
 QPushButton#factoryResetButton { color: %ERROR%; }
 QPushButton#saveButton:disabled, QPushButton#factoryResetButton:disabled { color: %DISABLED%; border-color: %HIGH%; }
+QPushButton#button[rowHeight="true"], QPushButton[rowHeight="true"] { min-height: 16px; }
 QPushButton#button:disabled, QPushButton[look="outlined"]:disabled, QPushButton#button[look="danger"]:disabled, QPushButton[look="danger"]:disabled,
 QPushButton#button[look="accent"]:disabled, QPushButton[look="accent"]:disabled { color: %DISABLED%; border-color: %HIGH%; }
 QFrame#box QLabel#badge, QLabel#badge { background: %OUTLINE%; border-radius: 6px; color: %TEXT%; }
@@ -126,6 +127,13 @@ void releaseStyleCaches(const QWidget &root)
         return;
     for (QWidget *widget : unstyled)
         probe.passOnEndOf(widget);
+}
+
+void setRowButtonHeight(QWidget *button)
+{
+    // 16 pixels of text, 6 of padding above and below and a 1-pixel border: the row's height.
+    button->setProperty("rowHeight", true);
+    button->setFixedHeight(kRowButtonHeight);
 }
 
 } // namespace kit

@@ -24,4 +24,9 @@ QString pageStyleSheet();
 // Tells it that every such widget under the root goes; call it just before the root is destroyed.
 void releaseStyleCaches(const QWidget &root);
 
+// A kit button exactly one row high: the theme's least content height and padding would make it 34 pixels,
+// taller than its row (and cut by it).
+inline constexpr int kRowButtonHeight = 30;
+void setRowButtonHeight(QWidget *button);
+
 } // namespace kit

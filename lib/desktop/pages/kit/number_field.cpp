@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolButton>
@@ -40,6 +42,22 @@ protected:
         option.palette.setCurrentColorGroup(QPalette::Active);
         painter.drawPrimitive(arrowType() == Qt::UpArrow ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
                               option);
+    }
+};
+
+// A side hint too long for its room ends in an ellipsis instead of being cut; its text stays whole.
+class HintLabel : public QLabel
+{
+public:
+    explicit HintLabel(QWidget *parent) : QLabel(parent) {}
+    QString shown() const { return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), shown(),
+                              foregroundRole());
     }
 };
 
@@ -80,7 +98,7 @@ NumberField::NumberField(const QString &label, Options options, QWidget *parent)
     m_box->installEventFilter(this);
     connect(m_box, &QLineEdit::textEdited, this, [this] { m_edited = true; });
     if (m_options.sideHint) {
-        m_hint = new QLabel(box);
+        m_hint = new HintLabel(box);
         m_hint->installEventFilter(this);
         m_hint->setObjectName(QStringLiteral("numberHint"));
         m_hint->setMinimumWidth(0);
@@ -111,6 +129,11 @@ NumberField::NumberField(const QString &label, Options options, QWidget *parent)
     };
     m_up = makeStep(Qt::UpArrow, QStringLiteral("Increase"), 1);
     m_down = makeStep(Qt::DownArrow, QStringLiteral("Decrease"), -1);
+}
+
+QString NumberField::shownHint() const
+{
+    return m_hint ? static_cast<const HintLabel *>(m_hint)->shown() : QString();
 }
 
 void NumberField::show(std::int64_t value, std::int64_t min, std::int64_t max, const QString &hint, const QString &key,

@@ -48,6 +48,8 @@ public:
     std::int64_t value() const { return m_value; }
     QLineEdit *box() const { return m_box; }
     QLabel *hintLabel() const { return m_hint; }
+    // The hint as drawn: ending in an ellipsis where the field leaves it too little room.
+    QString shownHint() const;
     // None without step buttons.
     QToolButton *upButton() const { return m_up; }
     QToolButton *downButton() const { return m_down; }

@@ -9,6 +9,7 @@
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
+#include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/tavex25mini/tavex25mini_device_panel.h"
 #include "lib/generated/l10n.h"
 
@@ -196,7 +197,7 @@ QPushButton *Tavex25MiniDesktopPage::action(const QString &text, const char *nam
 {
     QPushButton *b = kit::button(text, QStringLiteral("outlined"));
     b->setObjectName(QString::fromLatin1(name));
-    b->setFixedHeight(30);
+    kit::setRowButtonHeight(b);
     return b;
 }
 

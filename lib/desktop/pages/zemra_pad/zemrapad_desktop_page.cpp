@@ -6,6 +6,7 @@
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
+#include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/zemra_pad/zemrapad_device_panel.h"
 #include "lib/desktop/widgets/pad_calibration.h"
 #include "lib/generated/l10n.h"
@@ -34,7 +35,15 @@ constexpr int kPanelTitle = 22;
 constexpr int kReserve = 70; // what a row label leaves its control
 constexpr int kGlobReserve = 52;
 constexpr int kLabelGap = 6;
-constexpr int kGlobRowGap = 4; // rows 2 to 4 of the Glob panel fill the lower band's height without scrolling
+constexpr int kLowerRowGap = 4;
+
+// The lower band's panels share one rhythm: the usual gap under their first row and a tighter one between the
+// rest, so four rows fit the band's height without scrolling and line up across the three panels.
+void tightenAfterFirstRow(QVBoxLayout *rows)
+{
+    rows->setSpacing(kLowerRowGap);
+    rows->addSpacing(kRowGap - kLowerRowGap);
+}
 
 const QStringList &buttonModes()
 {
@@ -224,7 +233,8 @@ QWidget *ZemraPadDesktopPage::buildBand()
 
     QPushButton *calibrate = kit::button(QStringLiteral("Pad Calibration Mode"), QStringLiteral("outlined"));
     calibrate->setObjectName(QStringLiteral("calibrateButton"));
-    calibrate->setFixedSize(220, 30);
+    calibrate->setFixedWidth(220);
+    kit::setRowButtonHeight(calibrate);
     connect(calibrate, &QPushButton::clicked, this, [this] { _calibrate(); });
     column->addWidget(calibrate, 0, Qt::AlignRight);
 
@@ -352,12 +362,13 @@ QWidget *ZemraPadDesktopPage::buildGlobal()
         topRow->addWidget(presets, 3);
         const S &s = S::of(this);
         for (QPushButton *b : presetActions({s.zemra_pad_desktop_save(), s.zemra_pad_desktop_export(),
-                                             s.zemra_pad_desktop_import(), s.zemra_pad_desktop_reset()}))
+                                             s.zemra_pad_desktop_import(), s.zemra_pad_desktop_reset()})) {
+            kit::setRowButtonHeight(b);
             topRow->addWidget(b, 2);
+        }
         top->setFixedHeight(30);
-        rows->setSpacing(kGlobRowGap);
         rows->addWidget(top);
-        rows->addSpacing(kRowGap - kGlobRowGap);
+        tightenAfterFirstRow(rows);
 
         // Labels may take more of the row here: three controls share the narrow panel, and a switch or a
         // short number needs less room than the reserve of the other panels.
@@ -455,6 +466,7 @@ QWidget *ZemraPadDesktopPage::buildPadEditor()
                                              [type] { return clampShown(type(), 0, 6); },
                                              [this](int v) { setUsr(_pad().type, v); }),
                              channel));
+        tightenAfterFirstRow(rows);
         rows->addWidget(shownWhen(pair(cellValue(QStringLiteral("CC"), cell(0)),
                                        nameHint([this] { return kit::controllerHint(_pad().values[0].data); })),
                                   [type] { return type() == 1 || type() == 2; }));
@@ -509,6 +521,7 @@ QWidget *ZemraPadDesktopPage::buildKnobEditor()
                                              [type] { return clampShown(type(), 0, 3); },
                                              [this](int v) { setUsr(_enc().type, v); }),
                              cellChannel([this]() -> AddrUnsigned8Data & { return _enc().channel; })));
+        tightenAfterFirstRow(rows);
         rows->addWidget(pair(m_rows.dropdown(QStringLiteral("Speed"), kit::listOptions(kit::keyboard::knobSpeeds()),
                                              [this] { return clampShown(_enc().speed.data, 0, 4); },
                                              [this](int v) { setUsr(_enc().speed, v); }),

@@ -18,7 +18,8 @@ TitledPanel titledPanel(const QString &title, const QString &name)
     box->setObjectName(QStringLiteral("darkBox"));
     box->setAccessibleName(name);
     auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(10, 6, 10, 6);
+    // Thin top and bottom margins: the pad panel's rows fill the height the dashboard leaves it.
+    layout->setContentsMargins(10, 2, 10, 2);
     layout->setSpacing(8);
     auto *heading = new QLabel(title, box);
     heading->setObjectName(name + QStringLiteral("Title"));

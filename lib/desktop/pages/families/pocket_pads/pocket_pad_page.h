@@ -323,6 +323,13 @@ private:
                                           [&pad] { return kit::clampShown(pad.type.data, 0, 4); },
                                           [this, &pad](int v) { this->setUsr(pad.type, v); });
         rows->addWidget(equalRow({modeBox, typeBox, this->channel(pad.channel)}));
+        QLabel *hint = nullptr;
+        if (type >= 0 && type <= 2) {
+            hint = new QLabel;
+            hint->setObjectName(QStringLiteral("valueHint"));
+            this->m_rows.target()->push_back(
+                [hint, &pad] { hint->setText(valueHint(pad.type.data, pad.values[0].data)); });
+        }
         if (type != 4) {
             const std::array<QString, 3> labels = valueLabels(type);
             std::vector<QWidget *> values;
@@ -331,15 +338,13 @@ private:
                 field->setObjectName(QStringLiteral("value%1").arg(i + 1));
                 values.push_back(field);
             }
+            // A note name stands beside its field, so the panel's rows fit without scrolling.
+            if (type == 0)
+                values[0] = packedRow({values[0], hint}, 6);
             rows->addWidget(equalRow(values));
         }
-        if (type >= 0 && type <= 2) {
-            auto *hint = new QLabel;
-            hint->setObjectName(QStringLiteral("valueHint"));
-            this->m_rows.target()->push_back(
-                [hint, &pad] { hint->setText(valueHint(pad.type.data, pad.values[0].data)); });
+        if (hint && type != 0)
             rows->addWidget(hint);
-        }
         QWidget *led = this->value(QStringLiteral("Led"), pad.led, 255);
         led->setFixedWidth(110);
         auto *swatch = new QPushButton;
@@ -355,9 +360,7 @@ private:
         });
         QWidget *color = this->m_rows.row(QStringLiteral("Color"), swatch);
         color->setFixedWidth(110);
-        auto *ledRow = packedRow({led, color}, 20);
-        ledRow->setContentsMargins(0, 4, 0, 0);
-        rows->addWidget(ledRow);
+        rows->addWidget(packedRow({led, color}, 20));
         if (type == 4)
             rows->addWidget(sysexField(pad));
     }
