@@ -1,5 +1,7 @@
 #include "host/shown_log.h"
 
+#include "engine/first_expose.h"
+
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QWidget>
@@ -14,20 +16,20 @@ void ShownLog::watch(QWidget *window)
 
 ShownLog::ShownLog(QWidget *window) : QObject(window), m_window(window)
 {
-    // The native window is made on the first show; its expose event is the window on screen.
+    // The native window is made on the first show; its first expose is the window on screen.
     window->installEventFilter(this);
 }
 
 bool ShownLog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Show) {
-        if (QWindow *handle = m_window->windowHandle())
-            handle->installEventFilter(this);
-    } else if (auto *handle = qobject_cast<QWindow *>(watched); handle && event->type() == QEvent::Expose
-                                                                 && handle->isExposed()) {
-        qCDebug(lcHost) << "window shown";
-        handle->removeEventFilter(this);
-        deleteLater();
+        if (QWindow *handle = m_window->windowHandle()) {
+            m_window->removeEventFilter(this);
+            engine::FirstExpose::of(handle, this, [this] {
+                qCDebug(lcHost) << "window shown";
+                deleteLater();
+            });
+        }
     }
     return false;
 }

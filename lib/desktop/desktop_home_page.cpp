@@ -1,6 +1,7 @@
 #include "lib/desktop/desktop_home_page.h"
 
 #include "engine/engine_view.h"
+#include "engine/first_expose.h"
 #include "lib/core/http/update_checker.h"
 #include "lib/core/platform/asset_loader.h"
 #include "lib/core/platform/window_manager.h"
@@ -183,21 +184,11 @@ void DesktopHomePage::showEvent(QShowEvent *event)
     m_firstFrameSeen = true;
     // The check waits until the first frame is on screen: the window is drawn while its first expose is
     // handled, and the check runs on the next turn of the loop.
-    QWindow *handle = window()->windowHandle();
-    if (!handle || handle->isExposed())
-        QTimer::singleShot(0, this, [this] { _checkEditorUpdate(); });
+    const auto check = [this] { QTimer::singleShot(0, this, [this] { _checkEditorUpdate(); }); };
+    if (QWindow *handle = window()->windowHandle())
+        engine::FirstExpose::of(handle, this, check);
     else
-        handle->installEventFilter(this);
-}
-
-bool DesktopHomePage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Expose && watched == static_cast<QObject *>(window()->windowHandle())
-        && window()->windowHandle()->isExposed()) {
-        watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] { _checkEditorUpdate(); });
-    }
-    return QWidget::eventFilter(watched, event);
+        check();
 }
 
 QCoro::Task<void> DesktopHomePage::_checkEditorUpdate()

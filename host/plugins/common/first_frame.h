@@ -16,9 +16,6 @@ public:
     // Runs work once, at once or after the first frame, on context's thread unless context is gone by then.
     static void run(QObject *context, When when, std::function<void()> work);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     FirstFrame(QObject *context, std::function<void()> work);
     void fire();

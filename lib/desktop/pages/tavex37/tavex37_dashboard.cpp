@@ -4,7 +4,7 @@
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/core/devices/tavex37/tavex37_step_edits.h"
-#include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
+#include "lib/desktop/pages/tavex37/tavex37_dashboard_host.h"
 #include "lib/desktop/pages/tavex37/tavex37_device_panel.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors.h"
 #include "lib/desktop/pages/tavex37/tavex37_overlay.h"
@@ -33,7 +33,7 @@ QWidget *emptySlot(const QString &name, QWidget *parent)
 
 } // namespace
 
-Tavex37Dashboard::Tavex37Dashboard(Tavex37DesktopPage *page) : QObject(page), m_page(page)
+Tavex37Dashboard::Tavex37Dashboard(Tavex37DashboardHost *host, Tavex37DesktopPage *page) : QObject(host), m_host(host)
 {
     const auto [holder, canvas] = kit::centredCanvas(kCanvasSize, QStringLiteral("tavex37"));
     m_holder = holder;
@@ -48,7 +48,7 @@ Tavex37Dashboard::Tavex37Dashboard(Tavex37DesktopPage *page) : QObject(page), m_
     m_editors = new Tavex37Editors(page, m_editorSlot, m_globSlot);
 
     m_overlay = new Tavex37Overlay(canvas);
-    connect(m_overlay, &Tavex37Overlay::closeRequested, page, &Tavex37DesktopPage::_closeOverlay);
+    connect(m_overlay, &Tavex37Overlay::closeRequested, host, &Tavex37DashboardHost::_closeOverlay);
     auto *overlayColumn = new QVBoxLayout(m_overlay->body());
     overlayColumn->setContentsMargins(0, 0, 0, 0);
     m_sequencer = new Tavex37Sequencer(page, m_overlay->body());
@@ -75,20 +75,9 @@ QWidget *Tavex37Dashboard::buildDevicePanel()
     m_panelSlot->setFixedHeight(kPanelHeight);
     auto *box = new QVBoxLayout(m_panelSlot);
     box->setContentsMargins(0, 0, 0, 0);
-    m_panel = new Tavex37DevicePanel(tavex37EditorAsset(m_page->entry().name), m_panelSlot);
+    m_panel = new Tavex37DevicePanel(tavex37EditorAsset(m_host->entry().name), m_panelSlot);
     box->addWidget(m_panel);
-
-    Tavex37DesktopPage *page = m_page;
-    connect(m_panel, &Tavex37DevicePanel::knobTapped, page, [page](int k, Qt::KeyboardModifiers mods) { page->_tapKnob(k, mods); });
-    connect(m_panel, &Tavex37DevicePanel::padTapped, page, [page](int i, Qt::KeyboardModifiers mods) { page->_tapPad(i, mods); });
-    connect(m_panel, &Tavex37DevicePanel::faderTapped, page, [page](int f, Qt::KeyboardModifiers mods) { page->_tapFader(f, mods); });
-    connect(m_panel, &Tavex37DevicePanel::wheelTapped, page, &Tavex37DesktopPage::_tapWheel);
-    connect(m_panel, &Tavex37DevicePanel::buttonTapped, page, &Tavex37DesktopPage::_tapButton);
-    connect(m_panel, &Tavex37DevicePanel::shiftTapped, page, &Tavex37DesktopPage::_tapScale);
-    connect(m_panel, &Tavex37DevicePanel::sectionTapped, page, &Tavex37DesktopPage::_selectSection);
-    connect(m_panel, &Tavex37DevicePanel::knobBankTapped, page, &Tavex37DesktopPage::_switchKnobBank);
-    connect(m_panel, &Tavex37DevicePanel::padBankTapped, page, &Tavex37DesktopPage::_switchPadBank);
-    connect(m_panel, &Tavex37DevicePanel::faderBankTapped, page, &Tavex37DesktopPage::_switchFaderBank);
+    m_host->followTaps(m_panel);
     return m_panelSlot;
 }
 
@@ -102,7 +91,7 @@ QPushButton *Tavex37Dashboard::barButton(const QString &text, const char *name, 
 
 QWidget *Tavex37Dashboard::buildPresetBar()
 {
-    const S &s = S::of(m_page);
+    const S &s = S::of(m_host);
     auto *bar = new QWidget;
     bar->setFixedHeight(kPresetBarHeight);
     auto *row = new QHBoxLayout(bar);
@@ -123,19 +112,19 @@ QWidget *Tavex37Dashboard::buildPresetBar()
                                   false, box);
     m_presets->setObjectName(QStringLiteral("presetChooser"));
     m_presets->setFixedSize(110, kButtonHeight);
-    connect(m_presets, &kit::Dropdown::picked, m_page, [this](int p) { m_page->_changePreset(p); });
+    connect(m_presets, &kit::Dropdown::picked, m_host, [this](int p) { m_host->_changePreset(p); });
     controls->addWidget(m_presets);
     QPushButton *save = barButton(s.tavex37_desktop_save(), "saveButton", kButtonWidth);
-    connect(save, &QPushButton::clicked, m_page, [this] { m_page->_saveUsr(); });
+    connect(save, &QPushButton::clicked, m_host, [this] { m_host->_saveUsr(); });
     QPushButton *exportButton = barButton(s.tavex37_desktop_export(), "exportButton", kButtonWidth);
-    connect(exportButton, &QPushButton::clicked, m_page, [this] { m_page->_export(); });
+    connect(exportButton, &QPushButton::clicked, m_host, [this] { m_host->_export(); });
     QPushButton *importButton = barButton(s.tavex37_desktop_import(), "importButton", kButtonWidth);
-    connect(importButton, &QPushButton::clicked, m_page, [this] { m_page->_import(); });
+    connect(importButton, &QPushButton::clicked, m_host, [this] { m_host->_import(); });
     // A preset file action does nothing while another import runs: the buttons say so.
-    m_page->registerAction(exportButton);
-    m_page->registerAction(importButton);
+    m_host->registerAction(exportButton);
+    m_host->registerAction(importButton);
     QPushButton *patch = barButton(QStringLiteral("Patch"), "patchButton", kButtonWidth);
-    connect(patch, &QPushButton::clicked, m_page, [this] { m_page->_selectSection(Tavex37DesktopPage::kPatch); });
+    connect(patch, &QPushButton::clicked, m_host, [this] { m_host->_selectSection(Tavex37DashboardHost::kPatch); });
     for (QPushButton *b : {save, exportButton, importButton, patch})
         controls->addWidget(b);
     controls->addStretch(1);
@@ -144,7 +133,7 @@ QWidget *Tavex37Dashboard::buildPresetBar()
     row->addStretch(1);
 
     QPushButton *calibrate = barButton(QStringLiteral("Pad Calibration Mode"), "calibrateButton", 220);
-    connect(calibrate, &QPushButton::clicked, m_page, [this] { m_page->_calibrate(); });
+    connect(calibrate, &QPushButton::clicked, m_host, [this] { m_host->_calibrate(); });
     row->addWidget(calibrate, 0, Qt::AlignVCenter);
     return bar;
 }
@@ -157,7 +146,7 @@ QWidget *Tavex37Dashboard::buildLowerRow()
     row->setSpacing(10);
 
     // An empty log is an empty black box; the keyboard's step reports are the sequencer's, not lines.
-    kit::MidiMonitor::Options monitor{QStringLiteral("Midi Code"), S::of(m_page).tavex37_desktop_clear(), QString(),
+    kit::MidiMonitor::Options monitor{QStringLiteral("Midi Code"), S::of(m_host).tavex37_desktop_clear(), QString(),
                                       &Tavex37StepEdits::isStepReport};
     monitor.clearWidth = 120;
     monitor.background = Qt::black;
@@ -187,39 +176,25 @@ QWidget *Tavex37Dashboard::buildLowerRow()
 
 void Tavex37Dashboard::refresh()
 {
-    const int p = m_page->glob().presetIndex();
-    m_presets->setShownValue(p);
+    const Tavex37DashboardView view = m_host->dashboardView();
+    m_presets->setShownValue(view.preset);
     if (m_editorTitle)
-        m_editorTitle->setText(m_page->_editorTitle());
+        m_editorTitle->setText(view.editorTitle);
 
     // A preset whose record never arrived has no addresses yet: its editors wait for the poll's next read.
-    const bool loaded = m_page->_preset().loaded;
-    m_unread->setText(QStringLiteral("Preset %1 could not be read. Trying again…").arg(p + 1));
-    m_unread->setVisible(!loaded && m_page->presetReadFailed(p));
-    m_editorSlot->setEnabled(loaded);
+    m_unread->setText(QStringLiteral("Preset %1 could not be read. Trying again…").arg(view.preset + 1));
+    m_unread->setVisible(!view.presetLoaded && view.presetReadFailed);
+    m_editorSlot->setEnabled(view.presetLoaded);
 
-    Tavex37PanelView view;
-    view.section = m_page->section();
-    view.wheel = m_page->wheel();
-    view.buttonSide = m_page->buttonSide();
-    view.chordView = m_page->chordView();
-    view.knobBank = Tavex37DesktopPage::shownBank(m_page->glob().knobBank);
-    view.padBank = Tavex37DesktopPage::shownBank(m_page->glob().padBank);
-    view.faderBank = Tavex37DesktopPage::shownBank(m_page->glob().faderBank);
-    view.knobSel = m_page->knobSel().members();
-    view.padSel = m_page->padSel().members();
-    view.faderSel = m_page->faderSel().members();
-    view.padColors = m_page->_shownPadColors();
-    m_panel->setView(view);
+    m_panel->setView(view.panel);
     m_editors->refresh();
 
-    const auto &overlay = m_page->overlay();
-    m_sequencer->setVisible(overlay == Tavex37DesktopPage::kSequencer);
-    m_patch->setVisible(overlay == Tavex37DesktopPage::kPatch);
-    if (overlay == Tavex37DesktopPage::kSequencer) {
+    m_sequencer->setVisible(view.overlay == Tavex37DashboardHost::kSequencer);
+    m_patch->setVisible(view.overlay == Tavex37DashboardHost::kPatch);
+    if (view.overlay == Tavex37DashboardHost::kSequencer) {
         m_overlay->showPanel(QStringLiteral("Sequencer"), kSequencerSize);
         m_sequencer->refresh();
-    } else if (overlay == Tavex37DesktopPage::kPatch) {
+    } else if (view.overlay == Tavex37DashboardHost::kPatch) {
         m_overlay->showPanel(QStringLiteral("Patch"), kPatchSize);
         m_patch->refresh();
     } else {

@@ -6,6 +6,7 @@
 class QLabel;
 class QPushButton;
 class QWidget;
+class Tavex37DashboardHost;
 class Tavex37DesktopPage;
 class Tavex37DevicePanel;
 class Tavex37Editors;
@@ -20,7 +21,7 @@ class MidiMonitor;
 
 // What the Tavex37 page shows once loaded, on a canvas of fixed size: the device panel, the preset bar, and
 // below them the MIDI monitor, the editor of the chosen section and the global settings; the overlays above.
-// It keeps no data: it shows the page's state and calls the page's actions.
+// It keeps no data: it shows the state its host gives and calls the host's actions.
 class Tavex37Dashboard : public QObject
 {
     Q_OBJECT
@@ -32,7 +33,9 @@ public:
     static constexpr QSize kSequencerSize{1050, 770};
     static constexpr QSize kPatchSize{560, 320};
 
-    explicit Tavex37Dashboard(Tavex37DesktopPage *page);
+    // The host is the page as the dashboard sees it. The editors and overlays placed on the dashboard work on
+    // the whole page: it is handed on to them.
+    Tavex37Dashboard(Tavex37DashboardHost *host, Tavex37DesktopPage *page);
 
     // The picture of the keyboard for a device-table name: two editions have their own.
     static QString tavex37EditorAsset(const QString &name);
@@ -50,7 +53,7 @@ public:
     Tavex37Sequencer *sequencer() const { return m_sequencer; }
     Tavex37PatchPanel *patchPanel() const { return m_patch; }
 
-    // Shows the page's state.
+    // Shows the host's state.
     void refresh();
 
 private:
@@ -59,7 +62,7 @@ private:
     QWidget *buildLowerRow();
     QPushButton *barButton(const QString &text, const char *name, int width);
 
-    Tavex37DesktopPage *m_page;
+    Tavex37DashboardHost *m_host;
     QWidget *m_holder = nullptr;
     QWidget *m_canvas = nullptr;
     QWidget *m_panelSlot = nullptr;

@@ -49,7 +49,7 @@ kit::EditorPlan Tavex37DesktopPage::editorPlan()
 }
 
 Tavex37DesktopPage::Tavex37DesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : EditorPage(std::move(device), std::move(entry), editorPlan(), parent), m_usr(std::make_unique<Tavex37UsrData>())
+    : Tavex37DashboardHost(std::move(device), std::move(entry), editorPlan(), parent), m_usr(std::make_unique<Tavex37UsrData>())
 {
     setObjectName(QStringLiteral("tavex37Page"));
     start();
@@ -229,6 +229,42 @@ std::array<QColor, Tavex37DesktopPage::kPadsPerBank> Tavex37DesktopPage::_shownP
     return colors;
 }
 
+Tavex37DashboardView Tavex37DesktopPage::dashboardView()
+{
+    Tavex37DashboardView view;
+    view.preset = m_glob.presetIndex();
+    view.editorTitle = _editorTitle();
+    view.presetLoaded = _preset().loaded;
+    view.presetReadFailed = presetReadFailed(view.preset);
+    view.panel.section = m_section;
+    view.panel.wheel = m_wheel;
+    view.panel.buttonSide = m_buttonSide;
+    view.panel.chordView = m_chordView;
+    view.panel.knobBank = shownBank(m_glob.knobBank);
+    view.panel.padBank = shownBank(m_glob.padBank);
+    view.panel.faderBank = shownBank(m_glob.faderBank);
+    view.panel.knobSel = m_knobSel.members();
+    view.panel.padSel = m_padSel.members();
+    view.panel.faderSel = m_faderSel.members();
+    view.panel.padColors = _shownPadColors();
+    view.overlay = m_overlay;
+    return view;
+}
+
+void Tavex37DesktopPage::followTaps(Tavex37DevicePanel *panel)
+{
+    connect(panel, &Tavex37DevicePanel::knobTapped, this, [this](int k, Qt::KeyboardModifiers mods) { _tapKnob(k, mods); });
+    connect(panel, &Tavex37DevicePanel::padTapped, this, [this](int i, Qt::KeyboardModifiers mods) { _tapPad(i, mods); });
+    connect(panel, &Tavex37DevicePanel::faderTapped, this, [this](int f, Qt::KeyboardModifiers mods) { _tapFader(f, mods); });
+    connect(panel, &Tavex37DevicePanel::wheelTapped, this, &Tavex37DesktopPage::_tapWheel);
+    connect(panel, &Tavex37DevicePanel::buttonTapped, this, &Tavex37DesktopPage::_tapButton);
+    connect(panel, &Tavex37DevicePanel::shiftTapped, this, &Tavex37DesktopPage::_tapScale);
+    connect(panel, &Tavex37DevicePanel::sectionTapped, this, &Tavex37DesktopPage::_selectSection);
+    connect(panel, &Tavex37DevicePanel::knobBankTapped, this, &Tavex37DesktopPage::_switchKnobBank);
+    connect(panel, &Tavex37DevicePanel::padBankTapped, this, &Tavex37DesktopPage::_switchPadBank);
+    connect(panel, &Tavex37DevicePanel::faderBankTapped, this, &Tavex37DesktopPage::_switchFaderBank);
+}
+
 void Tavex37DesktopPage::_selectSection(int s)
 {
     if (s == kSequencer || s == kPatch) {
@@ -339,7 +375,7 @@ void Tavex37DesktopPage::_syncControlSelection()
 
 QWidget *Tavex37DesktopPage::_buildContent()
 {
-    m_dashboard = new Tavex37Dashboard(this);
+    m_dashboard = new Tavex37Dashboard(this, this);
     return m_dashboard->holder();
 }
 

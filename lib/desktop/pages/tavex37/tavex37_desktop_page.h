@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lib/core/devices/tavex37/tavex37_data.h"
-#include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/preset_files.h"
+#include "lib/desktop/pages/tavex37/tavex37_dashboard_host.h"
 #include "lib/desktop/pages/tavex37/tavex37_selection.h"
 
 #include <QColor>
@@ -17,28 +17,12 @@ class Tavex37Dashboard;
 // The Tavex37 keyboard's editor: the polled global block of region 4 and the eight preset records of region 5,
 // of which it reads the shown one (and others when they are needed). It keeps the view's state (section,
 // overlay, selections) that the dashboard, the device panel and the editors read and change.
-class Tavex37DesktopPage : public kit::EditorPage
+class Tavex37DesktopPage : public Tavex37DashboardHost
 {
     Q_OBJECT
 
 public:
     static constexpr QSize kWindowSize{1280, 900};
-
-    // What the middle column edits; the overlays are numbered on from them.
-    enum Section {
-        kKeyboard = 0,
-        kKnob = 1,
-        kPad = 2,
-        kFader = 3,
-        kWheel = 4,
-        kPedal = 5,
-        kButton = 6,
-        kArp = 7,
-        kRepeat = 8,
-        kScale = 9,
-        kSequencer = 10,
-        kPatch = 11,
-    };
 
     static constexpr int kKnobsPerBank = 8;
     static constexpr int kPadsPerBank = 16;
@@ -81,10 +65,12 @@ public:
 
     // The middle column's title.
     QString _editorTitle() const;
+    Tavex37DashboardView dashboardView() override;
 
     // ---- view actions (the device panel's events)
-    void _selectSection(int s);
-    void _closeOverlay();
+    void followTaps(Tavex37DevicePanel *panel) override;
+    void _selectSection(int s) override;
+    void _closeOverlay() override;
     void _selectKnob(int k, Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers());
     void _selectPad(int i, Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers());
     void _selectFader(int f, Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers());
@@ -101,11 +87,11 @@ public:
     void _syncControlSelection();
 
     // ---- preset actions
-    QCoro::Task<void> _changePreset(int p);
-    QCoro::Task<void> _saveUsr();
-    QCoro::Task<void> _export();
-    QCoro::Task<void> _import();
-    void _calibrate();
+    QCoro::Task<void> _changePreset(int p) override;
+    QCoro::Task<void> _saveUsr() override;
+    QCoro::Task<void> _export() override;
+    QCoro::Task<void> _import() override;
+    void _calibrate() override;
 
     // ---- the device
     // Reads preset p into the model; false (model unchanged) when the read failed, was short or threw.
