@@ -184,11 +184,15 @@ private slots:
         QCOMPARE(scene.toastKind(), kit::Toast::Kind::Failure);
         settle(20);
         QVERIFY(scene.sent().empty());
+        QCOMPARE(scene.romList()->shownValue(), 0); // the patch that was not sent is not shown as picked
 
-        // The installed ones still go.
+        // The installed ones still go; a failed pick after one leaves that one shown.
         scene.romList()->pick(5);
         scene.toasts.waitFor(2);
         QCOMPARE(scene.sent(1), std::vector<Bytes>{patchFile(4)});
+        scene.romList()->pick(4);
+        scene.toasts.waitFor(3);
+        QCOMPARE(scene.romList()->shownValue(), 5);
     }
 
     void importSendsThePickedFileUnchanged_data()

@@ -93,6 +93,31 @@ QIcon cableIcon(const QColor &color)
     return QIcon(pixmap);
 }
 
+QIcon openFileIcon(const QColor &color)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    // An open folder: its back with the tab, and the front flap tipped forward.
+    QPainterPath back(QPointF(4, 25));
+    back.lineTo(QPointF(4, 7));
+    back.lineTo(QPointF(12, 7));
+    back.lineTo(QPointF(15, 10));
+    back.lineTo(QPointF(25, 10));
+    back.lineTo(QPointF(25, 14));
+    p.drawPath(back);
+    QPainterPath flap(QPointF(4, 25));
+    flap.lineTo(QPointF(9, 14));
+    flap.lineTo(QPointF(29, 14));
+    flap.lineTo(QPointF(24, 25));
+    flap.closeSubpath();
+    p.drawPath(flap);
+    return QIcon(pixmap);
+}
+
 QPushButton *button(const QString &text, const QString &look, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);

@@ -39,6 +39,8 @@ private:
 
 // The cable icon of the pedal buttons.
 QIcon cableIcon(const QColor &color);
+// The file-open icon of the import buttons, drawn in line like the cable.
+QIcon openFileIcon(const QColor &color);
 
 // A push button in one of the page's looks: "outlined", "danger" (red text), "accent".
 QPushButton *button(const QString &text, const QString &look, QWidget *parent = nullptr);

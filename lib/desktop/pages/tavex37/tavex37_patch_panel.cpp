@@ -6,10 +6,10 @@
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/user_files.h"
 #include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
+#include "lib/desktop/theme.h"
 
 #include <QFrame>
 #include <QPointer>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,7 +56,7 @@ void Tavex37PatchPanel::_patchBody()
 
     QPushButton *importButton = kit::button(QStringLiteral("Import .syx…"), QStringLiteral("outlined"), this);
     importButton->setObjectName(QStringLiteral("importSyxButton"));
-    importButton->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    importButton->setIcon(kit::openFileIcon(theme::text()));
     connect(importButton, &QPushButton::clicked, this, [this] { _importSyx(); });
     column->addWidget(importButton, 0, Qt::AlignLeft);
     column->addStretch(1);
@@ -74,11 +74,16 @@ QString Tavex37PatchPanel::assetOf(const QString &name)
 
 void Tavex37PatchPanel::pickRom(int value)
 {
+    const int before = m_romPatch;
     m_romPatch = value;
     m_page->rebuild();
-    // Every pick of a patch sends it, the one already shown too.
-    if (value > 0 && value <= int(kRomPatches.size()))
-        _sendPatch(QString::fromLatin1(kRomPatches[std::size_t(value - 1)]));
+    // Every pick of a patch sends it, the one already shown too. One that could not be sent is not shown as
+    // the device's patch.
+    if (value > 0 && value <= int(kRomPatches.size())
+        && !_sendPatch(QString::fromLatin1(kRomPatches[std::size_t(value - 1)]))) {
+        m_romPatch = before;
+        m_page->rebuild();
+    }
 }
 
 void Tavex37PatchPanel::sendRaw(const Bytes &bytes)
@@ -87,16 +92,17 @@ void Tavex37PatchPanel::sendRaw(const Bytes &bytes)
         transport->sendRaw(bytes);
 }
 
-void Tavex37PatchPanel::_sendPatch(const QString &name)
+bool Tavex37PatchPanel::_sendPatch(const QString &name)
 {
     QString error;
     const auto bytes = AssetLoader::load(assetOf(name), &error);
     if (!bytes) {
         m_page->_toast(QStringLiteral("Patch load failed: ") + error, kit::Toast::Kind::Failure);
-        return;
+        return false;
     }
     sendRaw(toBytes(*bytes));
     m_page->_toast(QStringLiteral("Sent %1 (%2 B)").arg(name).arg(bytes->size()));
+    return true;
 }
 
 QCoro::Task<void> Tavex37PatchPanel::_importSyx()

@@ -41,8 +41,8 @@ public:
     // Shows the page's state.
     void refresh();
 
-    // Sends the built-in patch of that name.
-    void _sendPatch(const QString &name);
+    // Sends the built-in patch of that name; false when its file could not be loaded.
+    bool _sendPatch(const QString &name);
     // Sends a .syx file that the user picks.
     QCoro::Task<void> _importSyx();
 
