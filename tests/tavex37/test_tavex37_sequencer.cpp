@@ -465,6 +465,9 @@ private slots:
         QCOMPARE(grid->look(0, 0), CellLook::On);
         QCOMPARE(grid->look(1, 8), CellLook::On);
         QCOMPARE(grid->look(7, 31), CellLook::Off);
+        // The grid spans the overlay without scrolling.
+        const QWidget *viewport = grid->parentWidget();
+        QVERIFY(grid->width() <= viewport->width() && viewport->width() - grid->width() < 40);
         QCOMPARE(findIn<QLabel>(rig.page, QStringLiteral("liveCount"))->text(), QStringLiteral("2 / 256 steps used"));
         maybeRender(rig.page, QStringLiteral("tavex37-sequencer-live"));
         // Cells do not react.

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kCellWidth = 28;
+constexpr int kCellWidth = 31; // 32 of them fill the sequencer overlay's width
 constexpr int kRowHeight = 24;
 
 } // namespace
