@@ -465,9 +465,10 @@ private slots:
         QCOMPARE(grid->look(0, 0), CellLook::On);
         QCOMPARE(grid->look(1, 8), CellLook::On);
         QCOMPARE(grid->look(7, 31), CellLook::Off);
-        // The grid spans the overlay without scrolling.
+        // The grid spans the overlay without scrolling: less than two cells' room is left beside it.
         const QWidget *viewport = grid->parentWidget();
-        QVERIFY(grid->width() <= viewport->width() && viewport->width() - grid->width() < 40);
+        QVERIFY2(grid->width() <= viewport->width() && viewport->width() - grid->width() < 2 * grid->cellWidth(),
+                 qPrintable(QStringLiteral("grid %1 wide in %2").arg(grid->width()).arg(viewport->width())));
         QCOMPARE(findIn<QLabel>(rig.page, QStringLiteral("liveCount"))->text(), QStringLiteral("2 / 256 steps used"));
         maybeRender(rig.page, QStringLiteral("tavex37-sequencer-live"));
         // Cells do not react.
