@@ -8,6 +8,35 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace {
+
+// The file chooser names a folder's type through a context that Qt's Chinese catalogue lacks (it still has the
+// one that Qt 5 used), so the type column said "Folder" amid Chinese; these fill that gap.
+class ChineseFileTypeNames : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const struct {
+            const char *source;
+            const char *text;
+        } kNames[] = {{"Folder", "文件夹"}, {"Drive", "驱动器"}, {"Shortcut", "快捷方式"}, {"Unknown", "未知"}};
+        for (const auto &name : kNames) {
+            if (qstrcmp(sourceText, name.source) == 0)
+                return QString::fromUtf8(name.text);
+        }
+        return {};
+    }
+
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
 bool installQtTranslations(const AppLocale &locale, QCoreApplication &app)
 {
     if (locale.languageCode == QLatin1String("en"))
@@ -21,5 +50,7 @@ bool installQtTranslations(const AppLocale &locale, QCoreApplication &app)
         delete translator;
         return false;
     }
+    if (locale.languageCode == QLatin1String("zh"))
+        QCoreApplication::installTranslator(new ChineseFileTypeNames(&app));
     return true;
 }

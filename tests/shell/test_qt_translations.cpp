@@ -2,6 +2,9 @@
 #include "lib/generated/l10n.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -35,6 +38,8 @@ private slots:
     {
         QVERIFY(installQtTranslations(language("zh"), *QCoreApplication::instance()));
         QCOMPARE(cancelText(), QStringLiteral("取消"));
+        // The file chooser's type column, where Qt's catalogue has a gap.
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("文件夹"));
     }
 };
 
