@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/tavex37/tavex37_editor_rows.h"
 
 #include "lib/desktop/pages/kit/color_picker.h"
+#include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/keyboard_options.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
@@ -321,7 +322,7 @@ QWidget *Tavex37EditorRows::colorSwatch(const Tavex37Selection &pads) const
     swatch->setObjectName(QStringLiteral("padColor"));
     swatch->setAccessibleName(QStringLiteral("Pad color"));
     swatch->setCursor(Qt::PointingHandCursor);
-    swatch->setFixedHeight(kRowHeight);
+    kit::setRowButtonHeight(swatch); // the theme's button padding would make it taller than its row
     QObject::connect(swatch, &QPushButton::clicked, swatch, [this, &pads] { pickPadColor(pads); });
     m_rows.target()->push_back([this, swatch, &pads] {
         const int pad = std::clamp(pads.primary(), 0, Tavex37Usr::kPads - 1);
