@@ -250,7 +250,7 @@ std::vector<SimDevice::Answer> SimDevice::answer(const Bytes &chunk)
             if (reply && !faults.silent) {
                 Answer answer;
                 if (faults.ownSysexFirst)
-                    answer.events.push_back(ownSysex());
+                    answer.events.push_back(ownSysex(m_ownSysexSent++));
                 for (auto &event : encode(*reply))
                     answer.events.push_back(std::move(event));
                 if (m_requests.size() > before)

@@ -81,7 +81,9 @@ public:
     int commits(std::uint8_t region) const;
 
     // A SysEx message that is not a protocol packet, as a device sends for its own reasons.
-    static Bytes ownSysex() { return {0xF0, 0x35, 0x73, 0x01, 0x02, 0xF7}; }
+    // `n` varies its last data byte: a device's own messages (a status, a step report) differ from one to the
+    // next, so the transport cannot take one for a repeat of the one before.
+    static Bytes ownSysex(std::uint8_t n = 2) { return {0xF0, 0x35, 0x73, 0x01, std::uint8_t(n & 0x7F), 0xF7}; }
 
     // The reply to one request: its MIDI events, faults applied, and when the carrier sends them.
     struct Answer {
@@ -132,6 +134,7 @@ private:
     QString m_identity;
     std::map<std::pair<std::uint8_t, std::uint32_t>, Bytes> m_windows;
     std::vector<Request> m_requests;
+    std::uint8_t m_ownSysexSent = 0;
     Bytes m_sysex;
     bool m_inSysex = false;
 };
