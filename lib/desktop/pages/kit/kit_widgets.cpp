@@ -118,6 +118,27 @@ QIcon openFileIcon(const QColor &color)
     return QIcon(pixmap);
 }
 
+QPushButton *colorSwatch(const QString &accessibleName, int height)
+{
+    auto *swatch = new QPushButton;
+    swatch->setObjectName(QStringLiteral("padColor"));
+    swatch->setAccessibleName(accessibleName);
+    swatch->setCursor(Qt::PointingHandCursor);
+    swatch->setFixedHeight(height);
+    return swatch;
+}
+
+void showSwatchColor(QPushButton *swatch, const QColor &color)
+{
+    // Its own height: the buttons' padding and least height would make it taller than its row, cut at the
+    // bottom.
+    const int inner = swatch->maximumHeight() - 2;
+    swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid %2;"
+                                         " padding: 0; min-height: %3px; max-height: %3px; }")
+                              .arg(color.name(), theme::css(theme::withAlpha(theme::handle(), 40)))
+                              .arg(inner));
+}
+
 QPushButton *button(const QString &text, const QString &look, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);

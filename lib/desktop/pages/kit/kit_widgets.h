@@ -45,6 +45,11 @@ QIcon openFileIcon(const QColor &color);
 // A push button in one of the page's looks: "outlined", "danger" (red text), "accent".
 QPushButton *button(const QString &text, const QString &look, QWidget *parent = nullptr);
 
+// A pad's colour swatch: a button `height` high, drawn whole in its row, that shows the colour given to
+// showSwatchColor.
+QPushButton *colorSwatch(const QString &accessibleName, int height);
+void showSwatchColor(QPushButton *swatch, const QColor &color);
+
 using Slider = FocusWheel<QSlider>;
 
 } // namespace kit

@@ -302,19 +302,9 @@ QWidget *Tavex25DesktopPage::padEditor(int k)
             c->addWidget(value(labels.second, pad.values[1]));
             c->addWidget(value(labels.third, pad.values[2]));
         }
-        auto *swatch = new QPushButton;
-        swatch->setObjectName(QStringLiteral("padColor"));
-        swatch->setAccessibleName(QStringLiteral("Pad %1 color").arg(k + 1));
-        swatch->setCursor(Qt::PointingHandCursor);
-        swatch->setFixedHeight(26);
+        QPushButton *swatch = kit::colorSwatch(QStringLiteral("Pad %1 color").arg(k + 1), 26);
         connect(swatch, &QPushButton::clicked, this, [this, k] { _pickPadColor(k); });
-        m_rows.target()->push_back([swatch, &pad] {
-            const QColor color = padColor(pad.color);
-            // Its own height: the buttons' padding and least height would make it taller than its row.
-            swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid %2;"
-                                                 " padding: 0; min-height: 24px; max-height: 24px; }")
-                                      .arg(color.name(), theme::css(theme::withAlpha(theme::handle(), 40))));
-        });
+        m_rows.target()->push_back([swatch, &pad] { kit::showSwatchColor(swatch, padColor(pad.color)); });
         c->addWidget(m_rows.row(QStringLiteral("Color"), swatch));
     });
 }

@@ -420,18 +420,9 @@ void Tavex25IIDesktopPage::padRows(QVBoxLayout *rows)
         });
         rows->addWidget(m_rows.row(QStringLiteral("SysEx (HEX)"), field, 0));
     }
-    auto *swatch = new QPushButton;
-    swatch->setObjectName(QStringLiteral("padColor"));
-    swatch->setAccessibleName(QStringLiteral("Pad %1 color").arg(k + 1));
-    swatch->setCursor(Qt::PointingHandCursor);
-    swatch->setFixedHeight(26);
+    QPushButton *swatch = kit::colorSwatch(QStringLiteral("Pad %1 color").arg(k + 1), 26);
     connect(swatch, &QPushButton::clicked, this, [this, k] { _pickPadColor(k); });
-    m_rows.target()->push_back([swatch, &pad] {
-        // Its own height: the buttons' padding and least height would make it taller than its row.
-        swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid "
-                                             "rgba(255,255,255,40); padding: 0; min-height: 24px; max-height: 24px; }")
-                                  .arg(padColor(pad.color).name()));
-    });
+    m_rows.target()->push_back([swatch, &pad] { kit::showSwatchColor(swatch, padColor(pad.color)); });
     rows->addWidget(pair(m_rows.row(QStringLiteral("Color"), swatch), value(QStringLiteral("Led"), pad.ledLevel, 255)));
 }
 

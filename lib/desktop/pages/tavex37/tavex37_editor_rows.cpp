@@ -1,7 +1,6 @@
 #include "lib/desktop/pages/tavex37/tavex37_editor_rows.h"
 
 #include "lib/desktop/pages/kit/color_picker.h"
-#include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/keyboard_options.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
@@ -318,17 +317,11 @@ void Tavex37EditorRows::writeSys(const std::vector<Tavex37SysData *> &targets, c
 
 QWidget *Tavex37EditorRows::colorSwatch(const Tavex37Selection &pads) const
 {
-    auto *swatch = new QPushButton;
-    swatch->setObjectName(QStringLiteral("padColor"));
-    swatch->setAccessibleName(QStringLiteral("Pad color"));
-    swatch->setCursor(Qt::PointingHandCursor);
-    kit::setRowButtonHeight(swatch); // the theme's button padding would make it taller than its row
+    QPushButton *swatch = kit::colorSwatch(QStringLiteral("Pad color"), kRowHeight);
     QObject::connect(swatch, &QPushButton::clicked, swatch, [this, &pads] { pickPadColor(pads); });
     m_rows.target()->push_back([this, swatch, &pads] {
         const int pad = std::clamp(pads.primary(), 0, Tavex37Usr::kPads - 1);
-        const QColor color = kit::cellColor(m_page->_preset().pads[std::size_t(pad)].rgb);
-        swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid %2; }")
-                                  .arg(color.name(), theme::css(theme::withAlpha(theme::handle(), 40))));
+        kit::showSwatchColor(swatch, kit::cellColor(m_page->_preset().pads[std::size_t(pad)].rgb));
     });
     return m_rows.row(QStringLiteral("Color"), swatch);
 }

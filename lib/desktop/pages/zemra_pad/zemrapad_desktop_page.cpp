@@ -490,18 +490,9 @@ QWidget *ZemraPadDesktopPage::buildPadEditor()
                                            cellValue(QString::fromLatin1(p.second), cell(2))),
                                       [type, shown = p.shown] { return shown(type()); }));
         }
-        auto *swatch = new QPushButton;
-        swatch->setObjectName(QStringLiteral("padColor"));
-        swatch->setAccessibleName(QStringLiteral("Pad color"));
-        swatch->setCursor(Qt::PointingHandCursor);
-        swatch->setFixedHeight(30);
+        QPushButton *swatch = kit::colorSwatch(QStringLiteral("Pad color"), 30);
         connect(swatch, &QPushButton::clicked, this, [this] { _pickPadColor(); });
-        m_rows.target()->push_back([this, swatch] {
-            // Its own height: the buttons' padding and least height would make it taller than its row.
-            swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid "
-                                                 "rgba(255,255,255,40); padding: 0; min-height: 28px; max-height: 28px; }")
-                                      .arg(padColor(_pad().color).name()));
-        });
+        m_rows.target()->push_back([this, swatch] { kit::showSwatchColor(swatch, padColor(_pad().color)); });
         rows->addWidget(pair(m_rows.row(QStringLiteral("Color"), swatch),
                              cellValue(QStringLiteral("Led"), [this]() -> AddrUnsigned8Data & { return _pad().led; }, 255)));
         rows->addWidget(shownWhen(sysexRow([this]() -> ZemraPadSysData & { return _pad().sys; },

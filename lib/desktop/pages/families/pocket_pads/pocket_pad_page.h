@@ -347,17 +347,9 @@ private:
             rows->addWidget(hint);
         QWidget *led = this->value(QStringLiteral("Led"), pad.led, 255);
         led->setFixedWidth(110);
-        auto *swatch = new QPushButton;
-        swatch->setObjectName(QStringLiteral("padColor"));
-        swatch->setAccessibleName(QStringLiteral("Pad color"));
-        swatch->setCursor(Qt::PointingHandCursor);
-        swatch->setFixedHeight(30);
+        QPushButton *swatch = kit::colorSwatch(QStringLiteral("Pad color"), 30);
         QObject::connect(swatch, &QPushButton::clicked, this, [this, &pad] { _pickPadColor(pad); });
-        this->m_rows.target()->push_back([swatch, &pad] {
-            swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px "
-                                                 "solid rgba(255,255,255,40); }")
-                                      .arg(kit::cellColor(pad.color).name()));
-        });
+        this->m_rows.target()->push_back([swatch, &pad] { kit::showSwatchColor(swatch, kit::cellColor(pad.color)); });
         QWidget *color = this->m_rows.row(QStringLiteral("Color"), swatch);
         color->setFixedWidth(110);
         rows->addWidget(packedRow({led, color}, 20));
