@@ -16,6 +16,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace kit {
 
 QLabel *sectionLabel(const QString &text, QWidget *parent)
@@ -72,28 +74,10 @@ void ElidedLabel::elide()
 
 // ---- buttons
 
-QIcon cableIcon(const QColor &color)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(color, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    // A jack plug: the body, its tip, and the cable curling away.
-    p.drawRoundedRect(QRectF(17, 5, 9, 12), 2, 2);
-    p.drawLine(QPointF(21.5, 17), QPointF(21.5, 21));
-    p.drawLine(QPointF(19.5, 2), QPointF(19.5, 5));
-    p.drawLine(QPointF(23.5, 2), QPointF(23.5, 5));
-    QPainterPath cable(QPointF(21.5, 21));
-    cable.cubicTo(QPointF(21.5, 30), QPointF(6, 30), QPointF(6, 20));
-    cable.lineTo(QPointF(6, 8));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(cable);
-    return QIcon(pixmap);
-}
+namespace {
 
-QIcon openFileIcon(const QColor &color)
+// A 32-pixel icon drawn in line, in one colour, with no fill.
+QIcon lineIcon(const QColor &color, const std::function<void(QPainter &)> &draw)
 {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
@@ -101,21 +85,45 @@ QIcon openFileIcon(const QColor &color)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(color, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    // An open folder: its back with the tab, and the front flap tipped forward.
-    QPainterPath back(QPointF(4, 25));
-    back.lineTo(QPointF(4, 7));
-    back.lineTo(QPointF(12, 7));
-    back.lineTo(QPointF(15, 10));
-    back.lineTo(QPointF(25, 10));
-    back.lineTo(QPointF(25, 14));
-    p.drawPath(back);
-    QPainterPath flap(QPointF(4, 25));
-    flap.lineTo(QPointF(9, 14));
-    flap.lineTo(QPointF(29, 14));
-    flap.lineTo(QPointF(24, 25));
-    flap.closeSubpath();
-    p.drawPath(flap);
+    draw(p);
     return QIcon(pixmap);
+}
+
+} // namespace
+
+QIcon cableIcon(const QColor &color)
+{
+    return lineIcon(color, [](QPainter &p) {
+        // A jack plug: the body, its tip, and the cable curling away.
+        p.drawRoundedRect(QRectF(17, 5, 9, 12), 2, 2);
+        p.drawLine(QPointF(21.5, 17), QPointF(21.5, 21));
+        p.drawLine(QPointF(19.5, 2), QPointF(19.5, 5));
+        p.drawLine(QPointF(23.5, 2), QPointF(23.5, 5));
+        QPainterPath cable(QPointF(21.5, 21));
+        cable.cubicTo(QPointF(21.5, 30), QPointF(6, 30), QPointF(6, 20));
+        cable.lineTo(QPointF(6, 8));
+        p.drawPath(cable);
+    });
+}
+
+QIcon openFileIcon(const QColor &color)
+{
+    return lineIcon(color, [](QPainter &p) {
+        // An open folder: its back with the tab, and the front flap tipped forward.
+        QPainterPath back(QPointF(4, 25));
+        back.lineTo(QPointF(4, 7));
+        back.lineTo(QPointF(12, 7));
+        back.lineTo(QPointF(15, 10));
+        back.lineTo(QPointF(25, 10));
+        back.lineTo(QPointF(25, 14));
+        p.drawPath(back);
+        QPainterPath flap(QPointF(4, 25));
+        flap.lineTo(QPointF(9, 14));
+        flap.lineTo(QPointF(29, 14));
+        flap.lineTo(QPointF(24, 25));
+        flap.closeSubpath();
+        p.drawPath(flap);
+    });
 }
 
 QPushButton *colorSwatch(const QString &accessibleName, int height)
