@@ -199,7 +199,7 @@ QCoro::Task<void> DesktopHomePage::_checkEditorUpdate()
         return services ? &services->version() : nullptr;
     };
     const auto info = co_await AppUpdateChecker::check(version, QStringLiteral("latest_desktop_app_version"),
-                                                      QStringLiteral("desktop_app_force_update"));
+                                                      QStringLiteral("desktop_app_force_update"), this);
     if (info && self)
         showDesktopAppUpdateDialog(self, *info);
 }

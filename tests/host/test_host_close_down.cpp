@@ -11,6 +11,9 @@
 #include "tests/sim/sim_midi_plugin.h"
 #include "tests/support/page_rig.h"
 
+#include <QNetworkAccessManager>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
@@ -33,13 +36,27 @@ private slots:
     void closesWithAPageShown_data()
     {
         QTest::addColumn<bool>("loaded");
-        QTest::newRow("page shown") << true;
-        QTest::newRow("page still loading") << false;
+        QTest::addColumn<bool>("checkStalls");
+        QTest::newRow("page shown") << true << false;
+        QTest::newRow("page still loading") << false << false;
+        QTest::newRow("firmware check still waiting") << false << true;
     }
 
     void closesWithAPageShown()
     {
         QFETCH(bool, loaded);
+        QFETCH(bool, checkStalls);
+        // A server that takes the request and never answers keeps the firmware check waiting.
+        QTcpServer &silent = m_silent;
+        QList<QTcpSocket *> &held = m_held;
+        if (checkStalls) {
+            QVERIFY(silent.listen(QHostAddress::LocalHost));
+            connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+                while (QTcpSocket *s = silent.nextPendingConnection())
+                    held.append(s);
+            });
+            update_manifest::setUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/manifest.json").arg(silent.serverPort())));
+        }
         auto window = std::make_unique<MainWindow>();
         auto *view = new engine::EngineView;
         // A child of the window made before the view goes first, while the view's channels are still there,
@@ -64,13 +81,23 @@ private slots:
         window->show();
         if (loaded)
             PageRig::waitUntil([page] { return !page->isLoading() && page->content(); });
+        else if (checkStalls)
+            PageRig::waitUntil([&held] { return !held.isEmpty() && held.first()->bytesAvailable() > 0; });
         else
             settle(1);
 
         QVERIFY(window->close());
         closeDown(std::move(window));
         QVERIFY(!window);
+        // Every network fetch has ended and its manager is gone.
+        QCOMPARE(qApp->findChildren<QNetworkAccessManager *>().size(), 0);
+        update_manifest::setUrl(QUrl(QStringLiteral("http://127.0.0.1:9/none.json")));
     }
+
+private:
+    // Outlives the window, as a server out there does.
+    QTcpServer m_silent;
+    QList<QTcpSocket *> m_held;
 };
 
 QTEST_MAIN(TestHostCloseDown)

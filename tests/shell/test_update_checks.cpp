@@ -333,7 +333,8 @@ private slots:
         QVERIFY(home->isEnabled());
     }
 
-    // The editor page closes while its check waits for the manifest: no dialog anywhere, and the answer is false.
+    // The editor page closes while its check waits for the manifest: the check ends at once, no dialog anywhere,
+    // and the answer is false.
     void pageClosedDuringCheck_data()
     {
         QTest::addColumn<QByteArray>("force");
@@ -353,10 +354,15 @@ private slots:
         auto task = maybeShowDesktopFirmwareUpdate(editor, 6, QStringLiteral("TAVEX25"));
         QVERIFY(QTest::qWaitFor([this] { return server->requests() == 1; }, 5000));
         env->view().popPage();
+        QTest::ignoreMessage(QtDebugMsg, "FirmwareUpdateChecker.check failed: cancelled: the requester is gone");
         flushDeletes();
         QVERIFY(!editor);
-        server->release();
+        // The fetch ends with the page, long before the server's answer or the receive limit.
+        QElapsedTimer clock;
+        clock.start();
         QVERIFY(!runTask(std::move(task), 10s));
+        QVERIFY(clock.elapsed() < 2000);
+        server->release();
         settle();
         for (QWidget *widget : QApplication::allWidgets())
             QVERIFY2(!qobject_cast<OverlayDialog *>(widget), qPrintable(widget->objectName()));

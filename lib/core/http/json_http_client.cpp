@@ -1,5 +1,6 @@
 #include "lib/core/http/json_http_client.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -17,9 +18,10 @@ QCoro::Task<JsonBody> JsonHttpClient::getJsonObject(QUrl url)
         throw HttpError("invalid URL: " + url.toString().toStdString());
 
     // The manager (and the reply, its child) goes through the event loop: the reply's own signals may
-    // still be on the stack when the fetch ends.
+    // still be on the stack when the fetch ends. It hangs under the application so that it can never outlive
+    // the application object: its worker thread would then run into static destruction.
     std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager *)> manager(
-        new QNetworkAccessManager, [](QNetworkAccessManager *m) { m->deleteLater(); });
+        new QNetworkAccessManager(QCoreApplication::instance()), [](QNetworkAccessManager *m) { m->deleteLater(); });
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/json");
     QNetworkReply *r = manager->get(request);
@@ -62,6 +64,10 @@ QCoro::Task<JsonBody> JsonHttpClient::getJsonObject(QUrl url)
             abortWith(QStringLiteral("response body larger than %1 bytes").arg(limits.maxBody));
     });
     connectTimer.start(limits.connect);
+    QMetaObject::Connection requesterGone;
+    if (m_requester)
+        requesterGone = QObject::connect(m_requester.data(), &QObject::destroyed, r,
+                                         [&abortWith] { abortWith(QStringLiteral("cancelled: the requester is gone")); });
 
     // Resumed from the event loop, never inside the reply's own signal.
     engine::Completion<bool> finished;
@@ -72,6 +78,7 @@ QCoro::Task<JsonBody> JsonHttpClient::getJsonObject(QUrl url)
     connectTimer.stop();
     receiveTimer.stop();
     QObject::disconnect(r, nullptr, nullptr, nullptr);
+    QObject::disconnect(requesterGone);
 
     if (!failure.isEmpty())
         throw HttpError(failure.toStdString());
@@ -85,3 +92,4 @@ QCoro::Task<JsonBody> JsonHttpClient::getJsonObject(QUrl url)
         throw HttpError(QStringLiteral("response body larger than %1 bytes").arg(limits.maxBody).toStdString());
     co_return JsonBody::parse(body);
 }
+

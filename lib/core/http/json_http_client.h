@@ -2,6 +2,7 @@
 
 #include "lib/core/http/json_body.h"
 
+#include <QPointer>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
@@ -21,7 +22,12 @@ struct HttpLimits {
 class JsonHttpClient
 {
 public:
-    explicit JsonHttpClient(HttpLimits limits = {}) : m_limits(limits) {}
+    // A fetch ends, failed as cancelled, when its requester (if given) is destroyed: whoever waits for it resumes
+    // and nothing is left running for a page that is gone, or for a program that is closing.
+    explicit JsonHttpClient(HttpLimits limits = {}, const QObject *requester = nullptr)
+        : m_limits(limits), m_requester(requester)
+    {
+    }
 
     // The body decoded as a JSON object. Throws HttpError on no connection, a time limit, a status outside
     // 200..299, a body over the size limit, or a body that JsonBody::parse refuses.
@@ -29,4 +35,5 @@ public:
 
 private:
     HttpLimits m_limits;
+    QPointer<const QObject> m_requester;
 };

@@ -50,9 +50,9 @@ void setLimits(const HttpLimits &limits)
 
 namespace {
 
-QCoro::Task<JsonBody> fetchManifest()
+QCoro::Task<JsonBody> fetchManifest(const QObject *requester)
 {
-    JsonHttpClient client(update_manifest::limits());
+    JsonHttpClient client(update_manifest::limits(), requester);
     co_return co_await client.getJsonObject(update_manifest::url());
 }
 
@@ -96,10 +96,11 @@ bool AppUpdateChecker::_isNewer(const QString &latest, const QString &current)
     return false;
 }
 
-QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateChecker::check(std::function<AppVersion *()> client, QString versionKey, QString forceUpdateKey)
+QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateChecker::check(std::function<AppVersion *()> client, QString versionKey, QString forceUpdateKey,
+                                                                   const QObject *requester)
 {
     try {
-        const JsonBody body = co_await fetchManifest();
+        const JsonBody body = co_await fetchManifest(requester);
         const QJsonObject &manifest = body.object();
         const QJsonValue version = manifest.value(versionKey);
         if (!version.isString())
@@ -123,10 +124,11 @@ QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateChecker::check(std::function<
 }
 
 QCoro::Task<std::optional<FirmwareUpdateInfo>> FirmwareUpdateChecker::check(std::int64_t currentVersion,
-                                                                            QString deviceKey)
+                                                                            QString deviceKey,
+                                                                            const QObject *requester)
 {
     try {
-        const JsonBody body = co_await fetchManifest();
+        const JsonBody body = co_await fetchManifest(requester);
         const QJsonObject &manifest = body.object();
         const QJsonValue devices = manifest.value(QStringLiteral("devices"));
         if (!devices.isObject())

@@ -35,6 +35,8 @@ struct FirmwareUpdateInfo {
     bool operator==(const FirmwareUpdateInfo &) const = default;
 };
 
+// A check whose requester is destroyed ends at once, answering none.
+
 // Whether the manifest names a newer editor. Never fails: a problem is logged and answers none.
 class AppUpdateChecker
 {
@@ -43,7 +45,8 @@ public:
     // be gone by then: none fails the check).
     static QCoro::Task<std::optional<AppUpdateInfo>> check(std::function<AppVersion *()> client,
                                                            QString versionKey = QStringLiteral("latest_app_version"),
-                                                           QString forceUpdateKey = QStringLiteral("app_force_update"));
+                                                           QString forceUpdateKey = QStringLiteral("app_force_update"),
+                                                           const QObject *requester = nullptr);
     // Both texts must be three dot-separated integers; true when latest is the greater.
     static bool _isNewer(const QString &latest, const QString &current);
 };
@@ -52,5 +55,6 @@ public:
 class FirmwareUpdateChecker
 {
 public:
-    static QCoro::Task<std::optional<FirmwareUpdateInfo>> check(std::int64_t currentVersion, QString deviceKey);
+    static QCoro::Task<std::optional<FirmwareUpdateInfo>> check(std::int64_t currentVersion, QString deviceKey,
+                                                                const QObject *requester = nullptr);
 };

@@ -45,7 +45,7 @@ QCoro::Task<bool> maybeShowDesktopFirmwareUpdate(QWidget *context, std::optional
     if (!version || *version <= 0)
         co_return false;
     QPointer<QWidget> page(context);
-    const std::optional<FirmwareUpdateInfo> info = co_await FirmwareUpdateChecker::check(*version, displayName);
+    const std::optional<FirmwareUpdateInfo> info = co_await FirmwareUpdateChecker::check(*version, displayName, context);
     if (!info || !page)
         co_return false;
     showDesktopFirmwareUpdateDialog(page, *info);
