@@ -89,8 +89,10 @@ private slots:
         QVERIFY(window->close());
         closeDown(std::move(window));
         QVERIFY(!window);
-        // Every network fetch has ended and its manager is gone.
+        // Every network fetch has ended and its manager is gone: the waiting check let go of its connection.
         QCOMPARE(qApp->findChildren<QNetworkAccessManager *>().size(), 0);
+        if (checkStalls)
+            QTRY_COMPARE(held.first()->state(), QAbstractSocket::UnconnectedState);
         update_manifest::setUrl(QUrl(QStringLiteral("http://127.0.0.1:9/none.json")));
     }
 
