@@ -316,6 +316,33 @@ private slots:
             QCOMPARE(button->height(), kit::kRowButtonHeight);
     }
 
+    // A colour swatch is drawn whole in the height its row gives it: its border shows at the top and the
+    // bottom, and its colour stops short of both edges, in every page's row height.
+    void swatchIsDrawnWholeInItsRow()
+    {
+        StyledWindow w;
+        const QColor colour(220, 30, 30);
+        std::vector<QPushButton *> swatches;
+        for (const int height : {26, 30}) {
+            swatches.push_back(w.add(kit::colorSwatch(QStringLiteral("Pad color"), height)));
+            kit::showSwatchColor(swatches.back(), colour);
+        }
+        w.column->addStretch(1);
+        QVERIFY(w.showActive());
+        for (QPushButton *swatch : swatches) {
+            const QImage image = picture(swatch);
+            const int rows = image.height();
+            QCOMPARE(swatch->height(), swatch->maximumHeight());
+            auto rowHolds = [&image, colour](int y) {
+                QImage row = image.copy(0, y, image.width(), 1);
+                return pixelsNear(row, colour) > image.width() / 2;
+            };
+            QVERIFY2(rowHolds(rows / 2), qPrintable(QString::number(rows)));
+            QVERIFY2(!rowHolds(0), qPrintable(QString::number(rows)));
+            QVERIFY2(!rowHolds(rows - 1), qPrintable(QString::number(rows)));
+        }
+    }
+
     // The icon buttons of the bars (the menu button among them) and the theme's filled button change when
     // disabled.
     void disabledIconAndFilledButtonsChange()
