@@ -92,4 +92,3 @@ QCoro::Task<JsonBody> JsonHttpClient::getJsonObject(QUrl url)
         throw HttpError(QStringLiteral("response body larger than %1 bytes").arg(limits.maxBody).toStdString());
     co_return JsonBody::parse(body);
 }
-

@@ -35,9 +35,8 @@ struct FirmwareUpdateInfo {
     bool operator==(const FirmwareUpdateInfo &) const = default;
 };
 
-// A check whose requester is destroyed ends at once, answering none.
-
-// Whether the manifest names a newer editor. Never fails: a problem is logged and answers none.
+// Whether the manifest names a newer editor. Never fails: a problem is logged and answers none, as does a check
+// whose requester (if given) is destroyed before the manifest comes.
 class AppUpdateChecker
 {
 public:
@@ -51,7 +50,8 @@ public:
     static bool _isNewer(const QString &latest, const QString &current);
 };
 
-// Whether the manifest names newer firmware for a device. Never fails: a problem is logged and answers none.
+// Whether the manifest names newer firmware for a device. Never fails: a problem is logged and answers none, as
+// does a check whose requester (if given) is destroyed before the manifest comes.
 class FirmwareUpdateChecker
 {
 public:
