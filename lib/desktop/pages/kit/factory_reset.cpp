@@ -32,7 +32,7 @@ QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset)
         co_return;
     QPointer<EditorPage> self(page);
     // The confirm dialog covers the page, so nothing else starts before the answer.
-    if (!co_await confirmDialog(page, reset.title, reset.body, reset.confirmLabel, reset.destructive) ||
+    if (!co_await confirmDialog(page, reset.title, reset.body, reset.confirmLabel, true) ||
         !EditorPage::stillOpen(self) || page->isBusy())
         co_return;
     page->setBusy(true);

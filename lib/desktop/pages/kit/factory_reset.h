@@ -33,8 +33,8 @@ struct FactoryReset {
     bool exactSize = false;
     QString title = QStringLiteral("Revert to factory settings?");
     QString body;
+    // The confirming button is always the destructive one: a reset overwrites what the device holds.
     QString confirmLabel = QStringLiteral("Reset");
-    bool destructive = true; // the confirming button in red: a reset overwrites what the device holds
     // Runs once the image has passed its check, before the first part is written (an erase); false ends the
     // reset with its text and writes nothing.
     std::function<QCoro::Task<bool>()> prepare;

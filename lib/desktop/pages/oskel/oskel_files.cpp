@@ -199,7 +199,6 @@ QCoro::Task<void> _factoryReset(OskelFileHost *page)
     reset.title = QStringLiteral("Restore factory IR?");
     reset.body = QStringLiteral("Overwrites ALL presets with the factory defaults (OSKF.bin).");
     reset.confirmLabel = QStringLiteral("Restore");
-    reset.destructive = true;
     reset.prepare = [self]() { return _eraseAll(self); };
     reset.readBack = [self]() { return self->_reloadAll(); };
     reset.invalidText = QStringLiteral("Factory data invalid");
