@@ -7,6 +7,7 @@
 #include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/test_asset_root.h"
+#include "tests/support/test_files.h"
 
 #include <QCborValue>
 #include <QFile>
@@ -63,14 +64,6 @@ struct PresetPageFacts {
 template <typename Rig, typename Page>
 struct PresetPageChecks {
     using Facts = PresetPageFacts<Page>;
-
-    static QString putFile(const QTemporaryDir &dir, const QString &name, const Bytes &bytes)
-    {
-        QFile f(dir.filePath(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(toByteArray(bytes));
-        return f.fileName();
-    }
 
     static QString lengthRefused(std::uint32_t size, const Facts &f)
     {
@@ -199,7 +192,7 @@ struct PresetPageChecks {
 
         int shownToasts = 0;
         for (const std::uint32_t size : {f.presetSize - 1, f.presetSize + 1}) {
-            chooser.openPath = putFile(dir, QStringLiteral("wrong.") + f.extension, Bytes(size, 1));
+            chooser.openPath = writeFile(dir, QStringLiteral("wrong.") + f.extension, Bytes(size, 1));
             page->_import();
             toasts.waitFor(++shownToasts);
             QCOMPARE(toasts.last(), lengthRefused(size, f));
@@ -218,7 +211,7 @@ struct PresetPageChecks {
         f.sysexField(page)->editor()->setPlainText(QStringLiteral("01 02"));
         Bytes record = f.recordOf(f.usrImage(9), 2);
         f.customSysex(record, 0, Bytes{0xF0, 0xF7});
-        chooser.openPath = putFile(dir, QStringLiteral("good.") + f.extension, record);
+        chooser.openPath = writeFile(dir, QStringLiteral("good.") + f.extension, record);
         page->_import();
         toasts.waitFor(++shownToasts);
         QCOMPARE(toasts.last(), QStringLiteral("Imported into Preset 3"));
@@ -263,7 +256,7 @@ struct PresetPageChecks {
         QVERIFY(!page->isBusy());
         QVERIFY(findIn<QPushButton>(page, QStringLiteral("factoryResetButton"))->isEnabled());
         const Bytes shortFile(f.presetSize - 1, 1);
-        chooser.held->success(QCborValue(putFile(dir, QStringLiteral("wrong.") + f.extension, shortFile)));
+        chooser.held->success(QCborValue(writeFile(dir, QStringLiteral("wrong.") + f.extension, shortFile)));
         chooser.held.reset();
         toasts.waitFor(1);
         QCOMPARE(toasts.last(), lengthRefused(f.presetSize - 1, f));
@@ -271,7 +264,7 @@ struct PresetPageChecks {
 
         // A good file: busy while it is written.
         chooser.hold = false;
-        chooser.openPath = putFile(dir, QStringLiteral("good.") + f.extension, Bytes(f.presetSize, 2));
+        chooser.openPath = writeFile(dir, QStringLiteral("good.") + f.extension, Bytes(f.presetSize, 2));
         bool busyWhileWriting = false;
         rig.dev->onWrite(5, 4 * f.presetSize, [&] { busyWhileWriting = page->isBusy(); });
         QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("importButton")), Qt::LeftButton);

@@ -13,6 +13,7 @@
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/stuck_fifo.h"
 #include "tests/support/test_asset_root.h"
+#include "tests/support/test_files.h"
 #include "wav_builder.h"
 
 #include <QDir>
@@ -56,14 +57,7 @@ struct Rig : OskelRig {
         waitUntil([&] { return toasts.size() > seen; }, ms);
         return toasts.value(seen);
     }
-    QString file(const QString &name, const Bytes &bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(toByteArray(bytes));
-        return path;
-    }
+    QString file(const QString &name, const Bytes &bytes) { return writeFile(dir, name, bytes); }
     // The writes to one address (a command or a block), with their bytes.
     std::vector<Bytes> writesAt(std::uint8_t region, std::uint32_t address) const
     {

@@ -4,8 +4,8 @@
 #include "lib/desktop/pages/tavex37/tavex37_dashboard.h"
 #include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
 #include "tests/support/page_rig.h"
+#include "tests/support/test_files.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -84,15 +84,6 @@ struct Rig : PageRig {
         env.midi().emitFrom(dev, SysexCodec::toMidi(SysexCodec::packet(SysexCodec::kRead, echo)));
     }
 };
-
-// Writes a file of the bytes in the folder; its path.
-inline QString writeFile(const QTemporaryDir &dir, const QString &name, const Bytes &bytes)
-{
-    QFile f(dir.filePath(name));
-    f.open(QIODevice::WriteOnly);
-    f.write(toByteArray(bytes));
-    return f.fileName();
-}
 
 // The title of the panel that holds the section's editor.
 inline QString editorTitle(Tavex37DesktopPage *page)

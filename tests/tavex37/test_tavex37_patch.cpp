@@ -13,6 +13,7 @@
 #include "tests/support/test_asset_root.h"
 #include "tests/tavex37/tavex37_page_fixture.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>

@@ -17,6 +17,7 @@
 #include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/test_asset_root.h"
+#include "tests/support/test_files.h"
 
 #include <QFile>
 #include <QLabel>
@@ -179,14 +180,6 @@ bool actionsEnabled(Page *page, bool enabled)
             return false;
     }
     return true;
-}
-
-QString putFile(const QTemporaryDir &dir, const QString &name, const Bytes &bytes)
-{
-    QFile f(dir.filePath(name));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(toByteArray(bytes));
-    return f.fileName();
 }
 
 } // namespace
@@ -642,7 +635,7 @@ private slots:
         field->editor()->setPlainText(QStringLiteral("01 02"));
 
         for (int size : {3140, 3142}) {
-            chooser.openPath = putFile(dir, QStringLiteral("wrong.zemra"), Bytes(std::size_t(size), 1));
+            chooser.openPath = writeFile(dir, QStringLiteral("wrong.zemra"), Bytes(std::size_t(size), 1));
             page->_import();
             toasts.waitForAny();
             QCOMPARE(toasts.takeLast(), QStringLiteral("File format error (%1 bytes, expected 3141)").arg(size));
@@ -656,7 +649,7 @@ private slots:
         preset[5] = 2;
         preset[6] = 0xF0;
         preset[7] = 0xF7;
-        chooser.openPath = putFile(dir, QStringLiteral("good.zemra"), preset);
+        chooser.openPath = writeFile(dir, QStringLiteral("good.zemra"), preset);
         rig.dev->clearRequests();
         page->_import();
         toasts.waitForAny();
@@ -679,7 +672,7 @@ private slots:
         QVERIFY2(toasts.last().startsWith(QStringLiteral("Import failed: ")), qPrintable(toasts.last()));
 
         // A read-back whose reply is malformed is a failed read, not a failed import.
-        chooser.openPath = putFile(dir, QStringLiteral("good.zemra"), preset);
+        chooser.openPath = writeFile(dir, QStringLiteral("good.zemra"), preset);
         rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
         page->_import();
         toasts.waitFor(3);
@@ -708,7 +701,7 @@ private slots:
         rig.dev->failRequest(SysexCodec::kWrite, 5, 2);
         if (failReadBack)
             rig.dev->failRequest(SysexCodec::kRead, 5);
-        chooser.openPath = putFile(dir, QStringLiteral("good.zemra"), Bytes(kPreset, 9));
+        chooser.openPath = writeFile(dir, QStringLiteral("good.zemra"), Bytes(kPreset, 9));
         rig.dev->clearRequests();
         page->_import();
         toasts.waitForAny();
@@ -841,7 +834,7 @@ private slots:
         Page *page = rig.open();
         bool toasted = false;
         connect(page, &kit::EditorPage::toastShown, [&] { toasted = true; });
-        chooser.openPath = putFile(dir, QStringLiteral("good.zemra"), Bytes(kPreset, 3));
+        chooser.openPath = writeFile(dir, QStringLiteral("good.zemra"), Bytes(kPreset, 3));
         rig.dev->faults.delayMs = 30;
         page->_import();
         rig.waitUntil([page] { return page->isBusy(); });

@@ -16,6 +16,7 @@
 #include "tests/support/run_task.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/test_asset_root.h"
+#include "tests/support/test_files.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -698,12 +699,7 @@ private slots:
     void importWritesTheCurrentPresetAndReReads()
     {
         QTemporaryDir dir;
-        const auto put = [&](const QString &name, const Bytes &bytes) {
-            QFile f(dir.filePath(name));
-            f.open(QIODevice::WriteOnly);
-            f.write(toByteArray(bytes));
-            return f.fileName();
-        };
+        const auto put = [&](const QString &name, const Bytes &bytes) { return writeFile(dir, name, bytes); };
         Bytes usr = usrImage();
         usr[padAt(2, 32)] = 5; // the shown pad: Custom
         Rig rig(usr, globImage(2));
