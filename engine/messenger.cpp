@@ -1,5 +1,6 @@
 #include "engine/messenger.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <memory>
@@ -18,12 +19,16 @@ public:
 
     void deliver(std::optional<QByteArray> reply)
     {
-        if (!m_onReply || !m_messenger)
+        if (!m_onReply)
+            return;
+        // A messenger that is gone (the window closed with a call still queued) still answers its caller,
+        // through the application's loop, so no waiter is left suspended.
+        QObject *via = m_messenger ? static_cast<QObject *>(m_messenger.data()) : QCoreApplication::instance();
+        if (!via)
             return;
         auto onReply = std::exchange(m_onReply, {});
         QMetaObject::invokeMethod(
-            m_messenger.data(), [onReply = std::move(onReply), reply = std::move(reply)] { onReply(reply); },
-            Qt::QueuedConnection);
+            via, [onReply = std::move(onReply), reply = std::move(reply)] { onReply(reply); }, Qt::QueuedConnection);
     }
 
 private:

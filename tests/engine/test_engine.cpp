@@ -138,6 +138,18 @@ private slots:
         QCOMPARE(result.error().code, QString::fromLatin1(engine::kMissingChannel));
     }
 
+    // The window closes with a call still queued (the page's connect, say): its caller still hears, as an error.
+    void callQueuedWhenTheMessengerGoesIsAnswered()
+    {
+        auto messenger = std::make_unique<engine::Messenger>();
+        engine::MethodChannel channel(messenger.get(), QStringLiteral("test/late"));
+        channel.setHandler([](const QString &, const QCborValue &, const engine::MethodReply &reply) { reply.success(); });
+        auto call = channel.invoke(QStringLiteral("connect"));
+        messenger.reset();
+        const auto result = runTask(std::move(call), std::chrono::seconds(5));
+        QVERIFY(!result.isSuccess());
+    }
+
     void missingChannel()
     {
         TestEnv env;
