@@ -528,6 +528,30 @@ private slots:
         QCOMPARE(page->modeList()->selected(), 1);
     }
 
+    // The page is left while the device still owes the confirmation of a write, and opened again: that
+    // confirmation, arriving during the new page's load, is taken by none of its exchanges.
+    void aWriteConfirmedAfterThePageWasLeftAnswersNothingOnTheNextPage()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        rig.dev->faults.delayMs = 10; // each answer takes the device a while, after the one before
+        rig.dev->delayReply(SysexCodec::kWrite, 4, 150);
+        QTest::mouseClick(page->modeList()->tile(1), Qt::LeftButton);
+        FootRig::waitUntil([&] { return !rig.requests(SysexCodec::kWrite).empty(); });
+        rig.close();
+
+        rig.dev->failRequest(SysexCodec::kWrite, 4, 1); // the next page's write is refused
+        auto *again = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        QVERIFY(again->content());
+        QCOMPARE(again->modeList()->selected(), 1); // what the device stored
+        QStringList toasts;
+        connect(again, &kit::EditorPage::toastShown, this, [&](const QString &t) { toasts << t; });
+        QTest::mouseClick(again->modeList()->tile(2), Qt::LeftButton);
+        rig.drain(again);
+        QCOMPARE(toasts, QStringList{QStringLiteral("Write failed")});
+        QCOMPARE(rig.memory(0, 1), Bytes{1});
+    }
+
     // The settings panel scrolls only over the page it shows; the mode list keeps its tiles whole.
     void panelsScrollOnlyOverWhatTheyShow()
     {

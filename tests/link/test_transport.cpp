@@ -195,8 +195,9 @@ private slots:
         QCOMPARE(runTask(std::move(first)), std::optional<Bytes>(kQueryPacket));
         settle();
         QCOMPARE(link.sends() - before, 2);
-        link.fromDevice(SysexCodec::toMidi(kStatusOk));
-        QCOMPARE(runTask(std::move(second)), std::optional<Bytes>(kStatusOk));
+        const Bytes readReply = SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000 01020304"));
+        link.fromDevice(SysexCodec::toMidi(readReply));
+        QCOMPARE(runTask(std::move(second)), std::optional<Bytes>(readReply));
 
         // Unanswered, the second request is sent only once the first has timed out.
         QElapsedTimer clock;
@@ -210,111 +211,204 @@ private slots:
         QCOMPARE(link.sends() - before, 4);
     }
 
-    void aReplyOfAnotherCommandStillCompletes()
+    // Only the reply that answers a request completes it: another command, another read's echo, or a SysEx of
+    // the device's own is passed over, and still reaches the monitor.
+    void onlyItsOwnReplyCompletesARequest()
     {
         Link link;
         link.device->faults.silent = true;
-        auto request = link.transport.request(SysexCodec::queryPacket(), 2s);
+        QSignalSpy packets(&link.transport, &MidiTransport::packetReceived);
+        const Bytes read = SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000"));
+        const Bytes otherEcho = SysexCodec::packet(SysexCodec::kRead, hex("0404000000 040000 09090909"));
+        const Bytes own = SimDevice::ownSysex();
+        const Bytes itsReply = SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000 01020304"));
+        auto request = link.transport.request(read, 5s);
+        link.fromDevice(concat({SysexCodec::toMidi(kStatusOk), SysexCodec::toMidi(kQueryPacket)}));
+        link.fromDevice(SysexCodec::toMidi(otherEcho));
+        link.fromDevice(own);
+        link.fromDevice(SysexCodec::toMidi(itsReply));
+        QCOMPARE(runTask(std::move(request)), std::optional<Bytes>(itsReply));
+        QCOMPARE(packets.size(), 5);
+
+        // A status answers a write, commit or erase; an identity reply only an identity query.
+        auto write = link.transport.request(SysexCodec::packet(SysexCodec::kWrite, hex("0400000000 010000 07")), 5s);
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
         link.fromDevice(SysexCodec::toMidi(kStatusOk));
-        QCOMPARE(runTask(std::move(request)), std::optional<Bytes>(kStatusOk));
+        QCOMPARE(runTask(std::move(write)), std::optional<Bytes>(kStatusOk));
+        auto query = link.transport.request(SysexCodec::queryPacket(), 5s);
+        link.fromDevice(SysexCodec::toMidi(kStatusOk));
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
+        QCOMPARE(runTask(std::move(query)), std::optional<Bytes>(kQueryPacket));
     }
 
-    // A reply that comes after its request's limit is still owed to that request: the next one does not take it.
-    void aLateReplyIsNotTheNextRequestsReply()
+    // After an exchange ends without its reply, an identity query goes out first and everything before its
+    // reply is passed over: the late reply comes before it, as a device answers in order.
+    void anUnansweredRequestPutsTheLinkBackInStep()
     {
         Link link;
         link.device->faults.silent = true;
-        auto first = link.transport.request(SysexCodec::queryPacket(), 20ms);
-        auto second = link.transport.request(SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000")), 5s);
-        QCOMPARE(runTask(std::move(first)), std::nullopt);
-        link.fromDevice(SysexCodec::toMidi(kQueryPacket)); // the identity reply, late, while the read listens
+        const Bytes write = SysexCodec::packet(SysexCodec::kWrite, hex("0400000000 010000 07"));
+        const Bytes refused = SysexCodec::packet(SysexCodec::kStatus, {1});
+        QCOMPARE(runTask(link.transport.request(write, 20ms)), std::nullopt);
+        link.env.midi().clearSent();
+        auto next = link.transport.request(write, 5s);
         settle();
-        const Bytes readReply = SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000 01020304"));
-        link.fromDevice(SysexCodec::toMidi(readReply));
-        QCOMPARE(runTask(std::move(second)), std::optional<Bytes>(readReply));
+        QCOMPARE(link.env.midi().sent().size(), std::size_t(1));
+        QCOMPARE(link.env.midi().sent().back().data, SysexCodec::toMidi(SysexCodec::queryPacket()));
+        link.fromDevice(SysexCodec::toMidi(kStatusOk)); // the first write's, late
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
+        settle();
+        QCOMPARE(link.env.midi().sent().size(), std::size_t(2));
+        QCOMPARE(link.env.midi().sent().back().data, SysexCodec::toMidi(write));
+        link.fromDevice(SysexCodec::toMidi(refused));
+        QCOMPARE(runTask(std::move(next)), std::optional<Bytes>(refused));
 
-        // A late reply that comes while nothing is asked is the one owed too.
-        QCOMPARE(runTask(link.transport.request(SysexCodec::queryPacket(), 20ms)), std::nullopt);
-        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
+        // In step again, a request goes out alone.
+        auto alone = link.transport.request(write, 5s);
         settle();
-        auto third = link.transport.request(SysexCodec::queryPacket(), 5s);
-        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
-        QCOMPARE(runTask(std::move(third)), std::optional<Bytes>(kQueryPacket));
+        QCOMPARE(link.env.midi().sent().size(), std::size_t(3));
+        link.fromDevice(SysexCodec::toMidi(kStatusOk));
+        QCOMPARE(runTask(std::move(alone)), std::optional<Bytes>(kStatusOk));
 
-        // A SysEx message that is no protocol packet is not taken for the owed reply: it completes the request.
-        QCOMPARE(runTask(link.transport.request(SysexCodec::queryPacket(), 20ms)), std::nullopt);
-        auto fourth = link.transport.request(SysexCodec::queryPacket(), 5s);
-        link.fromDevice(SimDevice::ownSysex());
-        link.fromDevice(SysexCodec::toMidi(kQueryPacket)); // the late one
+        // A reply that nothing asked for (one delivered twice) puts the link out of step too.
+        link.fromDevice(SysexCodec::toMidi(kStatusOk));
+        settle();
+        auto after = link.transport.request(write, 5s);
+        settle();
+        QCOMPARE(link.env.midi().sent().back().data, SysexCodec::toMidi(SysexCodec::queryPacket()));
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
+        settle();
+        link.fromDevice(SysexCodec::toMidi(refused));
+        QCOMPARE(runTask(std::move(after)), std::optional<Bytes>(refused));
+
+        // When the device does not answer the identity query either, the request is not sent and ends with
+        // none at its own limit; the next one tries again.
+        link.env.midi().clearSent();
+        QCOMPARE(runTask(link.transport.request(write, 20ms)), std::nullopt);
+        QCOMPARE(runTask(link.transport.request(write, 20ms)), std::nullopt);
+        auto last = link.transport.request(write, 5s);
         settle();
         link.fromDevice(SysexCodec::toMidi(kQueryPacket));
-        QCOMPARE(runTask(std::move(fourth)), std::optional<Bytes>(SysexCodec::fromMidi(SimDevice::ownSysex())));
+        settle();
+        link.fromDevice(SysexCodec::toMidi(kStatusOk));
+        QCOMPARE(runTask(std::move(last)), std::optional<Bytes>(kStatusOk));
+        QCOMPARE(link.env.midi().sent().size(), std::size_t(4)); // write, query, query, write
     }
 
-    // A request that the device never answered costs one more exchange, not every exchange after it, and
-    // a reply owed for longer than another time limit is no longer expected.
-    void anUnansweredRequestCostsOneExchange()
+    // A reply that repeats the previous one byte for byte is delivered when it arrives, not held back.
+    void anIdenticalReplyIsDeliveredWhenItArrives()
     {
         Link link;
         link.device->faults.silent = true;
-        QCOMPARE(runTask(link.transport.request(SysexCodec::queryPacket(), 20ms)), std::nullopt); // never answered
-        auto next = link.transport.request(SysexCodec::queryPacket(), 60ms);
-        link.fromDevice(SysexCodec::toMidi(kQueryPacket)); // taken for the owed one
-        QCOMPARE(runTask(std::move(next)), std::nullopt);
-        auto after = link.transport.request(SysexCodec::queryPacket(), 5s);
-        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
-        QCOMPARE(runTask(std::move(after)), std::optional<Bytes>(kQueryPacket));
-
-        QCOMPARE(runTask(link.transport.request(SysexCodec::queryPacket(), 20ms)), std::nullopt);
-        settle(40); // longer than another limit: the reply is no longer owed
-        auto later = link.transport.request(SysexCodec::queryPacket(), 5s);
-        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
-        QCOMPARE(runTask(std::move(later)), std::optional<Bytes>(kQueryPacket));
-
-        // A stray reply of another command, with nothing owed, still completes a read, whose echo check rejects it.
-        UsbConnect usb(&link.transport);
-        auto read = usb.flashRead(4, 0, 4);
-        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
-        QCOMPARE(runTask(std::move(read)), std::nullopt);
+        const Bytes read = SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000"));
+        const Bytes reply = SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000 01020304"));
+        auto first = link.transport.request(read, 5s);
+        auto second = link.transport.request(read, 5s);
+        QTest::qWait(30);
+        link.fromDevice(SysexCodec::toMidi(reply));
+        QCOMPARE(runTask(std::move(first)), std::optional<Bytes>(reply));
+        bool done = false;
+        auto watch = [](QCoro::Task<std::optional<Bytes>> task, bool &flag) -> QCoro::Task<void> {
+            co_await std::move(task);
+            flag = true;
+        }(std::move(second), done);
+        link.fromDevice(SysexCodec::toMidi(reply));
+        // No timer: a few turns of the loop deliver it.
+        for (int turn = 0; turn < 10 && !done; ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY(done);
+        runTask(std::move(watch));
     }
 
-    // Each write reports what the device did with it when the device confirms one too late, or says it twice.
-    void lateAndRepeatedWriteRepliesCompleteNoOtherWrite_data()
+    // The faults a device and its MIDI layer bring, one exchange after another through the device commands:
+    // each request reports what became of it.
+    void eachRequestGetsItsOwnReply_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("first answered late") << QStringLiteral("late");
-        QTest::newRow("first answered twice") << QStringLiteral("repeat");
+        QTest::newRow("A: a write never answered") << QStringLiteral("A");
+        QTest::newRow("B: a read never answered") << QStringLiteral("B");
+        QTest::newRow("C: a slow read, then a quick one") << QStringLiteral("C");
+        QTest::newRow("D: the device's own SysEx inside each exchange") << QStringLiteral("D");
+        QTest::newRow("E: a status repeated before the next write") << QStringLiteral("E");
+        QTest::newRow("F: an exchange met by the device's own SysEx, then E") << QStringLiteral("F");
+        QTest::newRow("G: a slow status repeated inside the next write") << QStringLiteral("G");
     }
-    void lateAndRepeatedWriteRepliesCompleteNoOtherWrite()
+    void eachRequestGetsItsOwnReply()
     {
         QFETCH(QString, fault);
         Link link;
         UsbConnect usb(&link.transport);
-        usb.setTimeLimits({1000ms, 1000ms, 300ms, 1000ms});
-        link.device->faults.delayMs = 20;
-        const bool late = fault == QLatin1String("late");
-        if (late) {
-            link.device->delayReply(SysexCodec::kWrite, 4, 380);    // stored, confirmed 100 ms after its limit
-            link.device->delayReply(SysexCodec::kWrite, 4, 180, 2); // the next, confirmed after that
-        } else {
-            link.device->repeatReply(SysexCodec::kWrite, 4, 4); // stored, confirmed twice
+        usb.setTimeLimits({300ms, 300ms, 300ms, 300ms});
+        link.device->load(4, 8, {0x81, 0x82});
+        SimDevice &dev = *link.device;
+        const auto write = [&usb](std::uint32_t address, std::uint8_t value) { return usb.flashWrite(4, address, {value}); };
+        const std::optional<Bytes> stored{Bytes{0x81, 0x82}};
+
+        if (fault == QLatin1String("A")) {
+            dev.dropReply(SysexCodec::kWrite, 4);
+            auto w1 = write(0, 0x11);
+            auto w2 = write(1, 0x22);
+            QElapsedTimer clock;
+            clock.start();
+            QCOMPARE(runTask(std::move(w1)), false);
+            QCOMPARE(runTask(std::move(w2)), true);
+            QVERIFY2(clock.elapsed() < 600, "the second write waits one limit, not two");
+            QCOMPARE(dev.memory(4, 0, 2), std::optional<Bytes>(Bytes{0x11, 0x22}));
+        } else if (fault == QLatin1String("B")) {
+            dev.dropReply(SysexCodec::kRead, 4);
+            auto r1 = usb.flashRead(4, 0, 2);
+            auto r2 = usb.flashRead(4, 8, 2);
+            QCOMPARE(runTask(std::move(r1)), std::nullopt);
+            QCOMPARE(runTask(std::move(r2)), stored);
+        } else if (fault == QLatin1String("C") || fault == QLatin1String("D")) {
+            dev.delayReply(SysexCodec::kRead, 4, 30);
+            dev.faults.delayMs = 5;
+            dev.faults.ownSysexFirst = fault == QLatin1String("D");
+            auto r1 = usb.flashRead(4, 8, 2);
+            auto r2 = usb.flashRead(4, 8, 2);
+            auto w = write(0, 0x33);
+            QCOMPARE(runTask(std::move(r1)), stored);
+            QCOMPARE(runTask(std::move(r2)), stored);
+            QCOMPARE(runTask(std::move(w)), true);
+        } else if (fault == QLatin1String("E") || fault == QLatin1String("F")) {
+            if (fault == QLatin1String("F")) {
+                dev.faults.ownSysexFirst = true;
+                QCOMPARE(runTask(usb.flashRead(4, 8, 2)), stored);
+                dev.faults.ownSysexFirst = false;
+            }
+            dev.repeatReply(SysexCodec::kWrite, 4, 8);
+            dev.failRequest(SysexCodec::kWrite, 4, 2);
+            dev.delayReply(SysexCodec::kWrite, 4, 45, 2);
+            QCOMPARE(runTask(write(0, 0x11)), true);
+            QTest::qWait(20); // the user's next edit comes after the repeat
+            QCOMPARE(runTask(write(1, 0x22)), false);
+            QCOMPARE(runTask(usb.flashRead(4, 0, 2)), std::optional<Bytes>(Bytes{0x11, 0x00}));
+        } else if (fault == QLatin1String("G")) {
+            // The repeat comes while the next write listens: no reply names its request, so nothing tells it
+            // from that write's own. What follows gets its own reply all the same.
+            dev.delayReply(SysexCodec::kWrite, 4, 100);
+            dev.repeatReply(SysexCodec::kWrite, 4, 6);
+            dev.failRequest(SysexCodec::kWrite, 4, 2);
+            dev.delayReply(SysexCodec::kWrite, 4, 60, 2);
+            auto w1 = write(0, 0x11);
+            auto w2 = write(1, 0x22);
+            auto r = usb.flashRead(4, 8, 2);
+            auto w3 = write(2, 0x33);
+            QCOMPARE(runTask(std::move(w1)), true);
+            runTask(std::move(w2));
+            QCOMPARE(runTask(std::move(r)), stored);
+            QCOMPARE(runTask(std::move(w3)), true);
+            QCOMPARE(runTask(usb.flashRead(4, 0, 3)), std::optional<Bytes>(Bytes{0x11, 0x00, 0x33}));
         }
-        link.device->failRequest(SysexCodec::kWrite, 4, 2); // refused
-        auto first = usb.flashWrite(4, 0, {0x11});
-        auto second = usb.flashWrite(4, 1, {0x22});
-        auto read = usb.flashRead(4, 0, 2);
-        QCOMPARE(runTask(std::move(first)), !late);
-        QCOMPARE(runTask(std::move(second)), false);
-        QCOMPARE(runTask(std::move(read)), std::optional<Bytes>(Bytes{0x11, 0x00}));
-        QCOMPARE(link.device->requests().size(), std::size_t(3));
     }
 
     void packetsOfOneChunkCompleteOnlyTheListeningRequest()
     {
         Link link;
         link.device->faults.silent = true;
-        auto first = link.transport.request(SysexCodec::queryPacket(), 1s);
-        auto second = link.transport.request(SysexCodec::queryPacket(), 80ms);
+        const Bytes write = SysexCodec::packet(SysexCodec::kWrite, hex("0400000000 010000 07"));
+        auto first = link.transport.request(write, 1s);
+        auto second = link.transport.request(write, 80ms);
         // Two status replies in one chunk: the second was received before the second request was sent.
         link.fromDevice(concat({SysexCodec::toMidi(kStatusOk), SysexCodec::toMidi(kStatusOk)}));
         QCOMPARE(runTask(std::move(first)), std::optional<Bytes>(kStatusOk));

@@ -225,8 +225,8 @@ private slots:
         QTest::newRow("status 1") << "failStatus" << true << true << false;
         QTest::newRow("split") << "split" << true << true << true;
         QTest::newRow("foreign SysEx first") << "foreign" << true << true << true;
-        // The device's own other SysEx comes first and is taken as the reply; the command test rejects it.
-        QTest::newRow("own SysEx first") << "own" << false << false << false;
+        // The device's own other SysEx comes first: no request takes it for its reply.
+        QTest::newRow("own SysEx first") << "own" << true << true << true;
         // Real-time bytes inside a SysEx message are kept in it, so the packet no longer checks.
         QTest::newRow("real-time between") << "realtime" << false << false << false;
     }
@@ -308,6 +308,7 @@ private slots:
         QTest::newRow("commit empty data") << 2 << SysexCodec::packet(SysexCodec::kStatus, {}) << false;
         QTest::newRow("commit status 2") << 2 << SysexCodec::packet(SysexCodec::kStatus, {2}) << false;
         QTest::newRow("commit answered by 0x22") << 2 << SysexCodec::packet(SysexCodec::kWrite, {0}) << false;
+        QTest::newRow("commit answered by a packet without command") << 2 << Bytes{0x00, 0x59} << false;
         Bytes unchecked = SysexCodec::packet(SysexCodec::kStatus, {0});
         unchecked.back() ^= 0x33;
         QTest::newRow("commit, checksum not tested") << 2 << unchecked << true;
@@ -318,6 +319,8 @@ private slots:
         QFETCH(Bytes, reply);
         QFETCH(bool, ok);
         Device d;
+        // A reply of another command or another echo is passed over: the request ends at its limit.
+        d.usb.setTimeLimits({300ms, 300ms, 300ms, 300ms});
         d.sim->faults.silent = true;
         bool result = false;
         if (operation == 0) {
@@ -347,7 +350,6 @@ private slots:
         shortRead.insert(shortRead.end(), {1, 2}); // two of the four bytes
         QTest::newRow("read data short of its count") << 1 << SysexCodec::packet(SysexCodec::kRead, shortRead);
         QTest::newRow("read data short of its echo") << 1 << SysexCodec::packet(SysexCodec::kRead, {4, 0x20, 0});
-        QTest::newRow("status without length") << 2 << Bytes{0x00, 0x59};
         QTest::newRow("status shorter than its length") << 2 << Bytes{0x00, 0x59, 0x00, 0x05, 0x00, 0x00, 0x00};
     }
     void repliesTooShortAreErrors()

@@ -74,12 +74,18 @@ void SimDevice::repeatReply(std::uint8_t command, std::uint8_t region, int after
     m_timings.push_back({command, region, std::max(1, k), 0, afterMs});
 }
 
+void SimDevice::dropReply(std::uint8_t command, std::uint8_t region, int k)
+{
+    m_timings.push_back({command, region, std::max(1, k), 0, -1, true});
+}
+
 void SimDevice::applyTiming(const Request &request, Answer *answer)
 {
     for (auto it = m_timings.begin(); it != m_timings.end();) {
         if (it->command == request.command && it->region == request.region && --it->remaining == 0) {
             answer->delayMs += it->delayMs;
             answer->repeatAfterMs = std::max(answer->repeatAfterMs, it->repeatAfterMs);
+            answer->dropped = answer->dropped || it->drop;
             it = m_timings.erase(it);
         } else {
             ++it;
@@ -255,7 +261,8 @@ std::vector<SimDevice::Answer> SimDevice::answer(const Bytes &chunk)
                     answer.events.push_back(std::move(event));
                 if (m_requests.size() > before)
                     applyTiming(m_requests.back(), &answer);
-                out.push_back(std::move(answer));
+                if (!answer.dropped)
+                    out.push_back(std::move(answer));
             }
         } else if (m_sysex.size() < 128 * 1024) {
             m_sysex.push_back(byte);

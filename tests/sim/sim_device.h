@@ -71,6 +71,8 @@ public:
     void delayReply(std::uint8_t command, std::uint8_t region, int ms, int k = 1);
     // The reply to the k-th request of the command to the region is sent a second time, this much after the first.
     void repeatReply(std::uint8_t command, std::uint8_t region, int afterMs, int k = 1);
+    // The k-th request of the command to the region is applied but never answered.
+    void dropReply(std::uint8_t command, std::uint8_t region, int k = 1);
     // Plans a malformed reply for the reads the fault names.
     void malformRead(MalformedRead fault);
     // After a write that covers the address of the region has been applied, runs the action.
@@ -90,6 +92,7 @@ public:
         std::vector<Bytes> events;
         int delayMs = 0;        // beyond faults.delayMs
         int repeatAfterMs = -1; // sent again this much later; never when negative
+        bool dropped = false;   // never sent
     };
     // Takes one chunk of received MIDI; answers each request in it.
     std::vector<Answer> answer(const Bytes &chunk);
@@ -114,6 +117,7 @@ private:
         int remaining;
         int delayMs;
         int repeatAfterMs;
+        bool drop = false;
     };
     struct WriteHook {
         std::uint8_t region;

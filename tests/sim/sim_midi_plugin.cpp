@@ -9,11 +9,16 @@
 #include <QCborMap>
 #include <QTimer>
 
+#include <chrono>
+
 struct SimMidiPlugin::Entry {
     QString id;
     std::unique_ptr<SimDevice> device;
     bool connected = false;
     bool failConnect = false;
+    // A device answers in order, one request after another: an answer held back holds back every one after it.
+    std::chrono::steady_clock::time_point busyUntil;
+    int waiting = 0; // answers on their timers
 };
 
 class SimMidiPlugin::Streams : public engine::StreamHandler
@@ -86,13 +91,24 @@ SimMidiPlugin::SimMidiPlugin(engine::Messenger *messenger, QObject *parent)
                         for (const Bytes &event : events)
                             deliver(id, event);
                     };
-                    const int delay = faults.delayMs + answer.delayMs;
-                    if (delay > 0)
-                        QTimer::singleShot(delay, this, send);
-                    else
+                    const auto now = std::chrono::steady_clock::now();
+                    const auto due = std::max(now, entry->busyUntil)
+                        + std::chrono::milliseconds(faults.delayMs + answer.delayMs);
+                    entry->busyUntil = due;
+                    const int delay = int(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
+                    if (delay > 0 || entry->waiting > 0) {
+                        ++entry->waiting;
+                        QTimer::singleShot(std::max(delay, 0), Qt::PreciseTimer, this, [this, id, send] {
+                            if (Entry *e = find(id))
+                                --e->waiting;
+                            send();
+                        });
+                    } else {
                         send();
+                    }
+                    // The carrier delivering a reply twice does not hold the device back.
                     if (answer.repeatAfterMs >= 0)
-                        QTimer::singleShot(delay + answer.repeatAfterMs, this, send);
+                        QTimer::singleShot(delay + answer.repeatAfterMs, Qt::PreciseTimer, this, send);
                 }
             } else {
                 reply.error(QString::fromLatin1(engine::kNotImplemented), method);

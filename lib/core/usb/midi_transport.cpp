@@ -9,7 +9,7 @@ namespace {
 // A protocol packet, as opposed to a SysEx message a device sends for its own reasons.
 bool isReply(const Bytes &packet)
 {
-    return packet.size() > 6 && packet[0] == 0x00 && packet[1] == 0x59;
+    return packet.size() > 2 && packet[0] == 0x00 && packet[1] == 0x59;
 }
 
 // The command of the reply that answers a request: identity and reads echo their own, the rest answer with a status.
@@ -19,7 +19,26 @@ std::uint8_t replyCommand(const Bytes &request)
     return command == SysexCodec::kQuery || command == SysexCodec::kRead ? command : SysexCodec::kStatus;
 }
 
-constexpr std::chrono::milliseconds kRepeatFloor{1};
+// A read's echo: region, address and count, right after the 6-byte header in the request and in its reply.
+constexpr std::size_t kEchoAt = 6;
+constexpr std::size_t kEchoSize = 8;
+
+// Whether the packet is the reply to the request. The device's answer carries nothing that names the request
+// but its command and, for a read, the echo. A reply that fails its checksum, or is too short for its echo,
+// is still this one, for the caller to reject.
+bool answers(const Bytes &packet, const Bytes &request)
+{
+    if (!isReply(packet) || SysexCodec::packetCmd(packet) != replyCommand(request))
+        return false;
+    if (replyCommand(request) != SysexCodec::kRead)
+        return true;
+    if (request.size() < kEchoAt + kEchoSize)
+        return false;
+    // The echo as far as the reply holds it, before its checksum byte.
+    const std::size_t held = packet.size() > kEchoAt + 1 ? std::min(kEchoSize, packet.size() - kEchoAt - 1) : 0;
+    return std::equal(request.begin() + kEchoAt, request.begin() + kEchoAt + std::ptrdiff_t(held),
+                      packet.begin() + kEchoAt);
+}
 
 } // namespace
 
@@ -31,13 +50,6 @@ MidiTransport::MidiTransport(MidiService *service, QObject *parent) : QObject(pa
     // Time limits are part of the protocol (700 ms probe, 1 s identity): keep them to the millisecond.
     m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, this, &MidiTransport::_onTimeLimit);
-    m_holdTimer.setSingleShot(true);
-    m_holdTimer.setTimerType(Qt::PreciseTimer);
-    // Nothing followed the held packet: it was the reply after all.
-    QObject::connect(&m_holdTimer, &QTimer::timeout, this, [this] {
-        if (m_active && m_held)
-            _finishActive(std::exchange(m_held, std::nullopt));
-    });
     if (m_service)
         QObject::connect(m_service, &MidiService::setupChanged, this, &MidiTransport::setupChanged);
 }
@@ -77,9 +89,6 @@ void MidiTransport::disconnect()
     QObject::disconnect(m_receive);
     m_device.reset();
     m_sysex.reset();
-    m_owed.clear();
-    m_lastReply.clear();
-    m_fastestRoundTrip = std::chrono::steady_clock::duration::max();
 }
 
 void MidiTransport::dispose()
@@ -131,19 +140,20 @@ void MidiTransport::_startNext()
         return;
     m_active = true;
     ++m_started;
-    m_tookOwed = false;
-    m_held.reset();
-    m_startedAt = std::chrono::steady_clock::now();
+    const Pending &front = m_queue.front();
+    // An identity query puts the link back in step by itself: its reply cannot be taken for another's.
+    m_resyncing = !m_inStep && replyCommand(front.packet) != SysexCodec::kQuery;
+    m_asked = m_resyncing ? SysexCodec::queryPacket() : front.packet;
     m_sent = m_device && m_service && !m_disposed;
     // Listening starts before the send, so a reply cannot be missed.
-    m_timer.start(m_queue.front().timeLimit);
+    m_timer.start(front.timeLimit);
     // A packet that never left has no reply to wait for.
     QPointer<MidiTransport> self(this);
     const std::uint64_t exchange = m_started;
-    _sendMidi(SysexCodec::toMidi(m_queue.front().packet), [self, exchange](const QString &) {
+    _sendMidi(SysexCodec::toMidi(m_asked), [self, exchange](const QString &) {
         if (self && self->m_active && self->m_started == exchange) {
             self->m_sent = false;
-            self->_finishActive(std::nullopt);
+            self->_endExchange(std::nullopt);
         }
     });
 }
@@ -152,60 +162,26 @@ void MidiTransport::_onTimeLimit()
 {
     if (!m_active)
         return;
-    if (m_held) {
-        _finishActive(std::exchange(m_held, std::nullopt));
-        return;
-    }
-    // The device may still answer, late: that answer belongs to this exchange, not to the next. An exchange
-    // that heard only the late answer of an earlier one may have had its own taken for it, so it is owed none;
-    // that way a request the device never answered costs one more exchange, not every exchange after it.
-    if (m_sent && !m_tookOwed)
-        m_owed.push_back(Owed{std::chrono::steady_clock::now() + m_queue.front().timeLimit,
-                              replyCommand(m_queue.front().packet)});
-    m_lastReply.clear();
-    _finishActive(std::nullopt);
+    // The device may still answer, late: until it has, no reply of the same command can be told from that one.
+    if (m_sent)
+        m_inStep = false;
+    _endExchange(std::nullopt);
 }
 
-bool MidiTransport::_takeOwedReply(const Bytes &packet)
-{
-    if (!isReply(packet))
-        return false;
-    const auto now = std::chrono::steady_clock::now();
-    std::erase_if(m_owed, [now](const Owed &owed) { return owed.until <= now; });
-    const auto owed = std::find_if(m_owed.begin(), m_owed.end(),
-                                   [&packet](const Owed &o) { return o.reply == SysexCodec::packetCmd(packet); });
-    if (owed == m_owed.end())
-        return false;
-    m_owed.erase(owed);
-    return true;
-}
-
-void MidiTransport::_take(const Bytes &packet)
-{
-    const auto elapsed = std::chrono::steady_clock::now() - m_startedAt;
-    // A link that delivers a late buffer again (a JACK server in asynchronous mode) repeats the previous
-    // reply about one period after it, sooner than this device has ever answered. Measured against the
-    // fastest answer, not the last, so that a slow exchange (an erase) does not hold back the many quick
-    // identical replies of the writes after it. A device that answers within a millisecond is not behind
-    // such a link.
-    if (!m_held && packet == m_lastReply && elapsed < m_fastestRoundTrip && m_fastestRoundTrip >= kRepeatFloor) {
-        m_held = packet;
-        m_holdTimer.start(std::chrono::ceil<std::chrono::milliseconds>(2 * m_fastestRoundTrip - elapsed));
-        return;
-    }
-    m_lastReply = packet;
-    m_fastestRoundTrip = std::min(m_fastestRoundTrip, elapsed);
-    _finishActive(packet);
-}
-
-void MidiTransport::_finishActive(std::optional<Bytes> reply)
+void MidiTransport::_endExchange(std::optional<Bytes> reply)
 {
     if (!m_active)
         return;
     m_timer.stop();
-    m_holdTimer.stop();
-    m_held.reset();
     m_active = false;
+    if (reply)
+        m_inStep = true;
+    if (std::exchange(m_resyncing, false) && reply) {
+        // Back in step: now the request itself goes out, within a limit of its own.
+        _startNext();
+        return;
+    }
+    // A request whose link could not be put back in step is not sent: its reply could not be told apart.
     Pending done = std::move(m_queue.front());
     m_queue.pop_front();
     done.result.complete(std::move(reply));
@@ -219,7 +195,7 @@ void MidiTransport::_onData(const QString &deviceId, const QByteArray &data)
     const Bytes chunk = toBytes(data);
     const std::vector<Bytes> messages = m_sysex.feed(chunk);
     // Only the exchange that was listening when this chunk arrived may take a packet from it: the next one
-    // starts (and sends) inside _finishActive, after these bytes were received.
+    // starts (and sends) inside _endExchange, after these bytes were received.
     const std::uint64_t listening = m_active ? m_started : 0;
     // Listeners run after the whole chunk was taken in.
     QPointer<MidiTransport> self(this);
@@ -228,11 +204,14 @@ void MidiTransport::_onData(const QString &deviceId, const QByteArray &data)
         if (!self)
             return;
         const Bytes packet = SysexCodec::fromMidi(message);
-        const bool listens = m_active && m_started == listening;
-        if (_takeOwedReply(packet))
-            m_tookOwed = m_tookOwed || listens;
-        else if (listens)
-            _take(packet);
+        if (m_active && m_started == listening) {
+            if (answers(packet, m_asked))
+                _endExchange(packet);
+        } else if (isReply(packet)) {
+            // A reply nobody was waiting for (one delivered twice, say): whatever answers next may be
+            // another such, so the next request waits until the link is back in step.
+            m_inStep = false;
+        }
         emit packetReceived(packet);
     }
 }

@@ -44,14 +44,13 @@ public:
     void send(const Bytes &packet);
     void sendRaw(const Bytes &bytes);
 
-    // The first decoded packet after the packet was sent, or none after the time limit.
-    // A packet that arrived in the same received chunk as the reply, or before the send, never completes it.
-    // Nor does the late reply of an earlier exchange that timed out: after a time limit passes, the next
-    // protocol packet of the command that answers that request, arriving within another such limit, is taken
-    // as that reply and completes nothing.
-    // A packet that repeats the previous reply byte for byte, sooner than the device has ever answered,
-    // may be that reply delivered twice: it completes the exchange only if no other packet follows within
-    // twice that fastest answer.
+    // The reply to the packet, or none after the time limit. A reply is a protocol packet of the command that
+    // answers the request (identity 0x11, read 0x23 with the read's own echo, anything else a 0x00 status);
+    // every other packet is passed over here, though it still reaches packetReceived and rawMidi.
+    // A packet that arrived in the same received chunk as the previous reply, or before the send, never
+    // completes it. After an exchange ends without its reply, or a reply comes that nothing asked for, the
+    // link is put back in step before the next request goes out: an identity query, with everything before
+    // its reply passed over (a device answers in order, so a late reply comes before it).
     QCoro::Task<std::optional<Bytes>> request(Bytes packet, std::chrono::milliseconds timeLimit);
 
 signals:
@@ -72,11 +71,8 @@ private:
     void _sendMidi(const Bytes &bytes, std::function<void(const QString &reason)> onFailure);
     void _onData(const QString &deviceId, const QByteArray &data);
     void _startNext();
-    void _finishActive(std::optional<Bytes> reply);
+    void _endExchange(std::optional<Bytes> reply);
     void _onTimeLimit();
-    // Whether the packet is the late reply of an exchange that timed out; if so, that debt is paid.
-    bool _takeOwedReply(const Bytes &packet);
-    void _take(const Bytes &packet);
 
     QPointer<MidiService> m_service;
     std::optional<MidiDeviceInfo> m_device;
@@ -87,22 +83,12 @@ private:
     bool m_active = false;
     // Counts the exchanges started, so a chunk completes only an exchange that was listening when it arrived.
     std::uint64_t m_started = 0;
-    // Whether the active exchange's packet was handed to the service, and whether it took an owed reply.
+    // The packet the active exchange sent (the front request's, or the identity query that puts the link
+    // back in step first), and whether it was handed to the service.
+    Bytes m_asked;
+    bool m_resyncing = false;
     bool m_sent = false;
-    bool m_tookOwed = false;
-    // The replies still owed by exchanges that timed out, oldest first: the command each comes with, and
-    // when it stops being expected.
-    struct Owed {
-        std::chrono::steady_clock::time_point until;
-        std::uint8_t reply;
-    };
-    std::deque<Owed> m_owed;
-    // The active exchange's start, the previous exchange's reply, the fastest answer this device gave,
-    // and a packet held back as a possible repeat of that reply.
-    std::chrono::steady_clock::time_point m_startedAt;
-    Bytes m_lastReply;
-    std::chrono::steady_clock::duration m_fastestRoundTrip = std::chrono::steady_clock::duration::max();
-    std::optional<Bytes> m_held;
+    // Whether every reply the device owes has come: false after an exchange ended without its reply.
+    bool m_inStep = true;
     QTimer m_timer;
-    QTimer m_holdTimer;
 };
