@@ -4,7 +4,7 @@
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/keyboard_options.h"
-#include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
+#include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors.h"
 
 #include <algorithm>

@@ -33,7 +33,7 @@ QWidget *emptySlot(const QString &name, QWidget *parent)
 
 } // namespace
 
-Tavex37Dashboard::Tavex37Dashboard(Tavex37DashboardHost *host, Tavex37DesktopPage *page) : QObject(host), m_host(host)
+Tavex37Dashboard::Tavex37Dashboard(Tavex37DashboardHost *host) : QObject(host), m_host(host)
 {
     const auto [holder, canvas] = kit::centredCanvas(kCanvasSize, QStringLiteral("tavex37"));
     m_holder = holder;
@@ -45,14 +45,14 @@ Tavex37Dashboard::Tavex37Dashboard(Tavex37DashboardHost *host, Tavex37DesktopPag
     layout->addWidget(buildDevicePanel());
     layout->addWidget(buildPresetBar());
     layout->addWidget(buildLowerRow(), 1);
-    m_editors = new Tavex37Editors(page, m_editorSlot, m_globSlot);
+    m_editors = new Tavex37Editors(host, m_editorSlot, m_globSlot);
 
     m_overlay = new Tavex37Overlay(canvas);
     connect(m_overlay, &Tavex37Overlay::closeRequested, host, &Tavex37DashboardHost::_closeOverlay);
     auto *overlayColumn = new QVBoxLayout(m_overlay->body());
     overlayColumn->setContentsMargins(0, 0, 0, 0);
-    m_sequencer = new Tavex37Sequencer(page, m_overlay->body());
-    m_patch = new Tavex37PatchPanel(page, m_overlay->body());
+    m_sequencer = new Tavex37Sequencer(host, m_overlay->body());
+    m_patch = new Tavex37PatchPanel(host, m_overlay->body());
     overlayColumn->addWidget(m_sequencer);
     overlayColumn->addWidget(m_patch);
     m_sequencer->hide();

@@ -4,7 +4,7 @@
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/keyboard_options.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
-#include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
+#include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
 #include "lib/desktop/pages/tavex37/tavex37_selection.h"
 #include "lib/desktop/platform_services.h"
 #include "lib/desktop/theme.h"
@@ -46,7 +46,7 @@ kit::FormRows::Enabled dimmedUnless(bool enabled)
 
 } // namespace
 
-Tavex37EditorRows::Tavex37EditorRows(Tavex37DesktopPage *page) : m_page(page), m_rows(nullptr, 0, kRowHeight)
+Tavex37EditorRows::Tavex37EditorRows(Tavex37EditorsHost *page) : m_page(page), m_rows(nullptr, 0, kRowHeight)
 {
     m_rows.setElidedLabels(kControlRoom, 6, kLabelShare);
     m_rows.setHintOnlyWhenGiven(true);
@@ -328,8 +328,8 @@ QWidget *Tavex37EditorRows::colorSwatch(const Tavex37Selection &pads) const
 
 QCoro::Task<void> Tavex37EditorRows::pickPadColor(const Tavex37Selection &pads) const
 {
-    Tavex37DesktopPage *page = m_page;
-    QPointer<Tavex37DesktopPage> self(page);
+    Tavex37EditorsHost *page = m_page;
+    QPointer<Tavex37EditorsHost> self(page);
     PlatformServices *services = PlatformServices::of(page);
     if (!services)
         co_return;

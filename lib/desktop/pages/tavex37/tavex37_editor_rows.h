@@ -17,7 +17,7 @@
 #include <vector>
 
 class QWidget;
-class Tavex37DesktopPage;
+class Tavex37EditorsHost;
 class Tavex37Selection;
 
 // The rows the Tavex37 editors are made of, and the one way every edit goes: the new value into the model, the
@@ -31,7 +31,7 @@ public:
     // The same cell of control i (a knob, pad or fader) of a preset record; none outside the record's list.
     using ControlCell = std::function<AddrUnsigned8Data *(Tavex37Usr &, int)>;
 
-    explicit Tavex37EditorRows(Tavex37DesktopPage *page);
+    explicit Tavex37EditorRows(Tavex37EditorsHost *page);
 
     // Where the controls built from now on register what shows their values.
     void setTarget(kit::Refreshers *target) { m_rows.setTarget(target); }
@@ -109,6 +109,6 @@ public:
     QCoro::Task<void> pickPadColor(const Tavex37Selection &pads) const;
 
 private:
-    Tavex37DesktopPage *m_page;
+    Tavex37EditorsHost *m_page;
     kit::FormRows m_rows;
 };
