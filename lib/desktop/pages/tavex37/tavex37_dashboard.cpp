@@ -11,6 +11,7 @@
 #include "lib/desktop/pages/tavex37/tavex37_patch_panel.h"
 #include "lib/desktop/pages/tavex37/tavex37_sequencer.h"
 #include "lib/desktop/theme.h"
+#include "lib/desktop/widgets/app_bar.h"
 #include "lib/generated/l10n.h"
 
 #include <QFrame>
@@ -47,7 +48,7 @@ Tavex37Dashboard::Tavex37Dashboard(Tavex37DashboardHost *host) : QObject(host), 
     layout->addWidget(buildLowerRow(), 1);
     m_editors = new Tavex37Editors(host, m_editorSlot, m_globSlot);
 
-    m_overlay = new Tavex37Overlay(canvas);
+    m_overlay = new Tavex37Overlay(host, AppBar::kHeight);
     connect(m_overlay, &Tavex37Overlay::closeRequested, host, &Tavex37DashboardHost::_closeOverlay);
     auto *overlayColumn = new QVBoxLayout(m_overlay->body());
     overlayColumn->setContentsMargins(0, 0, 0, 0);

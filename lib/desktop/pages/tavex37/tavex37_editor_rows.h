@@ -54,13 +54,21 @@ public:
     static QWidget *column(std::initializer_list<QWidget *> rows);
     // The controls side by side in equal widths; a null control keeps its column empty.
     static QWidget *row(std::initializer_list<QWidget *> controls);
+    // Rows one under the other whose labels take the widest one's width, so their fields start at one place.
+    static QWidget *aligned(std::initializer_list<QWidget *> rows);
+    // Columns side by side, each as wide as the others, a divider line between them.
+    static QWidget *columns(std::initializer_list<QWidget *> columns);
+    // A section heading as high as a row, so that the rows of side-by-side columns line up.
+    static QWidget *heading(const QString &text);
+    // A row with the name of its value at its right, small and dim; no name while the text is empty.
+    QWidget *withName(QWidget *row, const QString &name, std::function<QString()> text) const;
     // A field in a box 115 wide, then the name of its value on one line.
     QWidget *dataWithHint(QWidget *field, std::function<QString()> hint) const;
     // A small dim name at the right; nothing while the text is empty.
     QWidget *nameHint(const QString &name, std::function<QString()> text) const;
     // The line under a multi-selection's editor.
     QWidget *multiHint(const Tavex37Selection &selection) const;
-    static QWidget *divider();
+    static QWidget *divider(Qt::Orientation orientation = Qt::Horizontal);
 
     // ---- global cells (region 4)
     QWidget *globDropdown(const QString &label, AddrUnsigned8Data &cell, const QStringList &items,
