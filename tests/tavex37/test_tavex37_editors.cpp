@@ -693,23 +693,33 @@ private slots:
     void keyboardEditorShowsWholeAtRest_data()
     {
         addLanguages();
-        QTest::newRow("English") << "en";
-        QTest::newRow("Chinese") << "zh";
+        QTest::addColumn<QSize>("screen"); // the room the window gets
+        for (const char *language : {"en", "zh"}) {
+            QTest::addRow("%s, page size", language) << QString::fromLatin1(language) << QSize();
+            // Less a panel and the window's title bar.
+            QTest::addRow("%s, 1366 x 768", language) << QString::fromLatin1(language) << QSize(1366, 705);
+        }
     }
     void keyboardEditorShowsWholeAtRest()
     {
         QFETCH(QString, language);
+        QFETCH(QSize, screen);
         const ShownIn shown(language);
         Bytes usr = usrImage();
         usr[key(3)] = 61;
         usr[key(4)] = 100;
         Rig rig(globImage(), usr);
+        if (screen.isValid())
+            rig.platform.onSetSize = [&rig, screen](QSize size) { rig.env.view().resize(size.boundedTo(screen)); };
         Page *page = rig.open();
         page->_selectSection(Page::kKeyboard);
         QWidget *editor = page->dashboard()->editorSlot();
         QWidget *body = editor->findChild<QWidget *>(QStringLiteral("sectionBody"));
         QTRY_VERIFY(body && body->isVisible());
-        maybeRender(page, QStringLiteral("tavex37-look-keyboard-") + language);
+        // A small window shows the lower band once the page is scrolled down.
+        auto *pageScroll = page->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
+        pageScroll->verticalScrollBar()->setValue(pageScroll->verticalScrollBar()->maximum());
+        maybeRender(page, QStringLiteral("tavex37-look-keyboard-%1-%2").arg(language).arg(screen.isValid() ? screen.height() : 900));
         QCOMPARE(editorTitle(page), QStringLiteral("Keyboard"));
         for (QLabel *label : body->findChildren<QLabel *>()) {
             if (label->isVisible())

@@ -53,10 +53,12 @@ void Tavex37Overlay::showPanel(const QString &title, QSize size)
     m_title->setText(title);
     m_size = size;
     place();
-    raise();
     show();
-    if (opening)
+    // Raised once, on opening: a message shown since stays above it.
+    if (opening) {
+        raise();
         m_panel->setFocus();
+    }
 }
 
 void Tavex37Overlay::place()
