@@ -56,7 +56,7 @@ public:
     static QWidget *row(std::initializer_list<QWidget *> controls);
     // Rows one under the other whose labels take the widest one's width, so their fields start at one place.
     static QWidget *aligned(std::initializer_list<QWidget *> rows);
-    // Columns side by side, each as wide as the others, a divider line between them.
+    // Columns side by side that share the width alike, a divider line between them.
     static QWidget *columns(std::initializer_list<QWidget *> columns);
     // A section heading as high as a row, so that the rows of side-by-side columns line up.
     static QWidget *heading(const QString &text);
