@@ -9,6 +9,7 @@
 #include "tests/support/page_actions.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
+#include "tests/tavex37/tavex37_look.h"
 #include "tests/tavex37/tavex37_page_fixture.h"
 
 #include <QFile>
@@ -100,36 +101,36 @@ void run(Page *page, const Step &step)
 {
     QString name;
     QWidget *root = slotOf(page, step.control, &name);
-    settle();
     switch (step.kind) {
     case Step::Pick: {
+        QTRY_VERIFY2(findIn<kit::Dropdown>(root, name), qPrintable(step.control));
         auto *list = findIn<kit::Dropdown>(root, name);
-        QVERIFY2(list, qPrintable(step.control));
         list->pick(step.value.toInt());
         break;
     }
     case Step::Type:
+        QTRY_VERIFY2(findIn<kit::NumberField>(root, name), qPrintable(step.control));
         typeInto(findIn<kit::NumberField>(root, name), step.value);
         break;
     case Step::Switch: {
+        QTRY_VERIFY2(findIn<kit::ToggleSwitch>(root, name), qPrintable(step.control));
         auto *toggle = findIn<kit::ToggleSwitch>(root, name);
-        QVERIFY2(toggle, qPrintable(step.control));
         QTest::mouseClick(toggle, Qt::LeftButton);
         break;
     }
     case Step::Sysex: {
+        QTRY_VERIFY2(findIn<kit::SysExField>(root, name), qPrintable(step.control));
         auto *field = findIn<kit::SysExField>(root, name);
-        QVERIFY2(field, qPrintable(step.control));
         field->editor()->setPlainText(step.value);
         QTest::mouseClick(field->applyButton(), Qt::LeftButton);
         break;
     }
     case Step::Shows:
-        QCOMPARE(shownText(root, name), step.value);
+        QTRY_COMPARE(shownText(root, name), step.value);
         break;
     case Step::Items: {
+        QTRY_VERIFY2(findIn<kit::Dropdown>(root, name), qPrintable(step.control));
         auto *list = findIn<kit::Dropdown>(root, name);
-        QVERIFY2(list, qPrintable(step.control));
         QCOMPARE(int(list->options().size()), step.value.toInt());
         break;
     }
@@ -167,7 +168,8 @@ std::function<void(Page *)> section(int s)
 // The names of the editor's visible controls, top to bottom and left to right.
 QStringList shownControls(Page *page)
 {
-    settle(10);
+    // The editor's rows take their places.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QWidget *root = page->dashboard()->editorSlot();
     std::vector<std::pair<QPoint, QString>> found;
     const auto add = [&](QWidget *w) {
@@ -207,7 +209,7 @@ void answerPicker(PageRig &rig, const char *button)
     kit::ColorPicker *picker = openPicker(rig);
     QVERIFY(picker);
     QTest::mouseClick(picker->parentWidget()->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
-    settle(20);
+    QTRY_VERIFY(!openPicker(rig));
 }
 
 void noPrepare(Bytes &, Bytes &) {}
@@ -439,7 +441,8 @@ private slots:
                                     << QStringList{ch, "CC", "Min", "Max"};
         QTest::newRow("keyboard") << std::function<void(Page *)>([](Page *p) { p->_selectSection(Page::kKeyboard); })
                                   << -1 << 0
-                                  << QStringList{ch, "Octave", "Transpose", "Min Note", "Max Note", "Key", "Enabled", "Note"};
+                                  // Two columns whose rows line up: the keyboard's, the per-key MCP's.
+                                  << QStringList{ch, "Octave", "Key", "Transpose", "Enabled", "Min Note", "Note", "Max Note"};
     }
     void rowsFollowTheType()
     {
@@ -476,11 +479,9 @@ private slots:
         typeInto(note, QStringLiteral("7"));
         QWidget *body = editor->findChild<QWidget *>(QStringLiteral("sectionBody"));
         typeInto(findIn<kit::NumberField>(editor, QStringLiteral("LED")), QStringLiteral("9"));
-        settle(10);
         QCOMPARE(editor->findChild<QWidget *>(QStringLiteral("sectionBody")), body);
         findIn<kit::Dropdown>(editor, QStringLiteral("Type"))->pick(5);
-        settle(10);
-        QVERIFY(editor->findChild<QWidget *>(QStringLiteral("sectionBody")) != body);
+        QTRY_VERIFY(editor->findChild<QWidget *>(QStringLiteral("sectionBody")) != body);
         QVERIFY(findIn<kit::SysExField>(editor, QStringLiteral("sysexField")));
         QVERIFY(!findIn<kit::NumberField>(editor, QStringLiteral("Note")));
         rig.drain(page);
@@ -561,9 +562,8 @@ private slots:
         chooser.openPath = file.fileName();
         page->_import();
         toasts.waitFor(1);
-        settle(10);
-        QCOMPARE(findIn<kit::SysExField>(editor, QStringLiteral("sysexField"))->editor()->toPlainText(),
-                 QStringLiteral("F0 42 F7 "));
+        QTRY_COMPARE(findIn<kit::SysExField>(editor, QStringLiteral("sysexField"))->editor()->toPlainText(),
+                     QStringLiteral("F0 42 F7 "));
     }
 
     // The colour of the primary pad seeds the dialog; on OK every selected pad takes the red byte, then the
@@ -582,8 +582,7 @@ private slots:
         rig.dev->clearRequests();
 
         QTest::mouseClick(swatch, Qt::LeftButton);
-        settle(20);
-        QVERIFY(openPicker(rig));
+        QTRY_VERIFY(openPicker(rig));
         QCOMPARE(openPicker(rig)->color(), QColor(0x00, 0x40, 0x80));
         QVERIFY(!openPicker(rig)->findChild<QLabel *>(QStringLiteral("colorReadOut")));
         // A square area 300 wide with the hue lying under it, 0 to 359 from left to right.
@@ -601,20 +600,20 @@ private slots:
         QCOMPARE(page->usr().presets[2].pads[0].rgb[0].data, usr[pad(0, 5)]);
 
         QTest::mouseClick(swatch, Qt::LeftButton);
-        settle(20);
+        QTRY_VERIFY(openPicker(rig));
         openPicker(rig)->setColor(QColor(0x12, 0x34, 0x56));
         maybeRender(page, QStringLiteral("tavex37-editors-colour"));
         answerPicker(rig, "confirmButton");
-        rig.drain(page);
         const Writes expected{{5, pad(0, 5), {0x12}}, {5, pad(1, 5), {0x12}}, {5, pad(0, 6), {0x34}},
                               {5, pad(1, 6), {0x34}}, {5, pad(0, 7), {0x56}}, {5, pad(1, 7), {0x56}}};
+        rig.waitUntil([&] { return writesOf(rig).size() >= expected.size(); });
+        rig.drain(page);
         QVERIFY2(writesOf(rig) == expected, qPrintable(describe(writesOf(rig))));
         QCOMPARE(page->_shownPadColors()[0], QColor(0x12, 0x34, 0x56));
 
         rig.dev->clearRequests();
         QTest::mouseClick(swatch, Qt::LeftButton);
-        settle(20);
-        QVERIFY(openPicker(rig));
+        QTRY_VERIFY(openPicker(rig));
         rig.close();
         settle(20);
         QVERIFY(writesOf(rig).empty());
@@ -628,8 +627,7 @@ private slots:
         page->_tapPad(0, Qt::NoModifier);
         QTest::mouseClick(findIn<QPushButton>(page->dashboard()->editorSlot(), QStringLiteral("padColor")),
                           Qt::LeftButton);
-        settle(20);
-        QVERIFY(openPicker(rig));
+        QTRY_VERIFY(openPicker(rig));
         rig.dev->load(4, 0, {5});
         rig.poll(page);
         QCOMPARE(page->glob().presetIndex(), 5);
@@ -638,8 +636,9 @@ private slots:
         rig.dev->clearRequests();
         openPicker(rig)->setColor(QColor(0x12, 0x34, 0x56));
         answerPicker(rig, "confirmButton");
-        rig.drain(page);
         const Writes expected{{5, pad(0, 5), {0x12}}, {5, pad(0, 6), {0x34}}, {5, pad(0, 7), {0x56}}};
+        rig.waitUntil([&] { return writesOf(rig).size() >= expected.size(); });
+        rig.drain(page);
         QVERIFY2(writesOf(rig) == expected, qPrintable(describe(writesOf(rig))));
         QCOMPARE(page->usr().presets[2].pads[0].rgb[1].data, 0x34);
         QVERIFY(rig.memory(5, 5 * kRecord, kRecord) == otherPreset);
@@ -666,8 +665,7 @@ private slots:
 
         page->_changePreset(4);
         rig.waitUntil([page] { return !page->isLoading(); });
-        settle(10);
-        QCOMPARE(shownText(glob, QStringLiteral("Channel")), QStringLiteral("Channel 7"));
+        QTRY_COMPARE(shownText(glob, QStringLiteral("Channel")), QStringLiteral("Channel 7"));
         QVERIFY(editor->findChild<QWidget *>(QStringLiteral("sectionBody")) != body);
     }
 
@@ -677,9 +675,8 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        settle(20);
         auto *scroll = page->dashboard()->globSlot()->findChild<QScrollArea *>(QStringLiteral("globEditor"));
-        QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+        QTRY_VERIFY(scroll->widget()->width() <= scroll->viewport()->width());
         for (auto *control : scroll->widget()->findChildren<kit::Dropdown *>()) {
             const QRect box(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
             QVERIFY2(scroll->viewport()->rect().contains(box), qPrintable(control->objectName()));
@@ -689,6 +686,86 @@ private slots:
                 QCOMPARE(label->text(), label->toolTip());
         }
         QCOMPARE(scroll->widget()->findChildren<QLabel *>(QStringLiteral("rowLabel")).first()->text(), QStringLiteral("PadCurve"));
+    }
+
+    // The keyboard editor (the "Global" key's) shows whole at rest: one heading, the panel's title; every row
+    // without scrolling; the fields of each column start at one place.
+    void keyboardEditorShowsWholeAtRest_data()
+    {
+        addLanguages();
+        QTest::addColumn<QSize>("screen"); // the room the window gets
+        for (const char *language : {"en", "zh"}) {
+            QTest::addRow("%s, page size", language) << QString::fromLatin1(language) << QSize();
+            // Less a panel and the window's title bar.
+            QTest::addRow("%s, 1366 x 768", language) << QString::fromLatin1(language) << QSize(1366, 705);
+        }
+    }
+    void keyboardEditorShowsWholeAtRest()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, screen);
+        const ShownIn shown(language);
+        Bytes usr = usrImage();
+        usr[key(3)] = 61;
+        usr[key(4)] = 100;
+        Rig rig(globImage(), usr);
+        if (screen.isValid())
+            rig.platform.onSetSize = [&rig, screen](QSize size) { rig.env.view().resize(size.boundedTo(screen)); };
+        Page *page = rig.open();
+        page->_selectSection(Page::kKeyboard);
+        QWidget *editor = page->dashboard()->editorSlot();
+        QWidget *body = editor->findChild<QWidget *>(QStringLiteral("sectionBody"));
+        QTRY_VERIFY(body && body->isVisible());
+        // A small window shows the lower band once the page is scrolled down.
+        auto *pageScroll = page->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
+        pageScroll->verticalScrollBar()->setValue(pageScroll->verticalScrollBar()->maximum());
+        maybeRender(page, QStringLiteral("tavex37-look-keyboard-%1-%2").arg(language).arg(screen.isValid() ? screen.height() : 900));
+        QCOMPARE(editorTitle(page), QStringLiteral("Keyboard"));
+        for (QLabel *label : body->findChildren<QLabel *>()) {
+            if (label->isVisible())
+                QVERIFY2(label->text().compare(editorTitle(page), Qt::CaseInsensitive) != 0, "a second heading");
+        }
+        QTRY_VERIFY2(cutAtRest(scrollOf(body)).isEmpty(), qPrintable(cutAtRest(scrollOf(body)).join(QStringLiteral("; "))));
+        // Each column's fields start at one place: as many places as columns.
+        QSet<int> starts;
+        for (QWidget *field : body->findChildren<QWidget *>()) {
+            const bool isField = qobject_cast<kit::NumberField *>(field) || qobject_cast<kit::Dropdown *>(field)
+                                 || qobject_cast<kit::ToggleSwitch *>(field);
+            if (isField && field->isVisible())
+                starts.insert(field->mapTo(body, QPoint(0, 0)).x());
+        }
+        QVERIFY2(starts.size() == 2, qPrintable(QStringLiteral("%1 places").arg(starts.size())));
+    }
+
+    // The pad editor of two selected pads shows its rows and the "selected" line whole at rest, for every
+    // type that has value rows.
+    void padEditorShowsItsSelectionLineAtRest_data()
+    {
+        addLanguages();
+        QTest::addColumn<int>("type");
+        for (const char *language : {"en", "zh"}) {
+            for (int type : {0, 1, 2, 3, 4})
+                QTest::addRow("%s, type %d", language, type) << QString::fromLatin1(language) << type;
+        }
+    }
+    void padEditorShowsItsSelectionLineAtRest()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, type);
+        const ShownIn shown(language);
+        Bytes usr = usrImage();
+        usr[pad(1, 0)] = usr[pad(3, 0)] = std::uint8_t(type);
+        Rig rig(globImage(), usr);
+        Page *page = rig.open();
+        page->_tapPad(1, Qt::NoModifier);
+        page->_tapPad(3, Qt::ControlModifier);
+        QWidget *editor = page->dashboard()->editorSlot();
+        auto *line = findIn<QLabel>(editor, QStringLiteral("multiHint"));
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("2 selected \u2014 edits apply to all"));
+        if (type == 0)
+            maybeRender(page, QStringLiteral("tavex37-look-pads-") + language);
+        QTRY_VERIFY2(cutAtRest(scrollOf(line)).isEmpty(), qPrintable(cutAtRest(scrollOf(line)).join(QStringLiteral("; "))));
     }
 
     // Pictures of every editor, a multi-selection and the colour dialog (with VELORAN_RENDER_DIR).

@@ -72,10 +72,10 @@ private slots:
         QVERIFY(rig.writes().empty());
         // The page starts on knob 1.
         QCOMPARE(editorTitle(page), QStringLiteral("Knob[1]"));
-        QCOMPARE(rig.env.view().size(), Page::kWindowSize);
+        QCOMPARE(rig.env.view().size(), QSize(1280, 900));
         const QWidget *canvas = page->dashboard()->canvas();
-        QCOMPARE(canvas->size(), Tavex37Dashboard::kCanvasSize);
-        QCOMPARE(page->dashboard()->devicePanelSlot()->height(), Tavex37Dashboard::kPanelHeight);
+        QCOMPARE(canvas->size(), QSize(1236, 802));
+        QCOMPARE(page->dashboard()->devicePanelSlot()->height(), 490);
         maybeRender(page, QStringLiteral("tavex37-dashboard"));
     }
 
@@ -569,7 +569,7 @@ private slots:
         page->_selectSection(Page::kSequencer);
         Tavex37Overlay *overlay = page->dashboard()->overlay();
         QVERIFY(overlay->isVisible());
-        QCOMPARE(overlay->panel()->size(), Tavex37Dashboard::kSequencerSize);
+        QCOMPARE(overlay->panel()->size(), QSize(1050, 770));
         QCOMPARE(page->section(), int(Page::kKnob));
         maybeRender(page, QStringLiteral("tavex37-sequencer-frame"));
         // The keyboard cannot reach the dashboard under the barrier either.
@@ -595,14 +595,13 @@ private slots:
         Page *page = rig.open();
         page->_selectSection(Page::kSequencer);
         // The barrier lies over the dashboard's controls.
-        QWidget *canvas = page->dashboard()->canvas();
         QPushButton *patch = findIn<QPushButton>(page, QStringLiteral("patchButton"));
-        QWidget *hit = canvas->childAt(patch->mapTo(canvas, patch->rect().center()));
+        QWidget *hit = page->childAt(patch->mapTo(page, patch->rect().center()));
         QVERIFY(hit == page->dashboard()->overlay() || page->dashboard()->overlay()->isAncestorOf(hit));
         page->_closeOverlay();
         QTest::mouseClick(patch, Qt::LeftButton);
         QCOMPARE(page->overlay().value_or(-1), int(Page::kPatch));
-        QCOMPARE(page->dashboard()->overlay()->panel()->size(), Tavex37Dashboard::kPatchSize);
+        QCOMPARE(page->dashboard()->overlay()->panel()->size(), QSize(560, 320));
         maybeRender(page, QStringLiteral("tavex37-patch-frame"));
         page->_closeOverlay();
         rig.drain(page);
@@ -621,8 +620,7 @@ private slots:
         QVERIFY(page->isPolling());
         rig.close();
         rig.dev->faults.delayMs = 0;
-        settle(100);
-        QCOMPARE(rig.memory(4, kSeqView, 1), Bytes{0});
+        rig.waitUntil([&rig] { return rig.memory(4, kSeqView, 1) == Bytes{0}; });
         QCOMPARE(rig.writes(4).back(), (std::pair<std::uint32_t, Bytes>{kSeqView, {0}}));
     }
 
@@ -715,8 +713,8 @@ private slots:
         rig.waitUntil([page] { return page->usr().presets[2].drums[0].steps[5].data == 127; });
         rig.env.midi().emitFrom(rig.dev, {0xF8, 0xFE});
         rig.env.midi().emitFrom(rig.dev, {0xF0, 0x35, 0x74, 0x01, 0xF7});
+        // The chunks arrive in order: once the last one's line shows, the others have been handled.
         rig.waitUntil([monitor] { return monitor->log()->rowCount() > 0; });
-        settle(150);
         QCOMPARE(monitor->log()->rowCount(), 1);
         QVERIFY(rig.writes().empty());
     }

@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(page->overlay().value_or(-1), int(Page::kPatch));
         Tavex37Overlay *overlay = page->dashboard()->overlay();
         QVERIFY(overlay->isVisible());
-        QCOMPARE(overlay->panel()->size(), Tavex37Dashboard::kPatchSize);
+        QCOMPARE(overlay->panel()->size(), QSize(560, 320));
         QVERIFY(page->dashboard()->patchPanel()->isVisible());
         QVERIFY(!page->dashboard()->sequencer()->isVisible());
 

@@ -11,6 +11,8 @@
 #include "lib/generated/l10n.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_widgets.h"
+#include "lib/desktop/pages/tavex37/tavex37_overlay.h"
+#include "tests/tavex37/tavex37_look.h"
 #include "tests/tavex37/tavex37_page_fixture.h"
 
 #include <QLabel>
@@ -77,8 +79,11 @@ struct SeqRig : Rig {
     Page *page = nullptr;
     Tavex37Sequencer *seq = nullptr;
 
-    explicit SeqRig(Bytes glob, Bytes usr = quietUsr()) : Rig(std::move(glob), std::move(usr))
+    // screen: the room the window gets (none: all it asks for).
+    explicit SeqRig(Bytes glob, Bytes usr = quietUsr(), QSize screen = {}) : Rig(std::move(glob), std::move(usr))
     {
+        if (screen.isValid())
+            platform.onSetSize = [this, screen](QSize size) { env.view().resize(size.boundedTo(screen)); };
         page = open();
         seq = page->dashboard()->sequencer();
         page->_selectSection(Page::kSequencer);
@@ -88,8 +93,10 @@ struct SeqRig : Rig {
     }
     void waitLoaded()
     {
-        waitUntil([this] { return seq->patternPreset().loaded && seq->presetsLoading().empty(); });
-        settle(5);
+        waitUntil([this] {
+            return seq->patternPreset().loaded && seq->presetsLoading().empty()
+                   && (grid("drumGrid") || grid("keyGrid") || grid("liveGrid"));
+        });
     }
     Tavex37Usr &preset() const { return seq->patternPreset(); }
     Tavex37SeqGrid *grid(const char *name) const { return findIn<Tavex37SeqGrid>(page, QString::fromLatin1(name)); }
@@ -121,11 +128,7 @@ struct SeqRig : Rig {
     }
     void tapChip(const char *name, int index) const { QTest::mouseClick(chips(name)->chip(index), Qt::LeftButton); }
     // Sends the keyboard's MIDI to the page.
-    void send(const Bytes &bytes)
-    {
-        env.midi().emitFrom(dev, bytes);
-        settle(5);
-    }
+    void send(const Bytes &bytes) { env.midi().emitFrom(dev, bytes); }
 };
 
 } // namespace
@@ -169,8 +172,8 @@ private slots:
             settle(2);
         }
         QVERIFY(spinning(seq));
-        rig.waitUntil([&] { return page->usr().presets[7].loaded; });
-        settle(10);
+        rig.waitUntil([&] { return page->usr().presets[7].loaded && seq->presetsLoading().empty(); });
+        QTRY_VERIFY(findIn<Tavex37SeqGrid>(page, QStringLiteral("drumGrid")));
         QVERIFY(rig.readPreset(7));
         QVERIFY(seq->presetsLoading().empty());
         QCOMPARE(findIn<kit::Dropdown>(page, QStringLiteral("seqPattern"))->shownValue(), 7);
@@ -225,11 +228,12 @@ private slots:
         rig.waitUntil([seq] { return seq->presetsFailed().contains(4); });
         QVERIFY(seq->presetsLoading().empty());
         rig.dev->faults.delayMs = 0;
-        settle(100);
-        QVERIFY(findIn<QLabel>(seq, QString::fromLatin1(theme::kErrorText)));
+        QTRY_VERIFY(findIn<QLabel>(seq, QString::fromLatin1(theme::kErrorText)));
         QCOMPARE(findIn<QLabel>(seq, QString::fromLatin1(theme::kErrorText))->text(),
                  QStringLiteral("Failed to read this pattern’s data."));
         maybeRender(page, QStringLiteral("tavex37-sequencer-failed"));
+        // The late reply to the broken read has come and gone.
+        settle(100);
         // Redraws do not retry.
         rig.dev->clearRequests();
         page->rebuild();
@@ -238,7 +242,7 @@ private slots:
 
         findIn<kit::Dropdown>(seq, QStringLiteral("seqPattern"))->pick(4);
         rig.waitUntil([page] { return page->usr().presets[4].loaded; });
-        settle(10);
+        QTRY_VERIFY(findIn<Tavex37SeqGrid>(page, QStringLiteral("drumGrid")));
         QVERIFY(rig.readPreset(4));
         QVERIFY(seq->presetsFailed().empty());
         QVERIFY(!findIn<QLabel>(seq, QString::fromLatin1(theme::kErrorText)));
@@ -257,7 +261,7 @@ private slots:
         rig.waitUntil([seq] { return seq->presetsFailed().contains(5); });
         page->_changePreset(5);
         rig.waitUntil([page] { return !page->isLoading(); });
-        settle(10);
+        QTRY_VERIFY(findIn<Tavex37SeqGrid>(page, QStringLiteral("drumGrid")));
         QVERIFY(page->usr().presets[5].loaded);
         QVERIFY(!findIn<QLabel>(seq, QString::fromLatin1(theme::kErrorText)));
         QVERIFY(findIn<Tavex37SeqGrid>(page, QStringLiteral("drumGrid")));
@@ -542,10 +546,10 @@ private slots:
         Tavex37SeqGrid *grid = rig.grid("drumGrid");
         // Track 3, step 16 on, then a key edit and a drum edit of track 16 (ignored) in one chunk.
         rig.send({0xF0, 0x35, 0x73, 0x64, 0x03, 0x10, 0x01, 0x00, 0xF7});
-        QCOMPARE(grid->look(3, 0), CellLook::On);
+        QTRY_COMPARE(grid->look(3, 0), CellLook::On);
         QVERIFY(rig.chips("stepPages")->dotLit(1));
         rig.send({0xF0, 0x35, 0x73, 0x6B, 0x04, 0x07, 0x30, 0x01, 0xF7, 0xF0, 0x35, 0x73, 0x64, 0x03, 0x10, 0x00, 0x00, 0xF7});
-        QCOMPARE(grid->look(3, 0), CellLook::Off);
+        QTRY_COMPARE(grid->look(3, 0), CellLook::Off);
         rig.dropdown("seqMode")->pick(1);
         rig.tapChip("keyRanges", 1); // slot 48 is row 1
         Tavex37SeqGrid *keys = rig.grid("keyGrid");
@@ -556,6 +560,60 @@ private slots:
         QCOMPARE(rig.preset().keySteps[7].noteSlots[48].data, 128);
         rig.drain(rig.page);
         QCOMPARE(rig.writes(5).size(), std::size_t(0));
+    }
+
+    // The drum and key grids span the sequencer overlay: the last step's cells end at its right edge and the
+    // rows take its height. In a window of a 1366 x 768 screen the overlay stays inside the window.
+    void gridsSpanTheOverlay_data()
+    {
+        addLanguages();
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSize>("screen");
+        for (const char *language : {"en", "zh"}) {
+            for (int mode : {0, 1}) {
+                QTest::addRow("%s, %s, page size", language, mode == 0 ? "drum" : "key")
+                    << QString::fromLatin1(language) << mode << QSize();
+                // Less a panel and the window's title bar.
+                QTest::addRow("%s, %s, 1366 x 768", language, mode == 0 ? "drum" : "key")
+                    << QString::fromLatin1(language) << mode << QSize(1366, 705);
+            }
+        }
+    }
+    void gridsSpanTheOverlay()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, mode);
+        QFETCH(QSize, screen);
+        const ShownIn shown(language);
+        SeqRig rig(seqGlob(0, mode), quietUsr(), screen);
+        Tavex37Overlay *overlay = rig.page->dashboard()->overlay();
+        QWidget *window = &rig.env.view();
+        if (screen.isValid())
+            QTRY_COMPARE(window->size(), QSize(1280, 900).boundedTo(screen));
+        Tavex37SeqGrid *grid = rig.grid(mode == 0 ? "drumGrid" : "keyGrid");
+        QVERIFY(grid);
+        maybeRender(rig.page, QStringLiteral("tavex37-look-sequencer-%1-%2-%3")
+                                  .arg(mode == 0 ? QStringLiteral("drum") : QStringLiteral("key"), language)
+                                  .arg(screen.isValid() ? screen.height() : 900));
+        const QRect panel(overlay->panel()->mapTo(window, QPoint(0, 0)), overlay->panel()->size());
+        QVERIFY2(window->rect().contains(panel), qPrintable(QStringLiteral("panel bottom %1 in a window %2 high")
+                                                               .arg(panel.bottom()).arg(window->height())));
+        // The last step's cells end at the right edge of the overlay (of its view, beside a scroll bar).
+        QWidget *body = overlay->body();
+        const QWidget *view = scrollOf(grid)->viewport();
+        const int edge = view->mapTo(body, QPoint(view->width() - 1, 0)).x();
+        const int right = grid->mapTo(body, grid->cellRect(0, grid->columns() - 1).topRight()).x();
+        QVERIFY2(edge - right <= Tavex37SeqGrid::kGap,
+                 qPrintable(QStringLiteral("last cell ends at %1 of %2").arg(right).arg(edge)));
+        if (!screen.isValid()) {
+            QCOMPARE(overlay->panel()->size(), QSize(1050, 770));
+            QCOMPARE(edge, body->width() - 1);
+            // Nothing scrolls, and the rows leave no more than two rows' room below them.
+            QCOMPARE(scrollOf(grid)->verticalScrollBar()->maximum(), 0);
+            const int bottom = grid->mapTo(body, grid->cellRect(grid->rows() - 1, 0).bottomLeft()).y();
+            QVERIFY2(body->height() - bottom <= 2 * grid->rowHeight(),
+                     qPrintable(QStringLiteral("%1 left below the grid").arg(body->height() - bottom)));
+        }
     }
 
     void renderEachMode()

@@ -4,7 +4,7 @@
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/keyboard_options.h"
-#include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
+#include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors.h"
 
 #include <algorithm>
@@ -91,17 +91,19 @@ QWidget *Tavex37Editors::keyboardBody()
         return p.key.mcp[std::size_t(std::clamp(_mcpKey, 0, Tavex37Key::kKeys - 1))];
     };
     const auto mcpByte = [this, mcp] { return mcp(m_page->_preset()).data; };
-    return Tavex37EditorRows::column({
-        kit::EditorPage::_sectionLabel(QStringLiteral("KEYBOARD")),
+    // The panel's title names the keyboard: its settings on the left, the per-key MCP bytes on the right, each
+    // column's fields at one place and the note names beside them, so that all of it shows at rest.
+    QWidget *keyboard = Tavex37EditorRows::aligned({
         r.usrChannel([](Tavex37Usr &p) -> AddrBaseData & { return p.key.channel; }),
         r.usrSigned(QStringLiteral("Octave"), [](Tavex37Usr &p) -> AddrBaseData & { return p.key.octave; }, -3, 3),
         r.usrSigned(QStringLiteral("Transpose"), [](Tavex37Usr &p) -> AddrBaseData & { return p.key.transpose; }, -12, 12),
-        r.usrValue(QStringLiteral("Min Note"), low),
-        r.nameHint(QStringLiteral("minNoteName"), [this, low] { return noteHint(low(m_page->_preset()).data); }),
-        r.usrValue(QStringLiteral("Max Note"), high),
-        r.nameHint(QStringLiteral("maxNoteName"), [this, high] { return noteHint(high(m_page->_preset()).data); }),
-        Tavex37EditorRows::divider(),
-        kit::EditorPage::_sectionLabel(QStringLiteral("MCP PER-KEY")),
+        r.withName(r.usrValue(QStringLiteral("Min Note"), low), QStringLiteral("minNoteName"),
+                   [this, low] { return noteHint(low(m_page->_preset()).data); }),
+        r.withName(r.usrValue(QStringLiteral("Max Note"), high), QStringLiteral("maxNoteName"),
+                   [this, high] { return noteHint(high(m_page->_preset()).data); }),
+    });
+    QWidget *perKey = Tavex37EditorRows::aligned({
+        Tavex37EditorRows::heading(QStringLiteral("MCP PER-KEY")),
         // Choosing the key shows its byte and writes nothing.
         r.form().dropdown(QStringLiteral("Key"), kit::numberOptions(0, Tavex37Key::kKeys - 1, 1, QStringLiteral("Key ")),
                           [this] { return _mcpKey; },
@@ -111,10 +113,12 @@ QWidget *Tavex37Editors::keyboardBody()
                           }),
         r.form().toggle(QStringLiteral("Enabled"), [mcpByte] { return FlagNote::flag(mcpByte()); },
                         [&r, mcp, mcpByte](bool on) { r.setUsr(mcp, FlagNote::withFlag(mcpByte(), on)); }),
-        r.form().dropdown(QStringLiteral("Note"), kit::numberOptions(0, 127), [mcpByte] { return FlagNote::note(mcpByte()); },
-                          [&r, mcp, mcpByte](int note) { r.setUsr(mcp, FlagNote::withNote(mcpByte(), note)); }),
-        r.nameHint(QStringLiteral("mcpNoteName"), [mcpByte] { return noteHint(FlagNote::note(mcpByte())); }),
+        r.withName(r.form().dropdown(QStringLiteral("Note"), kit::numberOptions(0, 127),
+                                     [mcpByte] { return FlagNote::note(mcpByte()); },
+                                     [&r, mcp, mcpByte](int note) { r.setUsr(mcp, FlagNote::withNote(mcpByte(), note)); }),
+                   QStringLiteral("mcpNoteName"), [mcpByte] { return noteHint(FlagNote::note(mcpByte())); }),
     });
+    return Tavex37EditorRows::column({Tavex37EditorRows::columns({keyboard, perKey})});
 }
 
 QWidget *Tavex37Editors::buttonsBody()

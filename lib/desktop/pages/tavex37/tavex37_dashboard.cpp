@@ -11,6 +11,7 @@
 #include "lib/desktop/pages/tavex37/tavex37_patch_panel.h"
 #include "lib/desktop/pages/tavex37/tavex37_sequencer.h"
 #include "lib/desktop/theme.h"
+#include "lib/desktop/widgets/app_bar.h"
 #include "lib/generated/l10n.h"
 
 #include <QFrame>
@@ -33,7 +34,7 @@ QWidget *emptySlot(const QString &name, QWidget *parent)
 
 } // namespace
 
-Tavex37Dashboard::Tavex37Dashboard(Tavex37DashboardHost *host, Tavex37DesktopPage *page) : QObject(host), m_host(host)
+Tavex37Dashboard::Tavex37Dashboard(Tavex37DashboardHost *host) : QObject(host), m_host(host)
 {
     const auto [holder, canvas] = kit::centredCanvas(kCanvasSize, QStringLiteral("tavex37"));
     m_holder = holder;
@@ -45,14 +46,14 @@ Tavex37Dashboard::Tavex37Dashboard(Tavex37DashboardHost *host, Tavex37DesktopPag
     layout->addWidget(buildDevicePanel());
     layout->addWidget(buildPresetBar());
     layout->addWidget(buildLowerRow(), 1);
-    m_editors = new Tavex37Editors(page, m_editorSlot, m_globSlot);
+    m_editors = new Tavex37Editors(host, m_editorSlot, m_globSlot);
 
-    m_overlay = new Tavex37Overlay(canvas);
+    m_overlay = new Tavex37Overlay(host, AppBar::kHeight);
     connect(m_overlay, &Tavex37Overlay::closeRequested, host, &Tavex37DashboardHost::_closeOverlay);
     auto *overlayColumn = new QVBoxLayout(m_overlay->body());
     overlayColumn->setContentsMargins(0, 0, 0, 0);
-    m_sequencer = new Tavex37Sequencer(page, m_overlay->body());
-    m_patch = new Tavex37PatchPanel(page, m_overlay->body());
+    m_sequencer = new Tavex37Sequencer(host, m_overlay->body());
+    m_patch = new Tavex37PatchPanel(host, m_overlay->body());
     overlayColumn->addWidget(m_sequencer);
     overlayColumn->addWidget(m_patch);
     m_sequencer->hide();

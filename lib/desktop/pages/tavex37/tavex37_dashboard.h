@@ -7,7 +7,6 @@ class QLabel;
 class QPushButton;
 class QWidget;
 class Tavex37DashboardHost;
-class Tavex37DesktopPage;
 class Tavex37DevicePanel;
 class Tavex37Editors;
 class Tavex37Overlay;
@@ -33,9 +32,9 @@ public:
     static constexpr QSize kSequencerSize{1050, 770};
     static constexpr QSize kPatchSize{560, 320};
 
-    // The host is the page as the dashboard sees it. The editors and overlays placed on the dashboard work on
-    // the whole page: it is handed on to them.
-    Tavex37Dashboard(Tavex37DashboardHost *host, Tavex37DesktopPage *page);
+    // The host is the page as the dashboard sees it; the editors and overlays placed on it get the part of it
+    // that each uses.
+    explicit Tavex37Dashboard(Tavex37DashboardHost *host);
 
     // The picture of the keyboard for a device-table name: two editions have their own.
     static QString tavex37EditorAsset(const QString &name);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/tavex37/tavex37_device_panel.h"
+#include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
 
 #include <QString>
 
@@ -21,28 +21,12 @@ struct Tavex37DashboardView {
     std::optional<int> overlay;
 };
 
-// What the Tavex37 dashboard needs of the page beyond the kit's: its sections, its state as shown and its
-// answers to the dashboard's controls.
-class Tavex37DashboardHost : public kit::EditorPage
+// What the Tavex37 dashboard needs of the page beyond what its editors do: its state as shown and its answers
+// to the dashboard's controls. The editors and overlays placed on the dashboard are handed the page as this.
+class Tavex37DashboardHost : public Tavex37EditorsHost
 {
 public:
-    using kit::EditorPage::EditorPage;
-
-    // What the middle column edits; the overlays are numbered on from them.
-    enum Section {
-        kKeyboard = 0,
-        kKnob = 1,
-        kPad = 2,
-        kFader = 3,
-        kWheel = 4,
-        kPedal = 5,
-        kButton = 6,
-        kArp = 7,
-        kRepeat = 8,
-        kScale = 9,
-        kSequencer = 10,
-        kPatch = 11,
-    };
+    using Tavex37EditorsHost::Tavex37EditorsHost;
 
     virtual Tavex37DashboardView dashboardView() = 0;
     // The page answers the taps on the picture of the device.

@@ -375,7 +375,7 @@ void Tavex37DesktopPage::_syncControlSelection()
 
 QWidget *Tavex37DesktopPage::_buildContent()
 {
-    m_dashboard = new Tavex37Dashboard(this, this);
+    m_dashboard = new Tavex37Dashboard(this);
     return m_dashboard->holder();
 }
 

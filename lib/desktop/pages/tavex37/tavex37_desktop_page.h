@@ -3,7 +3,6 @@
 #include "lib/core/devices/tavex37/tavex37_data.h"
 #include "lib/desktop/pages/kit/preset_files.h"
 #include "lib/desktop/pages/tavex37/tavex37_dashboard_host.h"
-#include "lib/desktop/pages/tavex37/tavex37_selection.h"
 
 #include <QColor>
 #include <QGuiApplication>
@@ -37,25 +36,23 @@ public:
     static kit::EditorPlan editorPlan();
 
     // ---- state
-    const Tavex37GlobData &glob() const { return m_glob; }
-    Tavex37GlobData &glob() { return m_glob; }
-    const Tavex37UsrData &usr() const { return *m_usr; }
-    Tavex37UsrData &usr() { return *m_usr; }
-    // The shown preset: the preset byte clamped to 0..7.
-    Tavex37Usr &_preset() { return m_usr->presets[std::size_t(m_glob.presetIndex())]; }
-    // Raised by every read of preset p into the model: fields that show its bytes start afresh.
-    int presetGeneration(int p) const { return m_presetGenerations[std::size_t(p)]; }
+    const Tavex37GlobData &glob() const override { return m_glob; }
+    Tavex37GlobData &glob() override { return m_glob; }
+    const Tavex37UsrData &usr() const override { return *m_usr; }
+    Tavex37UsrData &usr() override { return *m_usr; }
+    Tavex37Usr &_preset() override { return m_usr->presets[std::size_t(m_glob.presetIndex())]; }
+    int presetGeneration(int p) const override { return m_presetGenerations[std::size_t(p)]; }
     // The last read of preset p failed (a read in flight has not failed).
     bool presetReadFailed(int p) const { return m_presetReadFailed[std::size_t(p)]; }
 
-    int section() const { return m_section; }
-    int wheel() const { return m_wheel; }
-    bool chordView() const { return m_chordView; }
-    int buttonSide() const { return m_buttonSide; }
+    int section() const override { return m_section; }
+    int wheel() const override { return m_wheel; }
+    bool chordView() const override { return m_chordView; }
+    int buttonSide() const override { return m_buttonSide; }
     const std::optional<int> &overlay() const { return m_overlay; }
-    const Tavex37Selection &knobSel() const { return m_knobSel; }
-    const Tavex37Selection &padSel() const { return m_padSel; }
-    const Tavex37Selection &faderSel() const { return m_faderSel; }
+    const Tavex37Selection &knobSel() const override { return m_knobSel; }
+    const Tavex37Selection &padSel() const override { return m_padSel; }
+    const Tavex37Selection &faderSel() const override { return m_faderSel; }
     Tavex37Dashboard *dashboard() const { return m_dashboard; }
 
     // The colours of the shown pad bank's 16 pads in the shown preset, for the device panel.
@@ -94,15 +91,12 @@ public:
     void _calibrate() override;
 
     // ---- the device
-    // Reads preset p into the model; false (model unchanged) when the read failed, was short or threw.
-    QCoro::Task<bool> _loadPreset(int p);
-    void _wGlob8(const AddrUnsigned8Data &cell);
-    void _wGlob16(const AddrUnsigned16Data &cell);
-    // A cell or run of a preset record, refused (nothing sent) while that record was never read: its cells
-    // do not yet carry its addresses.
-    bool _wUsr8(const Tavex37Usr &preset, const AddrBaseData &cell);
-    bool _wUsr8(const AddrBaseData &cell) { return _wUsr8(_preset(), cell); }
-    bool _writeUsr(const Tavex37Usr &preset, std::uint32_t address, Bytes bytes);
+    QCoro::Task<bool> _loadPreset(int p) override;
+    void _wGlob8(const AddrUnsigned8Data &cell) override;
+    void _wGlob16(const AddrUnsigned16Data &cell) override;
+    using Tavex37DashboardHost::_wUsr8;
+    bool _wUsr8(const Tavex37Usr &preset, const AddrBaseData &cell) override;
+    bool _writeUsr(const Tavex37Usr &preset, std::uint32_t address, Bytes bytes) override;
     // The device's sequencer view follows the editor's (not while loading).
     void _setSeqSoft(int value);
 

@@ -1,16 +1,18 @@
 #include "lib/desktop/pages/tavex37/tavex37_editor_rows.h"
 
 #include "lib/desktop/pages/kit/color_picker.h"
+#include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/keyboard_options.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
-#include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
+#include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
 #include "lib/desktop/pages/tavex37/tavex37_selection.h"
 #include "lib/desktop/platform_services.h"
 #include "lib/desktop/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,6 +24,10 @@ namespace {
 
 constexpr int kRowHeight = 30;
 constexpr int kColumnGap = 12;
+// Between the rows of an editor: the lower band holds four rows and a line of hint without scrolling, or five
+// rows at the closer gap of side-by-side columns.
+constexpr int kRowGap = 6;
+constexpr int kColumnRowGap = 4;
 constexpr int kDataBox = 115;
 // A label leaves the control this much of its row, and takes at most this share of it.
 constexpr int kControlRoom = 54;
@@ -46,7 +52,7 @@ kit::FormRows::Enabled dimmedUnless(bool enabled)
 
 } // namespace
 
-Tavex37EditorRows::Tavex37EditorRows(Tavex37DesktopPage *page) : m_page(page), m_rows(nullptr, 0, kRowHeight)
+Tavex37EditorRows::Tavex37EditorRows(Tavex37EditorsHost *page) : m_page(page), m_rows(nullptr, 0, kRowHeight)
 {
     m_rows.setElidedLabels(kControlRoom, 6, kLabelShare);
     m_rows.setHintOnlyWhenGiven(true);
@@ -58,8 +64,8 @@ QWidget *Tavex37EditorRows::column(std::initializer_list<QWidget *> rows)
 {
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 4, 6, 4);
-    layout->setSpacing(10);
+    layout->setContentsMargins(0, 0, 6, 0);
+    layout->setSpacing(kRowGap);
     for (QWidget *row : rows) {
         if (row)
             layout->addWidget(row);
@@ -76,6 +82,67 @@ QWidget *Tavex37EditorRows::row(std::initializer_list<QWidget *> controls)
     layout->setSpacing(kColumnGap);
     for (QWidget *control : controls)
         layout->addWidget(control ? control : new QWidget, 1);
+    return holder;
+}
+
+QWidget *Tavex37EditorRows::aligned(std::initializer_list<QWidget *> rows)
+{
+    auto *stack = new QWidget;
+    auto *layout = new QVBoxLayout(stack);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kColumnRowGap);
+    for (QWidget *row : rows)
+        layout->addWidget(row);
+    layout->addStretch(1);
+    const QList<QLabel *> labels = stack->findChildren<QLabel *>(QStringLiteral("rowLabel"));
+    int widest = 0;
+    for (const QLabel *label : labels)
+        widest = std::max(widest, label->sizeHint().width());
+    for (QLabel *label : labels)
+        label->setMinimumWidth(widest);
+    // The lists give way to the column's width: their entries are short.
+    for (auto *list : stack->findChildren<kit::Dropdown *>())
+        list->setMinimumContentsLength(1);
+    return stack;
+}
+
+QWidget *Tavex37EditorRows::columns(std::initializer_list<QWidget *> columns)
+{
+    auto *holder = new QWidget;
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kColumnGap);
+    bool first = true;
+    for (QWidget *column : columns) {
+        if (!first)
+            layout->addWidget(divider(Qt::Vertical));
+        layout->addWidget(column, 1);
+        first = false;
+    }
+    return holder;
+}
+
+QWidget *Tavex37EditorRows::heading(const QString &text)
+{
+    QLabel *label = kit::EditorPage::_sectionLabel(text);
+    label->setContentsMargins(0, 0, 0, 0);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setFixedHeight(kRowHeight);
+    return label;
+}
+
+QWidget *Tavex37EditorRows::withName(QWidget *row, const QString &name, std::function<QString()> text) const
+{
+    auto *holder = new QWidget;
+    holder->setFixedHeight(kRowHeight);
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kRowGap);
+    layout->addWidget(row, 1);
+    QWidget *hint = nameHint(name, std::move(text));
+    // As wide as the widest note name, so that the fields of a column keep one width.
+    hint->setMinimumWidth(hint->fontMetrics().horizontalAdvance(QStringLiteral("C# (-1)")) + 2);
+    layout->addWidget(hint);
     return holder;
 }
 
@@ -120,11 +187,14 @@ QWidget *Tavex37EditorRows::multiHint(const Tavex37Selection &selection) const
     return label;
 }
 
-QWidget *Tavex37EditorRows::divider()
+QWidget *Tavex37EditorRows::divider(Qt::Orientation orientation)
 {
     auto *line = new QFrame;
     line->setObjectName(QStringLiteral("divider"));
-    line->setFixedHeight(1);
+    if (orientation == Qt::Horizontal)
+        line->setFixedHeight(1);
+    else
+        line->setFixedWidth(1);
     return line;
 }
 
@@ -328,8 +398,8 @@ QWidget *Tavex37EditorRows::colorSwatch(const Tavex37Selection &pads) const
 
 QCoro::Task<void> Tavex37EditorRows::pickPadColor(const Tavex37Selection &pads) const
 {
-    Tavex37DesktopPage *page = m_page;
-    QPointer<Tavex37DesktopPage> self(page);
+    Tavex37EditorsHost *page = m_page;
+    QPointer<Tavex37EditorsHost> self(page);
     PlatformServices *services = PlatformServices::of(page);
     if (!services)
         co_return;

@@ -17,7 +17,7 @@
 #include <vector>
 
 class QWidget;
-class Tavex37DesktopPage;
+class Tavex37EditorsHost;
 class Tavex37Selection;
 
 // The rows the Tavex37 editors are made of, and the one way every edit goes: the new value into the model, the
@@ -31,7 +31,7 @@ public:
     // The same cell of control i (a knob, pad or fader) of a preset record; none outside the record's list.
     using ControlCell = std::function<AddrUnsigned8Data *(Tavex37Usr &, int)>;
 
-    explicit Tavex37EditorRows(Tavex37DesktopPage *page);
+    explicit Tavex37EditorRows(Tavex37EditorsHost *page);
 
     // Where the controls built from now on register what shows their values.
     void setTarget(kit::Refreshers *target) { m_rows.setTarget(target); }
@@ -54,13 +54,21 @@ public:
     static QWidget *column(std::initializer_list<QWidget *> rows);
     // The controls side by side in equal widths; a null control keeps its column empty.
     static QWidget *row(std::initializer_list<QWidget *> controls);
+    // Rows one under the other whose labels take the widest one's width, so their fields start at one place.
+    static QWidget *aligned(std::initializer_list<QWidget *> rows);
+    // Columns side by side that share the width alike, a divider line between them.
+    static QWidget *columns(std::initializer_list<QWidget *> columns);
+    // A section heading as high as a row, so that the rows of side-by-side columns line up.
+    static QWidget *heading(const QString &text);
+    // A row with the name of its value at its right, small and dim; no name while the text is empty.
+    QWidget *withName(QWidget *row, const QString &name, std::function<QString()> text) const;
     // A field in a box 115 wide, then the name of its value on one line.
     QWidget *dataWithHint(QWidget *field, std::function<QString()> hint) const;
     // A small dim name at the right; nothing while the text is empty.
     QWidget *nameHint(const QString &name, std::function<QString()> text) const;
     // The line under a multi-selection's editor.
     QWidget *multiHint(const Tavex37Selection &selection) const;
-    static QWidget *divider();
+    static QWidget *divider(Qt::Orientation orientation = Qt::Horizontal);
 
     // ---- global cells (region 4)
     QWidget *globDropdown(const QString &label, AddrUnsigned8Data &cell, const QStringList &items,
@@ -109,6 +117,6 @@ public:
     QCoro::Task<void> pickPadColor(const Tavex37Selection &pads) const;
 
 private:
-    Tavex37DesktopPage *m_page;
+    Tavex37EditorsHost *m_page;
     kit::FormRows m_rows;
 };

@@ -1,6 +1,6 @@
 #include "lib/desktop/pages/tavex37/tavex37_editors.h"
 
-#include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
+#include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -18,7 +18,7 @@ QVBoxLayout *fill(QWidget *slot)
 
 } // namespace
 
-Tavex37Editors::Tavex37Editors(Tavex37DesktopPage *page, QWidget *editorSlot, QWidget *globSlot)
+Tavex37Editors::Tavex37Editors(Tavex37EditorsHost *page, QWidget *editorSlot, QWidget *globSlot)
     : QObject(page), m_page(page), m_rows(page), m_editorScroll(kit::FormRows::scrolling(new QWidget))
 {
     m_editorScroll->setObjectName(QStringLiteral("sectionEditor"));
@@ -46,13 +46,13 @@ QString Tavex37Editors::sectionKey() const
     const Tavex37Usr &preset = m_page->usr().presets[std::size_t(p)];
     const auto clamped = [](int i, int count) { return std::size_t(std::clamp(i, 0, count - 1)); };
     switch (m_page->section()) {
-    case Tavex37DesktopPage::kKnob:
+    case Tavex37EditorsHost::kKnob:
         return key + QStringLiteral("/%1").arg(preset.encoders[clamped(m_page->knobSel().primary(), Tavex37Usr::kKnobs)].type.data);
-    case Tavex37DesktopPage::kPad:
+    case Tavex37EditorsHost::kPad:
         return key + QStringLiteral("/%1").arg(preset.pads[clamped(m_page->padSel().primary(), Tavex37Usr::kPads)].type.data);
-    case Tavex37DesktopPage::kButton:
+    case Tavex37EditorsHost::kButton:
         return key + QStringLiteral("/%1").arg(preset.buttons[m_page->buttonSide() != 0 ? 1 : 0].type.data);
-    case Tavex37DesktopPage::kScale:
+    case Tavex37EditorsHost::kScale:
         return key + (m_page->chordView() ? QStringLiteral("/chord%1").arg(glob.shift.chord.data > 1)
                                           : QStringLiteral("/scale"));
     default:
@@ -63,23 +63,23 @@ QString Tavex37Editors::sectionKey() const
 QWidget *Tavex37Editors::sectionBody()
 {
     switch (m_page->section()) {
-    case Tavex37DesktopPage::kKnob:
+    case Tavex37EditorsHost::kKnob:
         return knobsBody();
-    case Tavex37DesktopPage::kPad:
+    case Tavex37EditorsHost::kPad:
         return padsBody();
-    case Tavex37DesktopPage::kFader:
+    case Tavex37EditorsHost::kFader:
         return fadersBody();
-    case Tavex37DesktopPage::kWheel:
+    case Tavex37EditorsHost::kWheel:
         return wheelsBody();
-    case Tavex37DesktopPage::kPedal:
+    case Tavex37EditorsHost::kPedal:
         return pedalBody();
-    case Tavex37DesktopPage::kButton:
+    case Tavex37EditorsHost::kButton:
         return buttonsBody();
-    case Tavex37DesktopPage::kArp:
+    case Tavex37EditorsHost::kArp:
         return arpBody();
-    case Tavex37DesktopPage::kRepeat:
+    case Tavex37EditorsHost::kRepeat:
         return repeatBody();
-    case Tavex37DesktopPage::kScale:
+    case Tavex37EditorsHost::kScale:
         return shiftBody();
     default:
         return keyboardBody();

@@ -8,7 +8,7 @@
 
 class QScrollArea;
 class QWidget;
-class Tavex37DesktopPage;
+class Tavex37EditorsHost;
 
 // The editor of the chosen section and the "Glob" panel, built into the dashboard's two places. They keep no
 // data: they show the page's model and write every change through the page.
@@ -17,7 +17,7 @@ class Tavex37Editors : public QObject
     Q_OBJECT
 
 public:
-    Tavex37Editors(Tavex37DesktopPage *page, QWidget *editorSlot, QWidget *globSlot);
+    Tavex37Editors(Tavex37EditorsHost *page, QWidget *editorSlot, QWidget *globSlot);
 
     // Shows the page's state: another section, control, side, preset or read of it (or a type that changes
     // the rows) builds a fresh editor; otherwise the shown one takes the model's values.
@@ -45,7 +45,7 @@ private:
     QWidget *fadersBody();
     QWidget *wheelsBody();
 
-    Tavex37DesktopPage *m_page;
+    Tavex37EditorsHost *m_page;
     Tavex37EditorRows m_rows;
     int _mcpKey = 0;
     QScrollArea *m_editorScroll;

@@ -11,8 +11,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Tavex37Overlay::Tavex37Overlay(QWidget *canvas)
-    : QWidget(canvas), m_panel(new QFrame(this)), m_title(new QLabel(m_panel)), m_close(new QToolButton(m_panel)),
+#include <algorithm>
+
+namespace {
+
+// The least room kept around the panel where the window is small.
+constexpr int kMargin = 8;
+
+} // namespace
+
+Tavex37Overlay::Tavex37Overlay(QWidget *page, int top)
+    : QWidget(page), m_top(top), m_panel(new QFrame(this)), m_title(new QLabel(m_panel)), m_close(new QToolButton(m_panel)),
       m_body(new QWidget(m_panel))
 {
     setObjectName(QStringLiteral("overlay"));
@@ -34,6 +43,7 @@ Tavex37Overlay::Tavex37Overlay(QWidget *canvas)
     column->addLayout(titleRow);
     m_body->setObjectName(QStringLiteral("overlayBody"));
     column->addWidget(m_body, 1);
+    page->installEventFilter(this);
     hide();
 }
 
@@ -41,13 +51,31 @@ void Tavex37Overlay::showPanel(const QString &title, QSize size)
 {
     const bool opening = isHidden();
     m_title->setText(title);
-    setGeometry(parentWidget()->rect());
+    m_size = size;
+    place();
+    show();
+    // Raised once, on opening: a message shown since stays above it.
+    if (opening) {
+        raise();
+        m_panel->setFocus();
+    }
+}
+
+void Tavex37Overlay::place()
+{
+    const QWidget *page = parentWidget();
+    setGeometry(0, m_top, page->width(), std::max(0, page->height() - m_top));
+    const QSize room(std::max(0, width() - 2 * kMargin), std::max(0, height() - 2 * kMargin));
+    const QSize size = m_size.boundedTo(room);
     m_panel->setFixedSize(size);
     m_panel->move((width() - size.width()) / 2, (height() - size.height()) / 2);
-    raise();
-    show();
-    if (opening)
-        m_panel->setFocus();
+}
+
+bool Tavex37Overlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !isHidden())
+        place();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Tavex37Overlay::paintEvent(QPaintEvent *)

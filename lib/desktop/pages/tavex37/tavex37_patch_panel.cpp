@@ -5,7 +5,7 @@
 #include "lib/core/usb/midi_transport.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/user_files.h"
-#include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
+#include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/theme.h"
 
 #include <QFrame>
@@ -24,7 +24,7 @@ kit::Options romOptions()
 
 } // namespace
 
-Tavex37PatchPanel::Tavex37PatchPanel(Tavex37DesktopPage *page, QWidget *parent) : QWidget(parent), m_page(page)
+Tavex37PatchPanel::Tavex37PatchPanel(kit::EditorPage *page, QWidget *parent) : QWidget(parent), m_page(page)
 {
     setObjectName(QStringLiteral("patchPanel"));
     _patchBody();
@@ -107,7 +107,7 @@ bool Tavex37PatchPanel::_sendPatch(const QString &name)
 
 QCoro::Task<void> Tavex37PatchPanel::_importSyx()
 {
-    QPointer<Tavex37DesktopPage> page(m_page);
+    QPointer<kit::EditorPage> page(m_page);
     try {
         const auto file = co_await kit::chooserOf(m_page).openFile(QString(), QStringList(QStringLiteral("syx")));
         if (!kit::EditorPage::stillOpen(page) || !file || file->path.isEmpty())

@@ -9,11 +9,10 @@
 
 #include <array>
 
-class Tavex37DesktopPage;
-
 namespace kit {
 class Dropdown;
-}
+class EditorPage;
+} // namespace kit
 
 // The sound patches shown in the overlay: a patch of the list or a picked .syx file, sent to the keyboard.
 // Both are streamed as they are: the keyboard takes the file's own SysEx messages.
@@ -33,7 +32,7 @@ public:
     // A picked file above this is refused: it is far beyond any patch and would tie the port up for minutes.
     static constexpr qint64 kMaxSyxBytes = 1024 * 1024;
 
-    Tavex37PatchPanel(Tavex37DesktopPage *page, QWidget *parent);
+    Tavex37PatchPanel(kit::EditorPage *page, QWidget *parent);
 
     // The entry of the ROM list last picked: 0 none, k the patch kRomPatches[k - 1]. Kept while the page lives.
     int romPatch() const { return m_romPatch; }
@@ -53,7 +52,7 @@ private:
     void pickRom(int value);
     void sendRaw(const Bytes &bytes);
 
-    Tavex37DesktopPage *m_page;
+    kit::EditorPage *m_page;
     int m_romPatch = 0;
     kit::Dropdown *m_rom = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/pages/kit/busy_scope.h"
 #include "lib/desktop/pages/kit/user_files.h"
-#include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
+#include "lib/desktop/pages/tavex37/tavex37_model_host.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using Page = Tavex37DesktopPage;
+using Page = Tavex37ModelHost;
 using kit::Toast;
 
 const std::array<QString, 3> kModeNames{QStringLiteral("Drum"), QStringLiteral("Key"), QStringLiteral("Live")};

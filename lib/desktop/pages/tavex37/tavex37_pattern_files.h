@@ -6,7 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-class Tavex37DesktopPage;
+class Tavex37ModelHost;
 
 // A sequencer pattern exchanged with a Standard MIDI File: export writes the preset's block of the mode, import
 // rebuilds that block from the file, writes and commits it.
@@ -16,7 +16,7 @@ public:
     // User files larger than this are refused.
     static constexpr qint64 kFileLimit = 4 * 1024 * 1024;
 
-    explicit Tavex37PatternFiles(Tavex37DesktopPage *page) : m_page(page) {}
+    explicit Tavex37PatternFiles(Tavex37ModelHost *page) : m_page(page) {}
 
     // mode: 0 Drum, 1 Key, 2 Live; preset 0..7.
     QCoro::Task<void> _exportMid(int mode, int preset);
@@ -32,8 +32,8 @@ public:
     // One write of the block in region 5, then the region's commit only when the write succeeded. A failed
     // write reads the preset again, so that the model never keeps a block the device does not hold; when that
     // read fails too, the preset is marked unread (nothing writes it, and it is read before it is shown again).
-    static QCoro::Task<Stored> storeBlock(Tavex37DesktopPage *page, int preset, Tavex37SeqBlock block);
+    static QCoro::Task<Stored> storeBlock(Tavex37ModelHost *page, int preset, Tavex37SeqBlock block);
 
 private:
-    Tavex37DesktopPage *m_page;
+    Tavex37ModelHost *m_page;
 };

@@ -39,8 +39,8 @@ Tavex37SeqDrumView::Tavex37SeqDrumView(Tavex37SeqHost *sequencer)
     m_grid->setObjectName(QStringLiteral("drumGrid"));
     m_grid->setRows(Tavex37Usr::kDrumTracks, labels, true);
     m_grid->setCellsTappable(true);
-    column->addWidget(m_grid);
-    column->addStretch(1);
+    // The grid takes the rest of the overlay.
+    column->addWidget(m_grid, 1);
 
     connect(m_note, &kit::Dropdown::picked, this, [this](int v) {
         Tavex37Usr &preset = m_seq->patternPreset();

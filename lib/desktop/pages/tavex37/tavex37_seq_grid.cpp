@@ -12,7 +12,10 @@ using tavex37seq::CellLook;
 Tavex37SeqGrid::Tavex37SeqGrid(int columns, int fixedCell, int rowHeight, QWidget *parent)
     : QWidget(parent), m_columns(columns), m_fixedCell(fixedCell), m_rowHeight(rowHeight)
 {
-    setSizePolicy(fixedCell > 0 ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (fitted())
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    else
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     reshape();
 }
 
@@ -64,6 +67,24 @@ int Tavex37SeqGrid::cellWidth() const
     return std::clamp((width() - kLabelWidth - kReserve) / m_columns, kMinCell, kMaxCell);
 }
 
+int Tavex37SeqGrid::rowHeight() const
+{
+    if (!fitted() || m_rows <= 0)
+        return m_rowHeight;
+    return std::clamp((height() - headerHeight()) / m_rows - kGap, m_rowHeight, std::max(m_rowHeight, kMaxRowHeight));
+}
+
+int Tavex37SeqGrid::columnLeft(int column) const
+{
+    const int w = cellWidth();
+    if (!fitted() || m_columns < 2)
+        return labelWidth() + column * w;
+    // The cells keep their width; what the row leaves beside them goes between them, so the last one ends at
+    // the right edge.
+    const int spread = std::max(w * (m_columns - 1), width() - labelWidth() - w);
+    return labelWidth() + column * spread / (m_columns - 1);
+}
+
 CellLook Tavex37SeqGrid::look(int row, int column) const
 {
     const std::size_t i = std::size_t(row) * std::size_t(m_columns) + std::size_t(column);
@@ -72,14 +93,14 @@ CellLook Tavex37SeqGrid::look(int row, int column) const
 
 QRect Tavex37SeqGrid::cellRect(int row, int column) const
 {
-    const int w = cellWidth();
-    const int x0 = labelWidth();
-    return QRect(x0 + column * w + kGap / 2, headerHeight() + row * (m_rowHeight + kGap), w - kGap, m_rowHeight);
+    const int h = rowHeight();
+    return QRect(columnLeft(column) + kGap / 2, headerHeight() + row * (h + kGap), cellWidth() - kGap, h);
 }
 
 QRect Tavex37SeqGrid::labelRect(int row) const
 {
-    return QRect(0, headerHeight() + row * (m_rowHeight + kGap), labelWidth() - kGap * 2, m_rowHeight);
+    const int h = rowHeight();
+    return QRect(0, headerHeight() + row * (h + kGap), labelWidth() - kGap * 2, h);
 }
 
 int Tavex37SeqGrid::minimumWidth() const
@@ -100,9 +121,12 @@ QSize Tavex37SeqGrid::minimumSizeHint() const
 
 void Tavex37SeqGrid::reshape()
 {
-    setFixedHeight(minimumSizeHint().height());
-    if (m_fixedCell > 0)
+    if (fitted()) {
+        setMinimumHeight(minimumSizeHint().height());
+    } else {
+        setFixedHeight(minimumSizeHint().height());
         setFixedWidth(minimumWidth());
+    }
     updateGeometry();
 }
 
@@ -119,6 +143,7 @@ void Tavex37SeqGrid::paintEvent(QPaintEvent *)
         for (int c = 0; c < m_columns; ++c) {
             QRect r = cellRect(0, c);
             r.moveTop(0);
+            r.setHeight(m_rowHeight);
             painter.drawText(r, Qt::AlignCenter, QString::number(m_firstStep + c + 1));
         }
     }

@@ -9,7 +9,8 @@
 
 // A grid of step cells drawn in one piece: rows of cells, optionally led by a label column and topped by a
 // header of step numbers. Unlit cells are shaded by groups of four steps. The step grids fit their cells to
-// the width; the live grid keeps its cells' size and is as wide as they need.
+// the width and spread them over it, and their rows to the height they are given; the live grid keeps its
+// cells' size and is as wide as they need.
 class Tavex37SeqGrid : public QWidget
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
     static constexpr int kMinCell = 16;
     static constexpr int kMaxCell = 80;
     static constexpr int kRowHeight = 17;
+    static constexpr int kMaxRowHeight = 32;
     static constexpr int kGap = 2;
 
     // columns: steps per row; fixedCell: the cells' width (0: fitted to the width beside the labels).
@@ -38,6 +40,7 @@ public:
     int rows() const { return m_rows; }
     int columns() const { return m_columns; }
     int cellWidth() const;
+    int rowHeight() const;
     tavex37seq::CellLook look(int row, int column) const;
     QString label(int row) const { return m_labels.value(row); }
     bool isSelected(int row) const { return row == m_selected; }
@@ -59,6 +62,8 @@ private:
     int labelWidth() const { return m_labels.isEmpty() ? 0 : kLabelWidth; }
     int headerHeight() const { return m_firstStep < 0 ? 0 : m_rowHeight + kGap; }
     int minimumWidth() const;
+    bool fitted() const { return m_fixedCell <= 0; }
+    int columnLeft(int column) const;
     void reshape();
 
     int m_columns;

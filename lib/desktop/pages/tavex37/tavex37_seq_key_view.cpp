@@ -44,8 +44,8 @@ Tavex37SeqKeyView::Tavex37SeqKeyView(Tavex37SeqHost *sequencer)
     column->addWidget(Tavex37SeqHost::_seqCell(QStringLiteral("Notes"), m_ranges, 40));
     m_grid->setObjectName(QStringLiteral("keyGrid"));
     m_grid->setCellsTappable(true);
-    column->addWidget(m_grid);
-    column->addStretch(1);
+    // The grid takes the rest of the overlay.
+    column->addWidget(m_grid, 1);
 
     connect(m_ranges, &Tavex37SeqChips::tapped, this, [this](int range) { m_seq->_setKeyNotePage(range); });
     connect(m_grid, &Tavex37SeqGrid::cellTapped, this, [this](int row, int column) {

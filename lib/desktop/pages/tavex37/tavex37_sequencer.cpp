@@ -4,7 +4,7 @@
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/pages/kit/form_rows.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
-#include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
+#include "lib/desktop/pages/tavex37/tavex37_model_host.h"
 #include "lib/desktop/pages/tavex37/tavex37_seq_cells.h"
 #include "lib/desktop/pages/tavex37/tavex37_seq_chips.h"
 #include "lib/desktop/pages/tavex37/tavex37_seq_drum_view.h"
@@ -62,7 +62,7 @@ QStringList stepPageLabels()
 
 } // namespace
 
-Tavex37Sequencer::Tavex37Sequencer(Tavex37DesktopPage *page, QWidget *parent)
+Tavex37Sequencer::Tavex37Sequencer(Tavex37ModelHost *page, QWidget *parent)
     : QWidget(parent), m_page(page), m_files(page)
 {
     setObjectName(QStringLiteral("sequencer"));
@@ -325,14 +325,14 @@ void Tavex37Sequencer::_editUsr(Tavex37Usr &preset, AddrUnsigned8Data &cell, std
 QCoro::Task<void> Tavex37Sequencer::_clearLive(int p)
 {
     using Stored = Tavex37PatternFiles::Stored;
-    QPointer<Tavex37DesktopPage> page(m_page);
+    QPointer<Tavex37ModelHost> page(m_page);
     Tavex37Usr &preset = m_page->usr().presets[std::size_t(p)];
     if (!preset.loaded)
         co_return;
     tavex37seq::clearLive(preset);
     m_page->rebuild();
     const Stored stored = co_await Tavex37PatternFiles::storeBlock(m_page, p, tavex37seq::_liveBlock(preset));
-    if (!Tavex37DesktopPage::stillOpen(page))
+    if (!Tavex37ModelHost::stillOpen(page))
         co_return;
     if (stored == Stored::WriteFailedUnread)
         m_presetsFailed.insert(p); // read again when the pattern is picked again

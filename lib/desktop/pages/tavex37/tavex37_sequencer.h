@@ -11,7 +11,7 @@
 #include <set>
 
 class QStackedWidget;
-class Tavex37DesktopPage;
+class Tavex37ModelHost;
 class Tavex37SeqChips;
 class Tavex37SeqDrumView;
 class Tavex37SeqKeyView;
@@ -31,12 +31,12 @@ class Tavex37Sequencer : public QWidget, public Tavex37SeqHost
 public:
     static constexpr auto kFailedText = "Failed to read this pattern’s data.";
 
-    Tavex37Sequencer(Tavex37DesktopPage *page, QWidget *parent);
+    Tavex37Sequencer(Tavex37ModelHost *page, QWidget *parent);
 
     // Shows the current pattern (or its progress indicator, or its failure) and starts its read if needed.
     void refresh();
 
-    Tavex37DesktopPage *page() const { return m_page; }
+    Tavex37ModelHost *page() const { return m_page; }
     // The current pattern: the pattern byte clamped to 0..7, and its preset record.
     int pattern() const override;
     Tavex37Usr &patternPreset() override;
@@ -65,7 +65,7 @@ private:
     void _editGlob8(AddrUnsigned8Data &cell, int value);
     void _setTempo(int value);
 
-    Tavex37DesktopPage *m_page;
+    Tavex37ModelHost *m_page;
     Tavex37PatternFiles m_files;
     // Survive switching patterns and modes; the device never sees them.
     int m_keyNotePage = 0;
