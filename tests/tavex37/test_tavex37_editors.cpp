@@ -378,6 +378,36 @@ private slots:
                     {pick("editor:Channel", 0), type("editor:CC", "1"), type("editor:Min", "2"), type("editor:Max", "3")},
                     {{5, kBase + 2687, {0}}, {5, kBase + 2688, {1}}, {5, kBase + 2689, {2}}, {5, kBase + 2690, {3}}}};
     }
+    // An edit the keyboard refuses: "Write failed" once, and the next poll shows what the keyboard holds.
+    void refusedEditsShowTheDeviceAgain_data()
+    {
+        QTest::addColumn<Case>("edit");
+        QTest::newRow("glob pad aftertouch") << Case{noPrepare, {}, {flip("glob:PadAftertouch")}, {}};
+        QTest::newRow("glob keyboard channel") << Case{noPrepare, {}, {pick("glob:Channel", 9)}, {}};
+        QTest::newRow("glob min velocity") << Case{noPrepare, {}, {type("glob:MinVel", "10")}, {}};
+        QTest::newRow("arp latch") << Case{noPrepare, section(Page::kArp), {flip("editor:Latch")}, {}};
+    }
+    void refusedEditsShowTheDeviceAgain()
+    {
+        QFETCH(Case, edit);
+        Rig rig;
+        Page *page = rig.open();
+        if (edit.select)
+            edit.select(page);
+        const ToastLog toasts(page);
+        const Step &step = edit.steps.front();
+        QString name;
+        const auto shown = [&] { return shownText(slotOf(page, step.control, &name), name); };
+        const QString before = shown();
+        rig.dev->faults.failStatus = true;
+        run(page, step);
+        rig.drain(page);
+        QCOMPARE(toasts, QStringList{QString::fromLatin1(Page::kWriteFailed)});
+        QVERIFY(shown() != before);
+        rig.poll(page);
+        QCOMPARE(shown(), before);
+    }
+
     void editsWriteTheirCells()
     {
         QFETCH(Case, edit);
