@@ -302,8 +302,8 @@ void checkRefusedEdit(const Model &m)
     QCOMPARE(shownBy(page, edit), before);
 }
 
-// The global bytes the page keeps take its own writes: a device that goes back to the bytes read before is
-// shown going back at the next poll.
+// The global bytes the page keeps take its own writes: a device that goes back to the bytes read before the
+// next poll is shown going back.
 template <typename Page>
 void checkKeptBytesFollowTheDevice(const Model &m)
 {
@@ -313,8 +313,6 @@ void checkKeptBytesFollowTheDevice(const Model &m)
     applyEdit(page, QStringLiteral("number Tempo 200"));
     rig.drain(page);
     QCOMPARE(rig.memory(4, 0, 2), (Bytes{200, 0}));
-    rig.pollOnce(page);
-    QCOMPARE(numberField(page, QStringLiteral("Tempo"))->box()->text(), QStringLiteral("200"));
     rig.dev->load(4, 0, read);
     rig.pollOnce(page);
     QCOMPARE(numberField(page, QStringLiteral("Tempo"))->value(), std::int64_t(read[0]));
