@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -406,6 +407,40 @@ private slots:
         QVERIFY(shown() != before);
         rig.poll(page);
         QCOMPARE(shown(), before);
+    }
+
+    // The keyboard changes its preset under an editor field holding typed text: nothing is written, and the
+    // focus goes to the rebuilt editor instead of the back arrow.
+    void presetChangedOnTheDeviceDropsTyping()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        page->_selectKnob(0);
+        kit::NumberField *field = nullptr;
+        for (auto *f : page->dashboard()->editorSlot()->findChildren<kit::NumberField *>()) {
+            if (!field && f->isVisible())
+                field = f;
+        }
+        QVERIFY(field);
+        field->box()->setFocus();
+        QTRY_VERIFY(field->box()->hasFocus());
+        field->box()->selectAll();
+        QTest::keyClicks(field->box(), QStringLiteral("5"));
+        rig.dev->clearRequests();
+        rig.dev->load(4, 0, {5});
+        rig.poll(page);
+        rig.drain(page);
+        QCOMPARE(page->glob().presetIndex(), 5);
+        QVERIFY(rig.writes().empty());
+        QWidget *focus = QApplication::focusWidget();
+        QWidget *body = findIn<QWidget>(page, QStringLiteral("sectionBody"));
+        QVERIFY(focus && body);
+        QVERIFY(focus == body || body->isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key_Space);
+        rig.drain(page);
+        QVERIFY(page->isVisible());
+        QVERIFY(rig.writes().empty());
     }
 
     void editsWriteTheirCells()
