@@ -147,7 +147,8 @@ public:
 
     // One poll step (the timer runs it every tick).
     QCoro::Task<void> _poll();
-    // Writes and keeps the write counters; shows "Write failed" when the device does not take the bytes.
+    // Writes and keeps the write counters; shows "Write failed" when the device does not take the bytes, and
+    // the next poll then shows what the device holds there.
     QCoro::Task<bool> _write(std::uint8_t region, std::uint32_t address, Bytes bytes);
     // One cell (or record) at its own address.
     template <typename Cell>
