@@ -9,6 +9,7 @@
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/theme.h"
 #include "tests/support/page_rig.h"
+#include "tests/support/refused_edits.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -483,7 +484,8 @@ private slots:
         QCOMPARE(rig.memory(1, 1), Bytes{4});
     }
 
-    void failedWriteKeepsValue()
+    // A refused write keeps the new value with "Write failed" until the next poll, which shows the device's.
+    void failedWriteKeepsValueUntilThePoll()
     {
         FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
         auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
@@ -495,8 +497,30 @@ private slots:
         QCOMPARE(toasts, QStringList{QStringLiteral("Write failed")});
         QCOMPARE(page->model().sendChannel.data, 9);
         QCOMPARE(page->channelRow()->dropdown()->currentText(), QStringLiteral("Channel 10"));
-        QVERIFY(page->cachedImage()); // kept after a failed write
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("toast"))->text(), QStringLiteral("Write failed"));
+        page->_poll();
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QCOMPARE(page->model().sendChannel.data, 3);
+        QCOMPARE(page->channelRow()->dropdown()->currentText(), QStringLiteral("Channel 4"));
+    }
+
+    void refusedEditsShowTheDeviceAgain_data()
+    {
+        using Refused = RefusedEdits<KantoDesktopPage>;
+        Refused::columns();
+        QTest::newRow("program change B tile")
+            << Refused::Edit([](KantoDesktopPage *p) { QTest::mouseClick(p->modeList()->tile(1), Qt::LeftButton); })
+            << Refused::Shown([](KantoDesktopPage *p) { return std::int64_t(p->modeList()->selected()); })
+            << Refused::Held([](const PageRig &rig) { return std::int64_t(kanto::tileOfMode(rig.memory(4, 0, 1).front())); });
+        QTest::newRow("slot A visual") << Refused::Edit([](KantoDesktopPage *p) {
+            QTest::mouseClick(p->slotCard(0)->visual()->toggle(), Qt::LeftButton);
+        }) << Refused::Shown([](KantoDesktopPage *p) { return std::int64_t(p->slotCard(0)->visual()->toggle()->isChecked()); })
+           << Refused::byteAt(4, 3);
+    }
+    void refusedEditsShowTheDeviceAgain()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        RefusedEdits<KantoDesktopPage>::check(rig, rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {}));
     }
 
     // Two tiles tapped 50 ms apart: the device stores the first but confirms it only after its limit, and

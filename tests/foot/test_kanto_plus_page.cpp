@@ -9,6 +9,7 @@
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/generated/l10n.h"
 #include "tests/support/page_rig.h"
+#include "tests/support/refused_edits.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/stuck_fifo.h"
@@ -622,6 +623,35 @@ private slots:
         QVERIFY(page->model().exportData() == plusImage());
         QVERIFY(page->writeGeneration() > generation);
         QVERIFY(!page->cachedImage());
+    }
+
+    // Nine refused "+ Add" clicks: "Write failed" nine times, and one poll later only the device's rows.
+    void refusedAddsLeaveNoRows_data()
+    {
+        using Refused = RefusedEdits<Page>;
+        Refused::columns();
+        QTest::newRow("nine adds") << Refused::Edit([](Page *p) {
+            for (int i = 0; i < 9; ++i)
+                QTest::mouseClick(p->advEditor()->addButton(), Qt::LeftButton);
+        }) << Refused::Shown([](Page *p) {
+            const auto &codes = p->advEditor()->record()->bank(0);
+            return std::int64_t(std::count_if(codes.begin(), codes.end(), [](const auto &c) { return c.enabled.data == 1; }));
+        }) << Refused::Held([](const PageRig &rig) {
+            KtpModel device;
+            device.setData(rig.memory(4, 0, KtpLayout::kImageSize));
+            const auto &codes = device.advCustom[0][0].bank(0);
+            return std::int64_t(std::count_if(codes.begin(), codes.end(), [](const auto &c) { return c.enabled.data == 1; }));
+        });
+    }
+    void refusedAddsLeaveNoRows()
+    {
+        Bytes image = plusImage();
+        image[KtpLayout::kMode] = 3;
+        image[KtpLayout::kAdvGroup] = 0;
+        FootRig rig(kPort, QStringLiteral("KantoPlus_12"), image);
+        Page *page = openPage(rig);
+        QVERIFY(page->advEditor()->isVisible());
+        RefusedEdits<Page>::check(rig, page);
     }
 
     void pollAppliesDeviceChanges()

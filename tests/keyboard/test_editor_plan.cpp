@@ -18,12 +18,23 @@ public:
     {
         start();
     }
+    struct Reread {
+        std::uint8_t region;
+        std::uint32_t address;
+        Bytes bytes;
+    };
     std::vector<Bytes> decoded;
     std::vector<std::pair<std::size_t, Bytes>> applied;
+    std::vector<Reread> reread;
 
 protected:
     void _decode(const std::vector<Bytes> &blocks) override { decoded = blocks; }
     void _applyPolled(std::size_t block, const Bytes &bytes) override { applied.emplace_back(block, bytes); }
+    bool _applyReread(std::uint8_t region, std::uint32_t address, const Bytes &bytes) override
+    {
+        reread.push_back({region, address, bytes});
+        return true;
+    }
     QWidget *_buildContent() override
     {
         auto *content = new QWidget;
@@ -125,6 +136,127 @@ private slots:
         QVERIFY(!page->applied.empty()); // every image was forgotten: each block is applied once
         QCOMPARE(page->applied[0].first, std::size_t(0));
         QVERIFY((page->applied[0].second == Bytes{3, 5, 2, 9}));
+    }
+
+    // A refused write leaves the screen on what the device holds after the next poll: a polled block is applied
+    // whatever it holds, a cell of a kept window is read again and handed to the page, anything else is not
+    // read. "Write failed" shows once per write.
+    void aFailedWriteIsFollowedByWhatTheDeviceHolds_data()
+    {
+        QTest::addColumn<bool>("forgetAfterWrite");
+        QTest::addColumn<int>("region");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("appliesBlock");
+        QTest::addColumn<bool>("rereads");
+        QTest::newRow("polled block") << true << 4 << 1 << 1 << true << false;
+        QTest::newRow("polled block, images kept") << false << 4 << 2 << 2 << true << false;
+        QTest::newRow("kept window") << true << 5 << 10 << 3 << false << true;
+        QTest::newRow("kept window, images kept") << false << 5 << 60 << 4 << false << true;
+        QTest::newRow("neither") << true << 3 << 0 << 1 << false << false;
+    }
+    void aFailedWriteIsFollowedByWhatTheDeviceHolds()
+    {
+        QFETCH(bool, forgetAfterWrite);
+        QFETCH(int, region);
+        QFETCH(int, address);
+        QFETCH(int, count);
+        QFETCH(bool, appliesBlock);
+        QFETCH(bool, rereads);
+        PlanRig rig;
+        rig.dev->addRegion(3, 8);
+        kit::EditorPlan plan = twoBlocks();
+        plan.forgetImagesAfterWrite = forgetAfterWrite;
+        plan.keptWindows = {kit::BlockRead(5, 0, 64)};
+        PlanPage *page = rig.open(plan);
+        QStringList toasts;
+        connect(page, &kit::EditorPage::toastShown, this, [&](const QString &t) { toasts << t; });
+        rig.dev->faults.failStatus = true;
+        page->_write(std::uint8_t(region), std::uint32_t(address), Bytes(std::size_t(count), 0x7E));
+        rig.drain(page);
+        QCOMPARE(toasts, QStringList{QStringLiteral("Write failed")});
+        rig.dev->clearRequests();
+        page->_poll();
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QCOMPARE(!page->applied.empty(), appliesBlock);
+        if (appliesBlock)
+            QVERIFY(page->applied.front().second == rig.memory(4, 0, 4));
+        QCOMPARE(page->reread.size(), std::size_t(rereads ? 1 : 0));
+        if (rereads) {
+            QCOMPARE(int(page->reread[0].region), region);
+            QCOMPARE(int(page->reread[0].address), address);
+            QVERIFY(page->reread[0].bytes == rig.memory(std::uint8_t(region), std::uint32_t(address), std::uint32_t(count)));
+        }
+        // Read again once: the next poll reads the polled blocks only.
+        rig.dev->clearRequests();
+        page->_poll();
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QCOMPARE(rig.requests(SysexCodec::kRead).size(), std::size_t(2));
+        QCOMPARE(page->reread.size(), std::size_t(rereads ? 1 : 0));
+        QCOMPARE(toasts.size(), 1);
+    }
+
+    // A cell read again waits for a tick when its read gives nothing, and when a write went out meanwhile.
+    void aRereadThatFailsOrRacesAWriteWaits()
+    {
+        PlanRig rig;
+        kit::EditorPlan plan = twoBlocks();
+        plan.keptWindows = {kit::BlockRead(5, 0, 64)};
+        PlanPage *page = rig.open(plan);
+        rig.dev->failRequest(SysexCodec::kWrite, 5);
+        page->_write(5, 20, {1});
+        rig.drain(page);
+        rig.dev->failRequest(SysexCodec::kRead, 5);
+        page->_poll();
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QVERIFY(page->reread.empty());
+        rig.dev->faults.delayMs = 30;
+        page->_poll();
+        page->_write(5, 40, {2});
+        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.drain(page);
+        QVERIFY(page->reread.empty());
+        rig.dev->faults.delayMs = 0;
+        page->_poll();
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QCOMPARE(page->reread.size(), std::size_t(1));
+        QVERIFY(page->reread[0].bytes == rig.memory(5, 20, 1));
+    }
+
+    // Images kept across writes take the written bytes: a device that goes back to the bytes read before is
+    // shown going back.
+    void keptImagesTakeTheWrittenBytes()
+    {
+        PlanRig rig;
+        kit::EditorPlan plan = twoBlocks();
+        plan.forgetImagesAfterWrite = false;
+        PlanPage *page = rig.open(plan);
+        page->_write(4, 1, {5, 6});
+        rig.drain(page);
+        QVERIFY((page->cachedImage(0) == Bytes{3, 5, 6, 3}));
+        page->_poll();
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QVERIFY(page->applied.empty()); // the device holds what was written
+        rig.dev->load(4, 1, {1, 2});
+        page->_poll();
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QCOMPARE(page->applied.size(), std::size_t(1));
+        QVERIFY((page->applied[0].second == Bytes{3, 1, 2, 3}));
+    }
+
+    // A malformed reply to a poll read is a read that gave nothing: the poll goes on where the plan says.
+    void aMalformedPollReplyIsAnEmptyRead()
+    {
+        PlanRig rig;
+        kit::EditorPlan plan = twoBlocks();
+        plan.pollBlocks[0].nextAfterEmpty = true;
+        PlanPage *page = rig.open(plan);
+        rig.dev->load(5, 0, {9});
+        rig.dev->malformRead({SimDevice::MalformedRead::ShortByOne, 4});
+        page->_poll();
+        rig.waitUntil([page] { return !page->isPolling(); });
+        QCOMPARE(page->applied.size(), std::size_t(1));
+        QCOMPARE(page->applied[0].first, std::size_t(1));
     }
 
     void anEmptyReadEndsTheTickUnlessThePollGoesOn()

@@ -21,6 +21,38 @@ Entry line(const char *text, QRgb color)
     return {QString::fromLatin1(text), color};
 }
 
+// One cell of each kind, a skipped byte among them.
+struct CellKinds {
+    AddrUnsigned8Data plain;
+    AddrSigned8Data signedByte;
+    imagewalk::PlainSigned8 asRead;
+    AddrUnsigned16Data wide;
+
+    template <typename Self, typename V>
+    static void walk(Self &self, V &v)
+    {
+        v(self.plain, 255);
+        v(self.signedByte);
+        v(imagewalk::Skip{1});
+        v(self.asRead);
+        v(self.wide);
+    }
+};
+
+const AddrBaseData &cellOf(const CellKinds &kinds, int kind)
+{
+    switch (kind) {
+    case 0:
+        return kinds.plain;
+    case 1:
+        return kinds.signedByte;
+    case 2:
+        return kinds.asRead;
+    default:
+        return kinds.wide;
+    }
+}
+
 } // namespace
 
 class TestKitPure : public QObject
@@ -203,6 +235,37 @@ private slots:
         QCOMPARE(midinames::noteName(127), QStringLiteral("G (9)"));
         QCOMPARE(midinames::noteName(128), QString());
         QCOMPARE(midinames::noteName(-1), QString());
+    }
+
+    // A record decoded at an origin: every kind of cell takes the address of its byte in the region.
+    void decodeAtGivesEachCellItsAddress_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("value");
+        QTest::newRow("unsigned") << 0 << 0 << 200;
+        QTest::newRow("signed") << 1 << 1 << -2;
+        QTest::newRow("signed, as read") << 2 << 3 << 255;
+        QTest::newRow("16-bit") << 3 << 4 << 0x0201;
+    }
+    void decodeAtGivesEachCellItsAddress()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, offset);
+        QFETCH(int, value);
+        const Bytes block{200, 254, 9, 255, 1, 2};
+        CellKinds kinds;
+        QVERIFY(imagewalk::decodeAt(kinds, block, 1000));
+        QCOMPARE(cellOf(kinds, kind).addr, std::int64_t(1000 + offset));
+        QCOMPARE(cellOf(kinds, kind).data, std::int64_t(value));
+        // Bytes read again at an address inside the record replace what it holds there.
+        QVERIFY(imagewalk::patch(kinds, 1000, 1003, {7, 4}));
+        QCOMPARE(kinds.asRead.data, 7);
+        QCOMPARE(kinds.wide.data, 0x0204);
+        QCOMPARE(kinds.plain.data, 200);
+        QCOMPARE(cellOf(kinds, kind).addr, std::int64_t(1000 + offset));
+        QVERIFY(!imagewalk::patch(kinds, 1000, 1005, {1, 1}));
+        QVERIFY(!imagewalk::patch(kinds, 1000, 999, {1}));
     }
 
     void tavex25Layout()

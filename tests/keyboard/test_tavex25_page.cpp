@@ -14,6 +14,7 @@
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
+#include "tests/support/refused_edits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -199,6 +200,45 @@ private slots:
     }
     void editsWriteExactBytes() { PageEdits<Page>::check<Rig>(); }
 
+    void refusedEditsShowTheDeviceAgain_data()
+    {
+        using Refused = RefusedEdits<Page>;
+        Refused::columns();
+        const std::uint32_t latch = 12;
+        QTest::newRow("arp latch") << Refused::Edit([](Page *p) {
+            p->_selectLeft(0);
+            QTest::mouseClick(findIn<kit::ToggleSwitch>(p, QStringLiteral("Latch")), Qt::LeftButton);
+        }) << Refused::Shown([](Page *p) {
+            p->_selectLeft(0);
+            return std::int64_t(findIn<kit::ToggleSwitch>(p, QStringLiteral("Latch"))->isChecked());
+        })
+           << Refused::Held([=](const PageRig &rig) { return std::int64_t(rig.memory(4, latch, 1).front() != 0); });
+        QTest::newRow("keybed octave") << Refused::Edit([](Page *p) {
+            p->_selectDetail(4);
+            typeInto(findIn<kit::NumberField>(p, QStringLiteral("Octave")), QStringLiteral("2"));
+        }) << Refused::Shown([](Page *p) {
+            p->_selectDetail(4);
+            return findIn<kit::NumberField>(p, QStringLiteral("Octave"))->value();
+        })
+           << Refused::Held([](const PageRig &rig) {
+                  return std::int64_t(AddrSigned8Data::fromByte(rig.memory(5, kPreset + 1, 1).front()));
+              });
+        QTest::newRow("pad 2 channel") << Refused::Edit([](Page *p) {
+            p->_selectDetail(0);
+            editorTitled(p, QStringLiteral("Pad 2"))->findChild<kit::Dropdown *>(QStringLiteral("Channel"))->pick(9);
+        }) << Refused::Shown([](Page *p) {
+            p->_selectDetail(0);
+            return std::int64_t(editorTitled(p, QStringLiteral("Pad 2"))->findChild<kit::Dropdown *>(QStringLiteral("Channel"))->shownValue());
+        }) << Refused::Held([](const PageRig &rig) {
+            return std::int64_t(std::min<int>(rig.memory(5, kPreset + 336 + 8 + 1, 1).front(), 15));
+        });
+    }
+    void refusedEditsShowTheDeviceAgain()
+    {
+        Rig rig;
+        RefusedEdits<Page>::check(rig, rig.open());
+    }
+
     void padColourIsOneThreeByteWrite()
     {
         Rig rig(usrImage(), globImage(1));
@@ -308,6 +348,36 @@ private slots:
         leave(rig, page, tempo);
         QVERIFY(rig.writes().empty());
         QCOMPARE(rig.memory(4, 16, 2), (Bytes{90, 0}));
+    }
+
+    // The device changes its preset under a field holding typed text: nothing is written, and the focus goes
+    // to the rebuilt body, so keys stay on the page instead of reaching the back arrow.
+    void presetChangedOnTheDeviceDropsTyping()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        page->_selectDetail(4);
+        QPointer<kit::NumberField> octave = findIn<kit::NumberField>(page, QStringLiteral("Octave"));
+        octave->box()->setFocus();
+        QTRY_VERIFY(octave->box()->hasFocus());
+        octave->box()->selectAll();
+        QTest::keyClicks(octave->box(), QStringLiteral("2"));
+        rig.dev->clearRequests();
+        rig.dev->load(4, 0, {5});
+        page->_poll();
+        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.drain(page);
+        QCOMPARE(page->glob().presetIndex(), 5);
+        QVERIFY(rig.writes().empty());
+        QWidget *focus = QApplication::focusWidget();
+        auto *rebuilt = findIn<kit::NumberField>(page, QStringLiteral("Octave"));
+        QVERIFY(focus && rebuilt && !octave);
+        QVERIFY(focus->isAncestorOf(rebuilt));
+        QTest::keyClick(focus, Qt::Key_Space);
+        rig.drain(page);
+        QVERIFY(page->isVisible());
+        QVERIFY(rig.writes().empty());
     }
 
     // Stored values outside a field's bounds show as they are; focus or Enter passing over them writes nothing,

@@ -15,6 +15,7 @@
 #include "tests/support/page_actions.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/page_rig.h"
+#include "tests/support/refused_edits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -164,6 +165,30 @@ private slots:
     }
 
     void failedReadShowsThePageText() { checkFailedLoad<Rig>(5, 2); }
+
+    void refusedEditsShowTheDeviceAgain_data()
+    {
+        using Refused = RefusedEdits<Page>;
+        Refused::columns();
+        const auto toggle = [](const char *name) {
+            return [=](Page *p) { return std::int64_t(findIn<kit::ToggleSwitch>(p, QString::fromLatin1(name))->isChecked()); };
+        };
+        const auto flag = [](std::uint32_t address) {
+            return [=](const PageRig &rig) { return std::int64_t(rig.memory(4, address, 1).front() != 0); };
+        };
+        QTest::newRow("pad aftertouch") << Refused::Edit([](Page *p) {
+            QTest::mouseClick(findIn<kit::ToggleSwitch>(p, QStringLiteral("PadAftertouch")), Qt::LeftButton);
+        }) << Refused::Shown(toggle("PadAftertouch")) << Refused::Held(flag(4));
+        QTest::newRow("keybed max velocity") << Refused::Edit([](Page *p) {
+            typeInto(findIn<kit::NumberField>(p, QStringLiteral("MaxVel")), QStringLiteral("3"));
+        }) << Refused::Shown([](Page *p) { return findIn<kit::NumberField>(p, QStringLiteral("MaxVel"))->value(); })
+           << Refused::byteAt(5, kPreset + 4);
+    }
+    void refusedEditsShowTheDeviceAgain()
+    {
+        Rig rig;
+        RefusedEdits<Page>::check(rig, rig.open());
+    }
 
     void editsWriteExactBytes_data()
     {

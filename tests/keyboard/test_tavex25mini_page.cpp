@@ -15,6 +15,7 @@
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
+#include "tests/support/refused_edits.h"
 #include "tests/support/test_asset_root.h"
 
 #include <QApplication>
@@ -336,6 +337,39 @@ private slots:
             field->submit();
         }) << 5 << 10 << Bytes{4, 0xF0, 0x7E, 0x01, 0xF7};
     }
+    // Refused edits of the global block, of the polled key block and of the rest of the record.
+    void refusedEditsShowTheDeviceAgain_data()
+    {
+        using Refused = RefusedEdits<Page>;
+        Refused::columns();
+        const auto pick = [](int tab, const char *name, int value) {
+            return Refused::Edit([=](Page *p) {
+                p->_selectTab(tab);
+                findIn<kit::Dropdown>(p, QString::fromLatin1(name))->pick(value);
+            });
+        };
+        const auto shownPick = [](int tab, const char *name) {
+            return Refused::Shown([=](Page *p) {
+                p->_selectTab(tab);
+                return std::int64_t(findIn<kit::Dropdown>(p, QString::fromLatin1(name))->shownValue());
+            });
+        };
+        QTest::newRow("key curve") << pick(0, "Key Curve", 4) << shownPick(0, "Key Curve") << Refused::byteAt(4, 0);
+        QTest::newRow("keybed channel") << pick(0, "Channel", 15) << shownPick(0, "Channel") << Refused::byteAt(5, 0);
+        QTest::newRow("knob cc") << Refused::Edit([](Page *p) {
+            p->_selectTab(1);
+            typeInto(findIn<kit::NumberField>(p, QStringLiteral("CC")), QStringLiteral("74"));
+        }) << Refused::Shown([](Page *p) {
+            p->_selectTab(1);
+            return findIn<kit::NumberField>(p, QStringLiteral("CC"))->value();
+        }) << Refused::byteAt(5, 78);
+    }
+    void refusedEditsShowTheDeviceAgain()
+    {
+        Rig rig;
+        RefusedEdits<Page>::check(rig, rig.open());
+    }
+
     void editsWriteExactBytes()
     {
         QFETCH(int, tab);

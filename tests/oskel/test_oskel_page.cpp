@@ -755,6 +755,41 @@ private slots:
         QVERIFY(findIn<QWidget>(page, QStringLiteral("irGroup")));
     }
 
+    // Only the preset byte fails to read back after "Import all presets": the patch read may be another
+    // preset's, so it is unread (Save off) until the poll has read the byte and the patch of that preset.
+    void unreadPresetByteLeavesThePatchUnread()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        rig.chooser.openPath = rig.file(QStringLiteral("f.oska"), patternImage(262144, 3));
+        rig.dev->load(4, oskel::kCurrentPreset.address, {9}); // the box now holds preset 10
+        rig.dev->failRequest(kRead, 4);
+        runTask(page->_onMenu(QStringLiteral("imp_all")));
+        QCOMPARE(rig.toasts.last(), QStringLiteral("Imported, but reading it back failed: the values shown may be stale."));
+        QVERIFY(!page->patchLoaded());
+        QVERIFY(!page->saveButton()->isEnabled());
+        rig.pollOnce(page);
+        QCOMPARE(page->currentPreset(), 9);
+        QVERIFY(page->patchLoaded());
+        QVERIFY(page->saveButton()->isEnabled());
+    }
+
+    // A patch edit the box refuses: "Write failed", and the next poll shows what the box holds.
+    void refusedPatchEditShowsTheBoxAgain()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        rig.dev->faults.failStatus = true;
+        QTest::mouseClick(panel(page)->irSwitch(), Qt::LeftButton);
+        rig.drain(page);
+        QCOMPARE(rig.toasts, QStringList{QStringLiteral("Write failed")});
+        QVERIFY(!panel(page)->irSwitch()->isChecked());
+        rig.pollOnce(page);
+        QCOMPARE(page->oskelEntry().patchHead.irOn.data, 1);
+        QVERIFY(panel(page)->irSwitch()->isChecked());
+        QVERIFY(page->patchLoaded());
+    }
+
     // A long file is read only as far as the import needs.
     void pickedFileIsReadToTheWindowOnly()
     {

@@ -263,6 +263,91 @@ void checkControlKeys(const Model &m)
     QVERIFY(dropdown(page, QStringLiteral("Type")));
 }
 
+// What the control an edit of applyEdit's makes shows.
+inline QString shownBy(QWidget *page, const QString &edit)
+{
+    const QStringList words = edit.split(QLatin1Char(' '));
+    const QString name = words.mid(1, words.size() - (words[0] == QStringLiteral("toggle") ? 1 : 2)).join(QLatin1Char(' '));
+    if (words[0] == QStringLiteral("preset"))
+        return dropdown(page, QStringLiteral("presetChoice"))->currentText();
+    if (words[0] == QStringLiteral("number"))
+        return numberField(page, name)->box()->text();
+    if (words[0] == QStringLiteral("pick"))
+        return dropdown(page, name)->currentText();
+    return findIn<kit::ToggleSwitch>(page, name)->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+inline void refusedEditRows()
+{
+    QTest::addColumn<QString>("edit");
+    for (const char *edit : {"toggle Latch", "number Tempo 200", "toggle Aftertouch", "pick PadCurve 3", "number Led 7"})
+        QTest::newRow(edit) << QString::fromLatin1(edit);
+}
+
+// An edit the device refuses shows "Write failed" once and, one poll later, what the device holds.
+template <typename Page>
+void checkRefusedEdit(const Model &m)
+{
+    QFETCH(QString, edit);
+    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
+    Page *page = rig.open();
+    const ToastLog toasts(page);
+    const QString before = shownBy(page, edit);
+    rig.dev->faults.failStatus = true;
+    applyEdit(page, edit);
+    rig.drain(page);
+    QCOMPARE(toasts, QStringList{QString::fromLatin1(kit::EditorPage::kWriteFailed)});
+    QVERIFY(shownBy(page, edit) != before);
+    rig.pollOnce(page);
+    QCOMPARE(shownBy(page, edit), before);
+}
+
+// The global bytes the page keeps take its own writes: a device that goes back to the bytes read before the
+// next poll is shown going back.
+template <typename Page>
+void checkKeptBytesFollowTheDevice(const Model &m)
+{
+    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
+    Page *page = rig.open();
+    const Bytes read = rig.memory(4, 0, 2);
+    applyEdit(page, QStringLiteral("number Tempo 200"));
+    rig.drain(page);
+    QCOMPARE(rig.memory(4, 0, 2), (Bytes{200, 0}));
+    rig.dev->load(4, 0, read);
+    rig.pollOnce(page);
+    QCOMPARE(numberField(page, QStringLiteral("Tempo"))->value(), std::int64_t(read[0]));
+}
+
+// The device changes its preset while a field of the pad editor holds typed text: the rebuilt editor takes
+// the focus, the typed text is dropped unwritten, and keys go on to the page (Space leaves nothing).
+template <typename Page>
+void checkDeviceRebuildDropsTyping(const Model &m)
+{
+    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
+    Page *page = rig.open();
+    QVERIFY(rig.activate());
+    kit::NumberField *led = numberField(page, QStringLiteral("Led"));
+    led->box()->setFocus();
+    QTRY_VERIFY(led->box()->hasFocus());
+    led->box()->selectAll();
+    QTest::keyClicks(led->box(), QStringLiteral("5"));
+    rig.dev->clearRequests();
+    rig.dev->load(4, 7, {3});
+    rig.pollOnce(page);
+    rig.drain(page);
+    QVERIFY(rig.allWrites().empty());
+    QCOMPARE(dropdown(page, QStringLiteral("presetChoice"))->currentText(), QStringLiteral("Presets 4"));
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *editor = findIn<QWidget>(page, QStringLiteral("padEditor"));
+    QVERIFY(focus && editor);
+    QVERIFY(focus == editor || editor->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Space);
+    QTest::keyClick(focus, Qt::Key_Tab);
+    rig.drain(page);
+    QVERIFY(page->isVisible());
+    QVERIFY(rig.allWrites().empty());
+}
+
 // Choosing "Control" rebuilds the pad editor and leaves the focus on its Mode; another pad's editor starts at
 // its top row.
 template <typename Page>

@@ -239,6 +239,10 @@ private slots:
 
     void controlKeys() { checkControlKeys<Page>(model()); }
     void editorFocusAndScroll() { checkEditorFocusAndScroll<Page>(model()); }
+    void refusedEditsShowTheDeviceAgain_data() { refusedEditRows(); }
+    void refusedEditsShowTheDeviceAgain() { checkRefusedEdit<Page>(model()); }
+    void keptBytesFollowTheDevice() { checkKeptBytesFollowTheDevice<Page>(model()); }
+    void deviceRebuildDropsTyping() { checkDeviceRebuildDropsTyping<Page>(model()); }
 
     void padRowsByType_data() { padRowsData(); }
     void padRowsByType() { checkPadRows<Page>(model(), QStringLiteral("Up to 32 bytes. Press Enter or ✓ to apply.")); }

@@ -205,6 +205,10 @@ private slots:
 
     void controlKeys() { checkControlKeys<Page>(pocketModel()); }
     void editorFocusAndScroll() { checkEditorFocusAndScroll<Page>(pocketModel()); }
+    void refusedEditsShowTheDeviceAgain_data() { refusedEditRows(); }
+    void refusedEditsShowTheDeviceAgain() { checkRefusedEdit<Page>(pocketModel()); }
+    void keptBytesFollowTheDevice() { checkKeptBytesFollowTheDevice<Page>(pocketModel()); }
+    void deviceRebuildDropsTyping() { checkDeviceRebuildDropsTyping<Page>(pocketModel()); }
 
     void padRowsByType_data() { padRowsData(); }
     void padRowsByType() { checkPadRows<Page>(pocketModel(), QStringLiteral("Up to 16 bytes. Press Enter or ✓ to apply.")); }

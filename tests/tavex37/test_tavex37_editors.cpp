@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -380,6 +381,70 @@ private slots:
                     {pick("editor:Channel", 0), type("editor:CC", "1"), type("editor:Min", "2"), type("editor:Max", "3")},
                     {{5, kBase + 2687, {0}}, {5, kBase + 2688, {1}}, {5, kBase + 2689, {2}}, {5, kBase + 2690, {3}}}};
     }
+    // An edit the keyboard refuses: "Write failed" once, and the next poll shows what the keyboard holds.
+    void refusedEditsShowTheDeviceAgain_data()
+    {
+        QTest::addColumn<Case>("edit");
+        QTest::newRow("glob pad aftertouch") << Case{noPrepare, {}, {flip("glob:PadAftertouch")}, {}};
+        QTest::newRow("glob keyboard channel") << Case{noPrepare, {}, {pick("glob:Channel", 9)}, {}};
+        QTest::newRow("glob min velocity") << Case{noPrepare, {}, {type("glob:MinVel", "10")}, {}};
+        QTest::newRow("arp latch") << Case{noPrepare, section(Page::kArp), {flip("editor:Latch")}, {}};
+    }
+    void refusedEditsShowTheDeviceAgain()
+    {
+        QFETCH(Case, edit);
+        Rig rig;
+        Page *page = rig.open();
+        if (edit.select)
+            edit.select(page);
+        const ToastLog toasts(page);
+        const Step &step = edit.steps.front();
+        QString name;
+        const auto shown = [&] { return shownText(slotOf(page, step.control, &name), name); };
+        const QString before = shown();
+        rig.dev->faults.failStatus = true;
+        run(page, step);
+        rig.drain(page);
+        QCOMPARE(toasts, QStringList{QString::fromLatin1(Page::kWriteFailed)});
+        QVERIFY(shown() != before);
+        rig.poll(page);
+        QCOMPARE(shown(), before);
+    }
+
+    // The keyboard changes its preset under an editor field holding typed text: nothing is written, and the
+    // focus goes to the rebuilt editor instead of the back arrow.
+    void presetChangedOnTheDeviceDropsTyping()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        page->_selectKnob(0);
+        kit::NumberField *field = nullptr;
+        for (auto *f : page->dashboard()->editorSlot()->findChildren<kit::NumberField *>()) {
+            if (!field && f->isVisible())
+                field = f;
+        }
+        QVERIFY(field);
+        field->box()->setFocus();
+        QTRY_VERIFY(field->box()->hasFocus());
+        field->box()->selectAll();
+        QTest::keyClicks(field->box(), QStringLiteral("5"));
+        rig.dev->clearRequests();
+        rig.dev->load(4, 0, {5});
+        rig.poll(page);
+        rig.drain(page);
+        QCOMPARE(page->glob().presetIndex(), 5);
+        QVERIFY(rig.writes().empty());
+        QWidget *focus = QApplication::focusWidget();
+        QWidget *body = findIn<QWidget>(page, QStringLiteral("sectionBody"));
+        QVERIFY(focus && body);
+        QVERIFY(focus == body || body->isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key_Space);
+        rig.drain(page);
+        QVERIFY(page->isVisible());
+        QVERIFY(rig.writes().empty());
+    }
+
     void editsWriteTheirCells()
     {
         QFETCH(Case, edit);

@@ -14,6 +14,7 @@
 #include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
+#include "tests/support/refused_edits.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/test_asset_root.h"
@@ -472,11 +473,14 @@ private slots:
         QCOMPARE(findIn<kit::Dropdown>(editor, QStringLiteral("Channel"))->currentText(), QStringLiteral("Channel 16"));
         auto *cc = findIn<kit::NumberField>(editor, QStringLiteral("CC"));
         QCOMPARE(cc->hintLabel()->text(), QString());
-        // Focus passing through the field changes nothing.
+        QCOMPARE(cc->box()->text(), QStringLiteral("200")); // as stored
+        // Focus and Enter passing through the field change nothing.
         cc->box()->setFocus();
+        QTest::keyClick(cc->box(), Qt::Key_Return);
         findIn<kit::NumberField>(editor, QStringLiteral("Min"))->box()->setFocus();
         settle(20);
         QVERIFY(rig.writes().empty());
+        QCOMPARE(cc->box()->text(), QStringLiteral("200"));
         QCOMPARE(page->usr().presets[1].knobs[0].values[0].data, 200);
         QCOMPARE(page->usr().presets[1].knobs[0].channel.data, 20);
     }
@@ -841,6 +845,30 @@ private slots:
         rig.close();
         settle(100);
         QVERIFY(!toasted);
+    }
+
+    void refusedEditsShowTheDeviceAgain_data()
+    {
+        using Refused = RefusedEdits<Page>;
+        Refused::columns();
+        const auto field = [](const char *name) {
+            return Refused::Shown([=](Page *p) {
+                return findIn<kit::NumberField>(editorOf(p, "knobEditor"), QString::fromLatin1(name))->value();
+            });
+        };
+        QTest::newRow("knob 0 min") << Refused::Edit([](Page *p) {
+            typeInto(findIn<kit::NumberField>(editorOf(p, "knobEditor"), QStringLiteral("Min")), QStringLiteral("3"));
+        }) << field("Min") << Refused::byteAt(5, std::uint32_t(knobAt(1, 0)) + 4);
+        QTest::newRow("knob 0 channel") << Refused::Edit([](Page *p) {
+            findIn<kit::Dropdown>(editorOf(p, "knobEditor"), QStringLiteral("Channel"))->pick(9);
+        }) << Refused::Shown([](Page *p) {
+            return std::int64_t(findIn<kit::Dropdown>(editorOf(p, "knobEditor"), QStringLiteral("Channel"))->shownValue());
+        }) << Refused::byteAt(5, std::uint32_t(knobAt(1, 0)) + 2);
+    }
+    void refusedEditsShowTheDeviceAgain()
+    {
+        Rig rig;
+        RefusedEdits<Page>::check(rig, rig.open());
     }
 
     void saveCommitsTheUserBlockOnly()

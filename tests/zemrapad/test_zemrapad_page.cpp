@@ -13,11 +13,13 @@
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
+#include "tests/support/refused_edits.h"
 #include "tests/support/run_task.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/test_asset_root.h"
 #include "tests/support/test_files.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -307,6 +309,51 @@ private slots:
                                     << 5 << int(buttonAt(1, 3)) + 5 << Bytes{2, 0xF0, 0xF7};
     }
     void editsWriteExactBytes() { PageEdits<Page>::check<Rig>(); }
+
+    void refusedEditsShowTheDeviceAgain_data()
+    {
+        using Refused = RefusedEdits<Page>;
+        Refused::columns();
+        QTest::newRow("latch") << Refused::Edit([](Page *p) {
+            QTest::mouseClick(in<kit::ToggleSwitch>(p, "globalPanel", "Latch"), Qt::LeftButton);
+        }) << Refused::Shown([](Page *p) { return std::int64_t(in<kit::ToggleSwitch>(p, "globalPanel", "Latch")->isChecked()); })
+           << Refused::Held([](const PageRig &rig) { return std::int64_t(rig.memory(4, 5, 1).front() != 0); });
+        QTest::newRow("pad max") << Refused::Edit([](Page *p) {
+            typeInto(in<kit::NumberField>(p, "padEditor", "Max"), QStringLiteral("3"));
+        }) << Refused::Shown([](Page *p) { return in<kit::NumberField>(p, "padEditor", "Max")->value(); })
+           << Refused::byteAt(5, std::uint32_t(padAt(1, 32)) + 4);
+    }
+    void refusedEditsShowTheDeviceAgain()
+    {
+        Rig rig;
+        RefusedEdits<Page>::check(rig, rig.open());
+    }
+
+    // The device changes its preset under a pad field holding typed text: nothing is written, the field shows
+    // the new preset's value and the focus stays in the pad editor.
+    void presetChangedOnTheDeviceDropsTyping()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        kit::NumberField *max = in<kit::NumberField>(page, "padEditor", "Max");
+        max->box()->setFocus();
+        QTRY_VERIFY(max->box()->hasFocus());
+        max->box()->selectAll();
+        QTest::keyClicks(max->box(), QStringLiteral("9"));
+        rig.dev->clearRequests();
+        rig.dev->load(4, 10, {4});
+        runTask(page->_poll());
+        rig.drain(page);
+        QVERIFY(rig.writes().empty());
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && editor(page, "padEditor")->isAncestorOf(focus));
+        QCOMPARE(in<kit::NumberField>(page, "padEditor", "Max")->value(), std::int64_t(rig.memory(5, padAt(4, 32) + 4, 1)[0]));
+        QTest::keyClick(focus, Qt::Key_Space);
+        rig.drain(page);
+        QVERIFY(page->isVisible());
+        QVERIFY(rig.writes().empty());
+    }
 
     void octaveAtEitherEndWritesTransposeZeroAfterIt()
     {

@@ -88,7 +88,7 @@ struct Decoder {
     }
     void operator()(PlainSigned8 &cell)
     {
-        cell = PlainSigned8(image.at(pos), static_cast<std::int64_t>(pos));
+        cell = PlainSigned8(image.at(pos), address());
         ++pos;
     }
     void operator()(AddrUnsigned16Data &cell)
@@ -212,6 +212,21 @@ bool decodeAt(T &item, const Bytes &block, std::int64_t origin)
     if (block.size() != sizeOf(item))
         return false;
     Decoder decoder{block, 0, origin};
+    T::walk(item, decoder);
+    return true;
+}
+
+// Puts bytes read from `address` of the region into `item`, whose walk starts at `origin`: the bytes it holds
+// with those laid over them, decoded again. False (nothing changed) when they do not lie wholly inside it.
+template <typename T>
+bool patch(T &item, std::int64_t origin, std::int64_t address, const Bytes &bytes)
+{
+    Bytes image = encode(item);
+    const std::int64_t at = address - origin;
+    if (at < 0 || at + std::int64_t(bytes.size()) > std::int64_t(image.size()))
+        return false;
+    std::copy(bytes.begin(), bytes.end(), image.begin() + at);
+    Decoder decoder{image, 0, origin};
     T::walk(item, decoder);
     return true;
 }

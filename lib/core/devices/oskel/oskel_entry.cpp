@@ -72,6 +72,22 @@ void OskelEntry::setData(const Bytes &bytes)
     walk(*this, decoder);
 }
 
+bool OskelEntry::patch(std::uint32_t address, const Bytes &bytes)
+{
+    const std::size_t size = std::size_t(oskel::kPatchBuffer.length);
+    if (address > size || bytes.size() > size - address)
+        return false;
+    Bytes image;
+    image.reserve(size);
+    Encoder encoder{image};
+    walk(*this, encoder);
+    if (image.size() != size)
+        return false;
+    std::copy(bytes.begin(), bytes.end(), image.begin() + std::ptrdiff_t(address));
+    setData(image);
+    return true;
+}
+
 void OskelEntry::setNameData(const Bytes &bytes)
 {
     const std::size_t records = std::min<std::size_t>(bytes.size() / oskel::kNameRecordSize, oskel::kPresetCount);

@@ -131,6 +131,9 @@ struct OskelEntry {
     // A list shorter than the patch buffer changes nothing; otherwise every cell is replaced by one with the
     // clamped value at its address. Bytes past the buffer are ignored.
     void setData(const Bytes &bytes);
+    // Lays bytes read from an address of the patch buffer over the patch as held; false (nothing changed)
+    // when they do not lie inside the buffer.
+    bool patch(std::uint32_t address, const Bytes &bytes);
     // Replaces the labels of the whole 17-byte records the list holds; the others keep their text.
     void setNameData(const Bytes &bytes);
 

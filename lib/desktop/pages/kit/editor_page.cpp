@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace kit {
 
@@ -317,10 +318,13 @@ QCoro::Task<void> EditorPage::_poll()
     QPointer<EditorPage> self(this);
     m_polling = true;
     try {
+        if (!co_await _reread(self))
+            co_return;
         for (std::size_t i = 0; i < m_plan.pollBlocks.size(); ++i) {
             const PollBlock &block = m_plan.pollBlocks[i];
             const int generation = m_writeGeneration;
-            const auto bytes = co_await _conn().flashRead(block.read.region, block.read.address, block.read.count);
+            // A malformed reply is a read that gave nothing, as on every other read path.
+            const auto bytes = co_await readOrNothing(_conn(), block.read.region, block.read.address, block.read.count);
             if (!stillOpen(self))
                 co_return;
             // A write issued while this read waited or ran makes its bytes stale.
@@ -337,6 +341,7 @@ QCoro::Task<void> EditorPage::_poll()
                 m_images[i] = *bytes;
             }
             _applyPolled(i, *bytes);
+            ++m_pollApplies;
             rebuild();
             co_await _afterPolled(i);
             if (!stillOpen(self))
@@ -349,6 +354,34 @@ QCoro::Task<void> EditorPage::_poll()
         co_return;
     m_polling = false;
     emit pollFinished();
+}
+
+QCoro::Task<bool> EditorPage::_reread(QPointer<EditorPage> self)
+{
+    // A span that gives nothing, or that a write issued meanwhile may have changed, waits for the next tick.
+    std::vector<Span> waiting;
+    const std::vector<Span> spans = std::exchange(m_rereads, {});
+    for (const Span &span : spans) {
+        const int issued = m_writesIssued;
+        const auto bytes = co_await readOrNothing(_conn(), span.region, span.address, std::int64_t(span.count));
+        if (!stillOpen(self))
+            co_return false;
+        if (!bytes || bytes->size() != span.count || issued != m_writesIssued) {
+            waiting.push_back(span);
+            continue;
+        }
+        if (_applyReread(span.region, span.address, *bytes))
+            rebuild();
+    }
+    // Writes that failed while these were read wait behind them.
+    waiting.insert(waiting.end(), m_rereads.begin(), m_rereads.end());
+    m_rereads = std::move(waiting);
+    co_return true;
+}
+
+bool EditorPage::_applyReread(std::uint8_t, std::uint32_t, const Bytes &)
+{
+    return false;
 }
 
 bool EditorPage::counts(std::uint8_t region) const
@@ -369,11 +402,14 @@ QCoro::Task<bool> EditorPage::_writeBlock(std::uint8_t region, std::uint32_t add
     QPointer<EditorPage> self(this);
     // Before the first chunk goes out, so a poll already reading is dropped; again after the last.
     ++m_writeGeneration;
-    forgetImages();
+    ++m_writesIssued;
+    if (m_plan.forgetImagesAfterWrite)
+        forgetImages();
     const bool ok = co_await _conn().flashWrite(region, address, std::move(bytes));
     if (stillOpen(self)) {
         ++m_writeGeneration;
-        forgetImages();
+        if (m_plan.forgetImagesAfterWrite)
+            forgetImages();
     }
     co_return ok;
 }
@@ -412,8 +448,60 @@ void EditorPage::registerAction(QAbstractButton *button)
 
 void EditorPage::forgetImages()
 {
-    if (m_plan.forgetImagesAfterWrite)
-        std::fill(m_images.begin(), m_images.end(), std::nullopt);
+    std::fill(m_images.begin(), m_images.end(), std::nullopt);
+}
+
+void EditorPage::afterGoodWrite(std::uint8_t region, std::uint32_t address, const Bytes &bytes, bool polledSince)
+{
+    // A poll applied while the write was under way may have put older values over the written ones in the
+    // model: only a fresh image makes the next poll show what the device holds.
+    if (m_plan.forgetImagesAfterWrite || polledSince) {
+        forgetImages();
+        return;
+    }
+    // The device holds the written bytes now: a poll that reads them shows nothing new, one that reads the
+    // earlier bytes again shows those.
+    for (std::size_t i = 0; i < m_plan.pollBlocks.size(); ++i) {
+        const BlockRead &read = m_plan.pollBlocks[i].read;
+        std::optional<Bytes> &image = m_images[i];
+        if (!image || read.region != region)
+            continue;
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            const std::int64_t at = std::int64_t(address) + std::int64_t(k) - std::int64_t(read.address);
+            if (at >= 0 && at < std::int64_t(image->size()))
+                (*image)[std::size_t(at)] = bytes[k];
+        }
+    }
+}
+
+void EditorPage::afterFailedWrite(std::uint8_t region, std::uint32_t address, std::size_t count)
+{
+    if (count == 0)
+        return;
+    const std::int64_t first = address;
+    const std::int64_t end = first + std::int64_t(count);
+    bool covered = false;
+    for (std::size_t i = 0; i < m_plan.pollBlocks.size(); ++i) {
+        const BlockRead &read = m_plan.pollBlocks[i].read;
+        if (read.region != region)
+            continue;
+        const std::int64_t blockEnd = std::int64_t(read.address) + read.count;
+        if (end <= std::int64_t(read.address) || first >= blockEnd)
+            continue;
+        // The screen may show what the device refused: the next poll applies the block whatever it holds.
+        m_images[i].reset();
+        covered = covered || (first >= std::int64_t(read.address) && end <= blockEnd);
+    }
+    const auto inWindow = [&](const BlockRead &w) {
+        return w.region == region && first >= std::int64_t(w.address) && end <= std::int64_t(w.address) + w.count;
+    };
+    if (covered || std::none_of(m_plan.keptWindows.begin(), m_plan.keptWindows.end(), inWindow))
+        return;
+    const bool known = std::any_of(m_rereads.begin(), m_rereads.end(), [&](const Span &s) {
+        return s.region == region && s.address == address && s.count == count;
+    });
+    if (!known)
+        m_rereads.push_back({region, address, count});
 }
 
 QCoro::Task<bool> EditorPage::_write(std::uint8_t region, std::uint32_t address, Bytes bytes)
@@ -426,6 +514,9 @@ QCoro::Task<bool> EditorPage::_write(std::uint8_t region, std::uint32_t address,
         ++m_writeGeneration;
     if (pending)
         ++m_pendingWrites;
+    ++m_writesIssued;
+    const Bytes written = bytes;
+    const int applied = m_pollApplies;
     bool ok = false;
     try {
         ok = co_await _conn().flashWrite(region, address, std::move(bytes));
@@ -436,10 +527,12 @@ QCoro::Task<bool> EditorPage::_write(std::uint8_t region, std::uint32_t address,
         co_return ok;
     if (pending)
         --m_pendingWrites;
-    if (ok)
-        forgetImages();
-    else
+    if (ok) {
+        afterGoodWrite(region, address, written, applied != m_pollApplies);
+    } else {
+        afterFailedWrite(region, address, written.size());
         _toast(QString::fromLatin1(kWriteFailed), Toast::Kind::Failure);
+    }
     co_return ok;
 }
 

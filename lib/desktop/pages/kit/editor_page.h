@@ -81,8 +81,12 @@ struct EditorPlan {
     QSize windowSize;
     std::vector<BlockRead> loadReads; // in order; all must give bytes
     std::vector<PollBlock> pollBlocks;
+    // Memory the page keeps from its load but does not poll: a write into it that fails is read again at the
+    // next poll and handed to the page (_applyReread), so the screen follows the device there too.
+    std::vector<BlockRead> keptWindows;
     Counting counting = Counting::AllWrites;
-    // After a good write forget the kept images, so the next poll applies what the device then holds.
+    // After a good write forget the kept images, so the next poll applies what the device then holds; else
+    // the written bytes go into them, so a poll that reads the last-read bytes again still shows the device's.
     bool forgetImagesAfterWrite = true;
     // No poll starts while a counted write is unanswered.
     bool pollWaitsForWrites = false;
@@ -143,7 +147,8 @@ public:
 
     // One poll step (the timer runs it every tick).
     QCoro::Task<void> _poll();
-    // Writes and keeps the write counters; shows "Write failed" when the device does not take the bytes.
+    // Writes and keeps the write counters; shows "Write failed" when the device does not take the bytes, and
+    // the next poll then shows what the device holds there.
     QCoro::Task<bool> _write(std::uint8_t region, std::uint32_t address, Bytes bytes);
     // One cell (or record) at its own address.
     template <typename Cell>
@@ -214,6 +219,9 @@ protected:
     virtual void _applyPolled(std::size_t block, const Bytes &bytes) = 0;
     // After a polled block was applied, still inside the poll (re-reads that depend on it).
     virtual QCoro::Task<void> _afterPolled(std::size_t block);
+    // Bytes the poll read again where a write into a kept window failed: the page puts them into its model
+    // (the screen follows the device). False when it took nothing.
+    virtual bool _applyReread(std::uint8_t region, std::uint32_t address, const Bytes &bytes);
     // After a good load, before the poll starts (subscriptions).
     virtual void _afterLoad() {}
     // The page's own reasons to skip a poll tick.
@@ -239,8 +247,14 @@ private:
     QCoro::Task<void> _readThenPoll(QPointer<EditorPage> self, bool firstLoad);
     void loadFailed(const std::exception &e);
     bool counts(std::uint8_t region) const;
-    // After a good write, when the plan says so: the next poll applies what the device then holds.
+    // After a good write: the next poll applies what the device then holds (or the images take the bytes).
+    void afterGoodWrite(std::uint8_t region, std::uint32_t address, const Bytes &bytes, bool polledSince);
     void forgetImages();
+    // After a failed write: the next poll applies what the device holds there, read again when it lies in a
+    // kept window rather than a polled block.
+    void afterFailedWrite(std::uint8_t region, std::uint32_t address, std::size_t count);
+    // The bytes of failed writes into the kept windows, read again and handed to the page.
+    QCoro::Task<bool> _reread(QPointer<EditorPage> self);
     void showState();
 
     MidiDeviceInfo m_device;
@@ -261,6 +275,16 @@ private:
     std::vector<QPointer<QAbstractButton>> m_actions;
     int m_writeGeneration = 0;
     int m_pendingWrites = 0;
+    // Every write the page issues, counted or not: a re-read made while one was issued is stale.
+    int m_writesIssued = 0;
+    // Polled blocks applied to the model so far.
+    int m_pollApplies = 0;
+    struct Span {
+        std::uint8_t region;
+        std::uint32_t address;
+        std::size_t count;
+    };
+    std::vector<Span> m_rereads;
     bool m_released = false;
     std::vector<QMetaObject::Connection> m_subscriptions;
     std::vector<Bytes> m_closingWrites;

@@ -233,7 +233,7 @@ void NumberField::setText(const QString &text)
 
 void NumberField::commit(int delta)
 {
-    if (!active())
+    if (!active() || m_retired)
         return;
     const QString text = m_box->text();
     const bool untouched = !m_edited && text == format(m_value, m_options.decimals);

@@ -64,6 +64,8 @@ public:
     // Commits the box's text with the delta. Without a delta, text the user has not edited (or no number)
     // commits the shown value, so passing over a field never writes a clamped stored value.
     void commit(int delta = 0);
+    // The field is going away with the cells it showed: what is typed is dropped and nothing more commits.
+    void retire() { m_retired = true; }
 
 signals:
     void changed(std::int64_t value);
@@ -89,6 +91,7 @@ private:
     std::int64_t m_max = 0;
     bool m_enabled = true;
     bool m_edited = false; // the user changed the text since it was last set
+    bool m_retired = false;
     std::optional<QString> m_shownKey;
     QObject *m_outsideTap = nullptr; // installed on the application while the box has the focus
 };

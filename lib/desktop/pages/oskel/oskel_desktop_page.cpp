@@ -97,6 +97,7 @@ kit::EditorPlan OskelDesktopPage::editorPlan()
     // The poll follows the preset byte only; the page keeps the byte of its own current preset as the image
     // (cleared while the patch is to be read again) and reads the patch buffer when it differs.
     plan.pollBlocks = {kit::PollBlock{readOf(oskel::kCurrentPreset), true, 2}};
+    plan.keptWindows = {readOf(oskel::kPatchBuffer)};
     plan.forgetImagesAfterWrite = false;
     plan.readFailedText = QStringLiteral("Failed to read Oskel data");
     return plan;
@@ -147,6 +148,12 @@ QCoro::Task<void> OskelDesktopPage::_afterPolled(std::size_t)
     rebuild();
 }
 
+bool OskelDesktopPage::_applyReread(std::uint8_t region, std::uint32_t address, const Bytes &bytes)
+{
+    // An unread patch is read whole at the next poll anyway.
+    return region == oskel::kPatchBuffer.region && m_patchLoaded && m_entry.patch(address, bytes);
+}
+
 void OskelDesktopPage::setCurrent(int preset)
 {
     m_current = oskel::clampPreset(preset);
@@ -192,7 +199,8 @@ QCoro::Task<bool> OskelDesktopPage::_reloadAll()
         m_entry.setNameData(*names);
     if (presetRead)
         setCurrent((*preset)[0]);
-    applyPatch(patch);
+    // Without the preset byte the patch may be another preset's: unread (no Save), read again by the poll.
+    applyPatch(presetRead ? patch : std::nullopt);
     rebuild();
     co_return names && m_patchLoaded && presetRead;
 }

@@ -83,6 +83,7 @@ public:
 protected:
     void _decode(const std::vector<Bytes> &blocks) override;
     void _applyPolled(std::size_t block, const Bytes &bytes) override;
+    bool _applyReread(std::uint8_t region, std::uint32_t address, const Bytes &bytes) override;
     QCoro::Task<void> _afterPolled(std::size_t block) override;
     QWidget *_buildContent() override;
     void _refresh() override;

@@ -3,6 +3,7 @@
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/desktop_filter_device.h"
+#include "lib/desktop/pages/kit/body_swap.h"
 #include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
 #include "lib/desktop/pages/kit/kit_tabs.h"
@@ -67,6 +68,7 @@ kit::EditorPlan Tavex25MiniDesktopPage::editorPlan()
     kit::PollBlock keyBlock{{Tavex25MiniUsrData::kRegion, 0, kKeyBlockSize}, true, 1};
     keyBlock.seedCount = kKeyBlockSize;
     plan.pollBlocks = {globalBlock, keyBlock};
+    plan.keptWindows = {{Tavex25MiniUsrData::kRegion, 0, kUsrSize}};
     plan.counting = kit::EditorPlan::Counting::AllWrites;
     plan.pollWaitsForWrites = true;
     return plan;
@@ -103,6 +105,19 @@ void Tavex25MiniDesktopPage::_applyPolled(std::size_t block, const Bytes &bytes)
         m_glob.setData(bytes);
     else
         m_usr.setKeyData(bytes);
+}
+
+bool Tavex25MiniDesktopPage::_applyReread(std::uint8_t region, std::uint32_t address, const Bytes &bytes)
+{
+    if (region != Tavex25MiniUsrData::kRegion)
+        return false;
+    const Bytes before = imagewalk::encode(m_usr);
+    if (!imagewalk::patch(m_usr, 0, address, bytes))
+        return false;
+    // Fields that show the record's bytes start afresh when they changed.
+    if (imagewalk::encode(m_usr) != before)
+        ++m_resetCounter;
+    return true;
 }
 
 void Tavex25MiniDesktopPage::_afterLoad()
@@ -569,14 +584,11 @@ void Tavex25MiniDesktopPage::_refresh()
     const QString key = bodyKey();
     if (key != m_bodyKey || !m_body) {
         m_bodyKey = key;
-        if (m_body) {
-            // Later: the body may be rebuilt from inside one of its own controls' signals.
-            m_body->hide();
-            m_body->deleteLater();
-        }
+        const bool focused = kit::retireBody(m_body);
         m_body = buildBody();
         m_bodyHolder->addWidget(m_body);
         m_body->show();
+        kit::takeFocus(m_body, focused);
     }
     if (m_sustainButton)
         m_sustainButton->setEnabled(pedalEnabled() && !isBusy());

@@ -42,6 +42,7 @@ kit::EditorPlan Tavex37DesktopPage::editorPlan()
     preset.failedText = QString::fromLatin1(kPresetReadFailed);
     plan.loadReads = {globalRead(), preset};
     plan.pollBlocks = {kit::PollBlock{globalRead(), true, 0}};
+    plan.keptWindows = {{kUsrRegion, 0, std::int64_t(Tavex37UsrData::kSize)}};
     // A poll result that differs from the bytes read before always applies.
     plan.counting = kit::EditorPlan::Counting::None;
     plan.forgetImagesAfterWrite = false;
@@ -79,6 +80,19 @@ void Tavex37DesktopPage::_decode(const std::vector<Bytes> &blocks)
     const int p = m_glob.presetIndex();
     if (m_usr->setData(p, blocks[1]))
         presetRead(p);
+}
+
+bool Tavex37DesktopPage::_applyReread(std::uint8_t region, std::uint32_t address, const Bytes &bytes)
+{
+    const int p = int(address / Tavex37UsrData::kPresetSize);
+    if (region != kUsrRegion || p >= Tavex37UsrData::kPresets)
+        return false;
+    Tavex37Usr &preset = m_usr->presets[std::size_t(p)];
+    // A preset read again since holds the device's bytes already.
+    if (!preset.loaded || !imagewalk::patch(preset, Tavex37UsrData::presetBase(p), address, bytes))
+        return false;
+    presetRead(p);
+    return true;
 }
 
 void Tavex37DesktopPage::presetRead(int p)

@@ -1,5 +1,6 @@
 #include "lib/desktop/pages/tavex37/tavex37_editors.h"
 
+#include "lib/desktop/pages/kit/body_swap.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
 
 #include <QScrollArea>
@@ -95,12 +96,11 @@ void Tavex37Editors::refresh()
         m_rows.setTarget(&m_editorRefreshers);
         QWidget *body = sectionBody();
         body->setObjectName(QStringLiteral("sectionBody"));
-        if (QWidget *old = m_editorScroll->takeWidget()) {
-            // Later: the editor may be rebuilt from inside one of its own controls' signals.
-            old->hide();
-            old->deleteLater();
-        }
+        // Retired before it leaves the scroll area, which would pass a focus inside it on to the next control.
+        const bool focused = kit::retireBody(m_editorScroll->widget());
+        m_editorScroll->takeWidget();
         m_editorScroll->setWidget(body);
+        kit::takeFocus(body, focused);
     }
     for (const auto &show : m_globRefreshers)
         show();

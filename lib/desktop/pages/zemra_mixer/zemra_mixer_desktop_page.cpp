@@ -3,6 +3,7 @@
 #include "lib/core/devices/zemra_mixer/zemra_mixer_panel_spots.h"
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/desktop_filter_device.h"
+#include "lib/desktop/pages/kit/body_swap.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/kit_containers.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
@@ -56,6 +57,8 @@ ZemraMixerDesktopPage::ZemraMixerDesktopPage(MidiDeviceInfo device, DesktopFilte
     setObjectName(QStringLiteral("zemraMixerPage"));
     m_rows = kit::FormRows(&m_fixedRefreshers, kLabelWidth);
     m_rows.setHintOnlyWhenGiven(true);
+    // The device's value as it is, out of bounds or not, until an edit clamps it.
+    m_rows.setShowsStored(true);
     start();
 }
 
@@ -239,11 +242,7 @@ void ZemraMixerDesktopPage::showEditor(Editor &editor, const QString &title, con
     if (editor.body && editor.key == key)
         return;
     editor.key = key;
-    if (editor.body) {
-        // Later: the body may be rebuilt from inside one of its own controls' signals.
-        editor.body->hide();
-        editor.body->deleteLater();
-    }
+    const bool focused = kit::retireBody(editor.body);
     editor.refreshers.clear();
     m_rows.setTarget(&editor.refreshers);
     auto *rowsWidget = new QWidget;
@@ -256,6 +255,7 @@ void ZemraMixerDesktopPage::showEditor(Editor &editor, const QString &title, con
     editor.body = kit::FormRows::scrolling(rowsWidget);
     editor.holder->addWidget(editor.body);
     editor.body->show();
+    kit::takeFocus(editor.body, focused);
 }
 
 QWidget *ZemraMixerDesktopPage::list(const QString &label, AddrUnsigned8Data &cell, const QStringList &labels)

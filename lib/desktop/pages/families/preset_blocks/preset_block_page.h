@@ -3,6 +3,7 @@
 #include "lib/core/data/image_walk.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/pages/kit/body_swap.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/editor_page.h"
@@ -45,15 +46,17 @@ public:
         kit::EditorPlan plan;
         plan.windowSize = windowSize;
         const kit::BlockRead global{Glob::kRegion, 0, std::int64_t(imagewalk::sizeOf(Glob{}))};
-        plan.loadReads = {global, {UsrList::kRegion, 0, std::int64_t(UsrList::kSize)}};
+        const kit::BlockRead records{UsrList::kRegion, 0, std::int64_t(UsrList::kSize)};
+        plan.loadReads = {global, records};
         plan.pollBlocks = {kit::PollBlock{global, true, 0}};
+        plan.keptWindows = {records};
         plan.counting = kit::EditorPlan::Counting::Region4Writes;
         plan.pollWaitsForWrites = true;
         return plan;
     }
 
-    // The pad pages' plan: the last global bytes are kept until a poll reads others, also across the page's
-    // own writes, so a poll that reads the same bytes redraws nothing.
+    // The pad pages' plan: the last global bytes are kept, with the page's own written cells laid over them,
+    // so a poll that reads what the device holds redraws nothing and one that reads other bytes shows them.
     static kit::EditorPlan padPlan(QSize windowSize)
     {
         kit::EditorPlan padPlan = plan(windowSize);
@@ -139,14 +142,11 @@ protected:
         if (key == m_detailKey && m_detail)
             return;
         m_detailKey = key;
-        if (m_detail) {
-            // Later: the body may be rebuilt from inside one of its own controls' signals.
-            m_detail->hide();
-            m_detail->deleteLater();
-        }
+        const bool focused = kit::retireBody(m_detail);
         m_detail = build();
         m_detailHolder->addWidget(m_detail);
         m_detail->show(); // at once, not when the layout gets to it
+        kit::takeFocus(m_detail, focused);
     }
 
     // Pushes the model into every control.
@@ -213,6 +213,20 @@ protected:
         } else {
             m_glob.setData(bytes);
         }
+    }
+
+    // Cells of the records read again after a failed write: the records take the device's bytes, and fields
+    // that show bytes start afresh when they changed.
+    bool _applyReread(std::uint8_t region, std::uint32_t address, const Bytes &bytes) override
+    {
+        if (region != UsrList::kRegion)
+            return false;
+        const Bytes before = imagewalk::encode(m_usr);
+        if (!imagewalk::patch(m_usr, 0, address, bytes))
+            return false;
+        if (imagewalk::encode(m_usr) != before)
+            ++m_reloads;
+        return true;
     }
 
     // A preset changed on the device (the page's own choice is in the model before its write): the records
