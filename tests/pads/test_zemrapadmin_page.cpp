@@ -343,6 +343,7 @@ private slots:
     }
 
     void lookAtIt() { checkMonitor<Page>(pocketModel(), QStringLiteral("zemrapadmin-monitor")); }
+    void toastCoversNothing() { checkToast<Page>(pocketModel(), QStringLiteral("zemrapadmin-toast")); }
 };
 
 QTEST_MAIN(TestZemraPadMinPage)

@@ -72,6 +72,8 @@ MidiMonitor::MidiMonitor(Options options, QWidget *parent)
     m_clear = button(m_options.clearText, QStringLiteral("outlined"), this);
     m_clear->setObjectName(QStringLiteral("monitorClear"));
     m_clear->setFixedSize(m_options.clearWidth, m_options.clearHeight);
+    // The style's least button height would outgrow the header and lay the box over the button's bottom.
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { padding: 0 12px; min-height: 0; }"));
     header->addWidget(m_clear);
     layout->addLayout(header);
 

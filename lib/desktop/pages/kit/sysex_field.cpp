@@ -20,10 +20,13 @@ SysExField::SysExField(Options options, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("sysexField"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 12, 0, 0);
+    layout->setContentsMargins(0, options.tight ? 0 : 12, 0, 0);
     layout->setSpacing(4);
     if (!options.heading.isEmpty()) {
-        layout->addWidget(sectionLabel(options.heading, this));
+        QLabel *heading = sectionLabel(options.heading, this);
+        if (options.tight)
+            heading->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(heading);
     }
     auto *row = new QHBoxLayout;
     m_edit = new QPlainTextEdit(this);
