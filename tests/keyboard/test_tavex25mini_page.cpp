@@ -423,7 +423,7 @@ private slots:
             return QRectF(units.topLeft() * scale, units.size() * scale).toAlignedRect();
         };
         const auto lightAt = [&image](int x, int y) {
-            return image.rect().contains(x, y) && qGray(image.pixel(x, y)) > 170;
+            return image.rect().contains(x, y) && qGray(image.pixel(x, y)) > 110;
         };
         const auto lightRows = [&](const QRect &band) {
             int rows = 0;

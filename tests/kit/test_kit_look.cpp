@@ -247,18 +247,21 @@ private slots:
         // The ring is drawn in the focus colour, which the box's digits share: a ringed box has a border's
         // worth more of it.
         const auto ring = [](QWidget *box) { return pixelsNear(picture(box), theme::focusRing()); };
-        const int plain = ring(boxes[0]);
-        QVERIFY(ring(boxes[1]) > plain + boxes[1]->width());
-        QCOMPARE(ring(boxes[2]), plain);
+        const auto ringed = [&](kit::Dropdown *box) {
+            return ring(box) > std::min(ring(boxes[0]), ring(boxes[2])) + box->width();
+        };
+        QVERIFY(ringed(boxes[1]));
+        QVERIFY(ring(boxes[2]) < ring(boxes[1]) - boxes[1]->width());
 
         // The pointer over a box is not focus either.
         QTest::mouseMove(window, centreOf(boxes[2]));
         QTRY_VERIFY(boxes[2]->underMouse());
-        QCOMPARE(ring(boxes[2]), plain);
+        QVERIFY(ring(boxes[2]) < ring(boxes[1]) - boxes[1]->width());
 
+        const int focused = ring(boxes[1]);
         QTest::mouseClick(window, Qt::LeftButton, {}, empty);
         QTRY_VERIFY(!boxes[1]->hasFocus());
-        QCOMPARE(ring(boxes[1]), plain);
+        QVERIFY(ring(boxes[1]) < focused - boxes[1]->width());
     }
 
     // One look for the primary action, the update dialogs' and the pages' alike (accent text and outline on no

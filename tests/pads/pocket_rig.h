@@ -643,11 +643,21 @@ void checkMonitor(const Model &m, const QString &picture)
     QTRY_COMPARE(page->monitor()->log()->rowCount(), 61);
     QVERIFY(page->monitor()->list()->isVisible());
     maybeRender(page, picture);
-    // The box lies below "Clear", not over it.
-    QVERIFY(rectIn(page->monitor()->clearButton(), page).bottom() < rectIn(page->monitor()->list(), page).top());
-    QVERIFY(showsWhole(page->monitor()->clearButton()));
     QTest::mouseClick(page->monitor()->clearButton(), Qt::LeftButton);
     QCOMPARE(page->monitor()->log()->rowCount(), 0);
+}
+
+// The monitor's box lies below "Clear", not over it, and the button shows whole.
+template <typename Page>
+void checkMonitorBelowClear(const Model &m)
+{
+    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
+    Page *page = rig.open();
+    settle(20);
+    QWidget *box = page->findChild<QWidget *>(QStringLiteral("monitorBox"));
+    QVERIFY(box);
+    QVERIFY(rectIn(page->monitor()->clearButton(), page).bottom() < rectIn(box, page).top());
+    QVERIFY(showsWhole(page->monitor()->clearButton()));
 }
 
 // A floating message, a long one wrapped, covers no label or control.

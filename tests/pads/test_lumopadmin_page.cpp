@@ -256,6 +256,7 @@ private slots:
     void saveCommitsRegion5() { checkSave<Page>(model()); }
 
     void monitor() { checkMonitor<Page>(model(), QStringLiteral("lumopadmin-monitor")); }
+    void monitorBelowClear() { checkMonitorBelowClear<Page>(model()); }
     void toastCoversNothing() { checkToast<Page>(model(), QStringLiteral("lumopadmin-toast")); }
 
     void registryOpensThePage()

@@ -343,6 +343,7 @@ private slots:
     }
 
     void lookAtIt() { checkMonitor<Page>(pocketModel(), QStringLiteral("zemrapadmin-monitor")); }
+    void monitorBelowClear() { checkMonitorBelowClear<Page>(pocketModel()); }
     void toastCoversNothing() { checkToast<Page>(pocketModel(), QStringLiteral("zemrapadmin-toast")); }
 };
 

@@ -31,7 +31,7 @@ constexpr int kGap = 12;
 constexpr int kHeader = 42; // the monitor's title row and the gap under it
 constexpr int kButtonPanel = 200;
 constexpr int kRowGap = 8;
-constexpr int kPanelTitle = 22;
+constexpr int kPanelTitle = 20;
 constexpr int kReserve = 70; // what a row label leaves its control
 constexpr int kGlobReserve = 52;
 constexpr int kLabelGap = 6;
@@ -263,7 +263,7 @@ QWidget *ZemraPadDesktopPage::panel(const QString &name, std::function<QString()
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("darkBox"));
     auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(10, 4, 10, 4);
+    layout->setContentsMargins(10, 2, 10, 2);
     layout->setSpacing(4);
     auto *heading = new QLabel(box);
     heading->setObjectName(QStringLiteral("panelTitle"));
@@ -335,6 +335,8 @@ QWidget *ZemraPadDesktopPage::nameHint(std::function<QString()> text)
 QWidget *ZemraPadDesktopPage::sysexRow(std::function<ZemraPadSysData &()> slot, std::function<QString()> key)
 {
     kit::SysExField::Options options;
+    // Close under the rows above: the lower band's height holds the pad editor's field at rest.
+    options.tight = true;
     options.note = kit::SysExField::limitNote(ZemraPadPadData::kSysexSize);
     auto *field = new kit::SysExField(options);
     field->setObjectName(QStringLiteral("sysexField"));
