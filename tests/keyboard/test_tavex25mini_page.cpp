@@ -422,8 +422,9 @@ private slots:
         const auto shown = [scale](const QRectF &units) {
             return QRectF(units.topLeft() * scale, units.size() * scale).toAlignedRect();
         };
-        const auto lightAt = [&image](int x, int y) {
-            return image.rect().contains(x, y) && qGray(image.pixel(x, y)) > 110;
+        // The names' light grey, faded at the glyphs' edges; the buttons' rims are darker.
+        const auto lightAt = [&image](int x, int y, int least = 110) {
+            return image.rect().contains(x, y) && qGray(image.pixel(x, y)) > least;
         };
         const auto lightRows = [&](const QRect &band) {
             int rows = 0;
@@ -445,7 +446,7 @@ private slots:
             for (int y = button.top() - 2; y <= button.bottom() + 2; ++y) {
                 for (int x = button.left() - 2; x <= button.right() + 2; ++x) {
                     if (!button.adjusted(1, 1, -1, -1).contains(x, y))
-                        QVERIFY2(!lightAt(x, y), qPrintable(QStringLiteral("%1 at %2,%3").arg(spot.label).arg(x).arg(y)));
+                        QVERIFY2(!lightAt(x, y, 170), qPrintable(QStringLiteral("%1 at %2,%3").arg(spot.label).arg(x).arg(y)));
                 }
             }
         }

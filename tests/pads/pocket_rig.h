@@ -654,7 +654,7 @@ void checkMonitorBelowClear(const Model &m)
     Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
     Page *page = rig.open();
     settle(20);
-    QWidget *box = page->findChild<QWidget *>(QStringLiteral("monitorBox"));
+    QWidget *box = page->template findChild<QWidget *>(QStringLiteral("monitorBox"));
     QVERIFY(box);
     QVERIFY(rectIn(page->monitor()->clearButton(), page).bottom() < rectIn(box, page).top());
     QVERIFY(showsWhole(page->monitor()->clearButton()));

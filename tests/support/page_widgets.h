@@ -50,6 +50,16 @@ inline void maybeRender(QWidget *w, const QString &name)
         return;
     settle(30);
     w->window()->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+    // With VELORAN_RENDER_SMALL also as a 1366 x 768 screen holds the window (never larger than asked).
+    if (qEnvironmentVariableIsEmpty("VELORAN_RENDER_SMALL"))
+        return;
+    QWidget *window = w->window();
+    const QSize asked = window->size();
+    window->resize(asked.boundedTo(QSize(1366, 768)));
+    settle(30);
+    window->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral("-1366.png")));
+    window->resize(asked);
+    settle(10);
 }
 
 // The application's texts and theme, so that the look checks measure what users see; when pictures are asked

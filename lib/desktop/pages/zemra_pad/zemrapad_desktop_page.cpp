@@ -75,7 +75,10 @@ constexpr const char *kButtonSymbols[] = {"<", ">", "▶", "Ⅱ", "●"};
 
 kit::EditorPlan ZemraPadDesktopPage::editorPlan()
 {
-    return padPlan(kWindowSize);
+    kit::EditorPlan plan = padPlan(kWindowSize);
+    // The panels fill the window: floating messages keep to the monitor's box.
+    plan.toastArea = QStringLiteral("monitorBox");
+    return plan;
 }
 
 ZemraPadDesktopPage::ZemraPadDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
