@@ -67,7 +67,7 @@ QToolTip { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; paddi
 #pageTitle { font-size: 16px; font-weight: 600; }
 #card { background: %QUIETTINT%; border: 1px solid %ACCENT%; border-radius: 12px; margin: 1px; }
 #card:hover { background: %TINT%; }
-#card:focus { background: %TINT%; border: 2px solid %TEXT%; margin: 0; }
+#card:focus { background: %TINT%; border: 2px solid %FOCUS%; margin: 0; }
 #panel { background: %SURFACE%; border: 1px solid %OUTLINE%; border-radius: 12px; }
 #dimText { color: %DIM%; }
 #errorText { color: %ERROR%; }
@@ -78,18 +78,18 @@ QPushButton {
 }
 QPushButton:hover { border-color: %HOVER%; }
 QPushButton:pressed { background: %OUTLINE%; }
-QPushButton:focus { border-color: %ACCENT%; outline: none; }
+QPushButton:focus { border-color: %FOCUS%; outline: none; }
 QPushButton:disabled { color: %DISABLED%; border-color: %HIGH%; }
-QPushButton#accentButton { background: %ACCENT%; color: %ONACCENT%; border: 2px solid %ACCENT%; font-weight: 600; }
-QPushButton#accentButton:hover { background: %ACCENTHOVER%; border-color: %ACCENTHOVER%; }
-QPushButton#accentButton:focus { border-color: %TEXT%; }
-QPushButton#accentButton:disabled { background: %OUTLINE%; border-color: %OUTLINE%; color: %DISABLED%; }
+QPushButton#accentButton { background: transparent; color: %ACCENT%; border: 1px solid %ACCENT%; }
+QPushButton#accentButton:hover { background: %TINT%; }
+QPushButton#accentButton:focus { border-color: %FOCUS%; }
+QPushButton#accentButton:disabled { background: transparent; border-color: %HIGH%; color: %DISABLED%; }
 QToolButton[iconButton="true"], QPushButton[iconButton="true"] {
   background: transparent; border: 1px solid transparent; border-radius: 16px; padding: 4px;
   min-width: 24px; min-height: 24px;
 }
 QToolButton[iconButton="true"]:hover, QPushButton[iconButton="true"]:hover { background: %HIGH%; }
-QToolButton[iconButton="true"]:focus, QPushButton[iconButton="true"]:focus { border-color: %ACCENT%; outline: none; }
+QToolButton[iconButton="true"]:focus, QPushButton[iconButton="true"]:focus { border-color: %FOCUS%; outline: none; }
 QToolButton[iconButton="true"]:disabled, QPushButton[iconButton="true"]:disabled { background: transparent; border-color: transparent; }
 QMenu { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px; padding: 4px; }
 QMenu::item { padding: 6px 16px; border-radius: 6px; }
@@ -100,7 +100,7 @@ QComboBox {
   padding: 4px 10px; min-height: 22px; combobox-popup: 0;
 }
 QComboBox:hover { border-color: %HOVER%; }
-QComboBox:focus { border-color: %ACCENT%; }
+QComboBox:focus { border-color: %FOCUS%; }
 QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 18px; border: none; }
 QComboBox::down-arrow { image: url(:/theme/chevron_down.svg); width: 12px; height: 12px; }
 QComboBox::down-arrow:disabled { image: url(:/theme/chevron_down_disabled.svg); }
@@ -112,7 +112,7 @@ QLineEdit, QSpinBox, QPlainTextEdit, QTextEdit {
   background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px; padding: 4px 8px;
   selection-background-color: %ACCENT%; selection-color: %ONACCENT%;
 }
-QLineEdit:focus, QSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: %ACCENT%; }
+QLineEdit:focus, QSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: %FOCUS%; }
 QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: %ACCENT%; border: 1px solid %ACCENT%; }
 QSlider::groove:horizontal { height: 4px; background: %OUTLINE%; border-radius: 2px; }
 QSlider::sub-page:horizontal { background: %ACCENT%; border-radius: 2px; }
@@ -120,7 +120,7 @@ QSlider::handle:horizontal { background: %ACCENT%; width: 14px; margin: -6px 0; 
 QSlider::groove:vertical { width: 4px; background: %OUTLINE%; border-radius: 2px; }
 QSlider::add-page:vertical { background: %ACCENT%; border-radius: 2px; }
 QSlider::handle:vertical { background: %ACCENT%; height: 14px; margin: 0 -6px; border-radius: 7px; }
-QSlider::handle:horizontal:focus, QSlider::handle:vertical:focus { background: %TEXT%; }
+QSlider::handle:horizontal:focus, QSlider::handle:vertical:focus { background: %FOCUS%; }
 QScrollArea { background: transparent; border: none; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }
 QScrollBar::handle:vertical { background: %OUTLINE%; border-radius: 5px; min-height: 24px; }
@@ -132,6 +132,7 @@ QTabWidget::pane { border: 1px solid %OUTLINE%; border-radius: 8px; }
 QTabBar::tab { background: transparent; color: %DIM%; padding: 6px 14px; border-bottom: 2px solid transparent; }
 QTabBar::tab:selected { color: %ACCENT%; border-bottom-color: %ACCENT%; }
 )");
+    s.replace(QStringLiteral("%FOCUS%"), css(focusRing()));
     s.replace(QStringLiteral("%TEXT%"), css(text()));
     s.replace(QStringLiteral("%DIM%"), css(textDim()));
     s.replace(QStringLiteral("%DISABLED%"), css(disabledText()));

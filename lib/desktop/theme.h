@@ -38,8 +38,10 @@ inline QColor text() { return QColor::fromRgba(kText); }
 inline QColor textDim() { return QColor::fromRgba(kTextDim); }
 inline QColor error() { return QColor::fromRgba(kError); }
 inline QColor disabledText() { return textDim().darker(130); }
-// A quiet border that answers the pointer; the accent border is kept for keyboard focus.
+// A quiet border that answers the pointer.
 inline QColor hoverOutline() { return outline().lighter(150); }
+// The focus ring: the light text colour, so that it is never taken for the accent outline of a primary button.
+inline QColor focusRing() { return text(); }
 inline QColor onAccent() { return QColor::fromRgba(kOnAccent); }
 inline QColor warning() { return QColor::fromRgba(kWarning); }
 inline QColor monitor() { return QColor::fromRgba(kMonitor); }
@@ -75,7 +77,7 @@ inline constexpr auto kBox = "box";               // a framed group of fields on
 inline constexpr auto kDimText = "dimText";
 inline constexpr auto kErrorText = "errorText";
 inline constexpr auto kHeading = "heading";       // accent, bold
-inline constexpr auto kAccentButton = "accentButton";
+inline constexpr auto kAccentButton = "accentButton"; // the primary action: accent text and outline, as on the pages
 // Flat, round buttons for back, close, refresh: set as a property, so that the object name stays free.
 inline constexpr auto kIconButton = "iconButton";
 

@@ -288,14 +288,14 @@ private slots:
         QVERIFY(!editor->addButton()->isEnabled());
         QVERIFY(editor->sysExField()->isVisible());
 
-        // The field shows that it has the keyboard: the accent border, as every other field.
+        // The field shows that it has the keyboard: the focus ring, as every other field.
         QPlainTextEdit *field = editor->sysExField()->editor();
         const auto leftEdge = [field] { return field->grab().toImage().pixelColor(0, field->height() / 2); };
         QCOMPARE(leftEdge(), theme::outline());
         QApplication::setActiveWindow(&rig.env.view());
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
-        QCOMPARE(leftEdge(), theme::accent());
+        QCOMPARE(leftEdge(), theme::focusRing());
 
         rig.dev->clearRequests();
         editor->sysExField()->editor()->setPlainText(QStringLiteral("f0 41,10 zz 42 7"));

@@ -18,6 +18,8 @@
 #include "tests/support/refused_edits.h"
 #include "tests/support/test_asset_root.h"
 
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -433,6 +435,100 @@ private slots:
         QVERIFY(now);
         QCOMPARE(now->objectName(), QStringLiteral("Mode"));
         QVERIFY(globColumn(page, QStringLiteral("SUS"))->isAncestorOf(now));
+    }
+
+    // The picture's printed names are readable at the scale the page draws it (cap heights of 7 px and more,
+    // as a 10 px text has) and none runs over the edge of its button.
+    void pictureNamesAreReadable()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        auto *panel = page->findChild<kit::PicturePanel *>();
+        QVERIFY(panel);
+        const double scale = panel->width() / kTavex25MiniPictureSize.width();
+        QSvgRenderer svg(QStringLiteral(VELORAN_SOURCE_DIR "/assets/images/tavex25mini_panel.svg"));
+        QVERIFY(svg.isValid());
+        QImage image((kTavex25MiniPictureSize * scale).toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        svg.render(&painter);
+        painter.end();
+        const auto shown = [scale](const QRectF &units) {
+            return QRectF(units.topLeft() * scale, units.size() * scale).toAlignedRect();
+        };
+        // The names' light grey, faded at the glyphs' edges; the buttons' rims are darker.
+        const auto lightAt = [&image](int x, int y, int least = 110) {
+            return image.rect().contains(x, y) && qGray(image.pixel(x, y)) > least;
+        };
+        const auto lightRows = [&](const QRect &band) {
+            int rows = 0;
+            for (int y = band.top(); y <= band.bottom(); ++y) {
+                for (int x = band.left(); x <= band.right(); ++x) {
+                    if (lightAt(x, y)) {
+                        ++rows;
+                        break;
+                    }
+                }
+            }
+            return rows;
+        };
+        for (const Tavex25MiniPanelSpot &spot : kTavex25MiniPanelSpots) {
+            if (spot.circle || QString::fromLatin1(spot.label) == QLatin1String("Keybed"))
+                continue;
+            const QRect button = shown(spot.rect);
+            // Nothing light in a ring of two pixels round the button: no name runs over its edge.
+            for (int y = button.top() - 2; y <= button.bottom() + 2; ++y) {
+                for (int x = button.left() - 2; x <= button.right() + 2; ++x) {
+                    if (!button.adjusted(1, 1, -1, -1).contains(x, y))
+                        QVERIFY2(!lightAt(x, y, 170), qPrintable(QStringLiteral("%1 at %2,%3").arg(spot.label).arg(x).arg(y)));
+                }
+            }
+        }
+        for (const char *name : {"Modulation", "Sustain button", "Arpeggiator", "Scale / Chord"}) {
+            const auto spot = std::find_if(kTavex25MiniPanelSpots.begin(), kTavex25MiniPanelSpots.end(),
+                                           [name](const Tavex25MiniPanelSpot &s) { return qstrcmp(s.label, name) == 0; });
+            QVERIFY2(lightRows(shown(spot->rect).adjusted(2, 2, -2, -2)) >= 7, name);
+        }
+        // "PITCH" over the pitch buttons, "OCT" between the octave buttons.
+        QVERIFY(lightRows(shown(QRectF(28, 110, 66, 22))) >= 7);
+        QVERIFY(lightRows(shown(QRectF(50, 240, 23, 24))) >= 7);
+    }
+
+    // The Glob tab's four headings keep their texts in one style (capitals at the left), and the controller
+    // names beside its "CC" fields show whole.
+    void globTabHeadingsAndHints()
+    {
+        Bytes usr = usrImage();
+        usr[7] = 0;  // SUS, CC Toggle: CC 0
+        usr[85] = 0; // modulation CC 0
+        usr[90] = 0; // pedal CC 0
+        Rig rig(usr);
+        Page *page = rig.open();
+        page->_selectTab(Page::GlobTab);
+        settle(20);
+        QStringList texts;
+        QList<QLabel *> titles;
+        for (QLabel *l : page->findChildren<QLabel *>(QStringLiteral("columnTitle"))) {
+            if (l->isVisible()) {
+                titles << l;
+                texts << l->text();
+            }
+        }
+        QCOMPARE(texts, (QStringList{"MODULATION", "PITCH BEND", "Pedal", "SUS"}));
+        for (QLabel *l : titles) {
+            QCOMPARE(l->font(), titles.first()->font());
+            QCOMPARE(l->font().capitalization(), QFont::AllUppercase);
+            QCOMPARE(l->palette().color(QPalette::WindowText), titles.first()->palette().color(QPalette::WindowText));
+            QCOMPARE(l->x(), 0);
+        }
+        QStringList hints;
+        for (kit::NumberField *f : page->findChildren<kit::NumberField *>()) {
+            if (f->isVisible() && f->hintLabel()->isVisible())
+                hints << f->hintLabel()->text();
+        }
+        QCOMPARE(hints.count(QStringLiteral("Bank Select MSB")), 3);
+        QCOMPARE(elidedHints(page), QStringList());
+        maybeRender(page, QStringLiteral("tavex25mini-glob"));
     }
 
     void sustainPedalModeShowsThePresetAndFollowsThePort()

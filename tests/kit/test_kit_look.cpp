@@ -219,9 +219,9 @@ private slots:
         d->hidePopup();
     }
 
-    // After picks in two boxes only the box that has the focus wears the accent border, wherever the pointer
-    // went meanwhile; a click on the page's background takes the focus (and the border) away.
-    void onlyTheFocusedBoxHasTheAccentBorder()
+    // After picks in two boxes only the box that has the focus wears the focus ring, wherever the pointer
+    // went meanwhile; a click on the page's background takes the focus (and the ring) away.
+    void onlyTheFocusedBoxHasTheFocusRing()
     {
         StyledWindow w;
         w.body->setFocusPolicy(Qt::ClickFocus);
@@ -244,19 +244,53 @@ private slots:
         const QPoint empty = w.body->mapTo(&w.window, QPoint(w.body->width() / 2, w.body->height() - 10));
         QTest::mouseMove(window, empty);
         QTRY_VERIFY(boxes[1]->hasFocus());
-        const QColor accent = theme::accent();
-        QVERIFY(pixelsNear(picture(boxes[0]), accent) == 0);
-        QVERIFY(pixelsNear(picture(boxes[1]), accent) > 0);
-        QVERIFY(pixelsNear(picture(boxes[2]), accent) == 0);
+        // The ring is drawn in the focus colour, which the box's digits share: a ringed box has a border's
+        // worth more of it.
+        const auto ring = [](QWidget *box) { return pixelsNear(picture(box), theme::focusRing()); };
+        const auto ringed = [&](kit::Dropdown *box) {
+            return ring(box) > std::min(ring(boxes[0]), ring(boxes[2])) + box->width();
+        };
+        QVERIFY(ringed(boxes[1]));
+        QVERIFY(ring(boxes[2]) < ring(boxes[1]) - boxes[1]->width());
 
         // The pointer over a box is not focus either.
         QTest::mouseMove(window, centreOf(boxes[2]));
         QTRY_VERIFY(boxes[2]->underMouse());
-        QVERIFY(pixelsNear(picture(boxes[2]), accent) == 0);
+        QVERIFY(ring(boxes[2]) < ring(boxes[1]) - boxes[1]->width());
 
+        const int focused = ring(boxes[1]);
         QTest::mouseClick(window, Qt::LeftButton, {}, empty);
         QTRY_VERIFY(!boxes[1]->hasFocus());
-        QVERIFY(pixelsNear(picture(boxes[1]), accent) == 0);
+        QVERIFY(ring(boxes[1]) < focused - boxes[1]->width());
+    }
+
+    // One look for the primary action, the update dialogs' and the pages' alike (accent text and outline on no
+    // fill), and a focus ring that is not the accent outline: a focused "Cancel" never looks primary.
+    void focusRingIsNotThePrimaryLook()
+    {
+        StyledWindow w;
+        auto *dialogPrimary = w.add(new QPushButton(QStringLiteral("Update")));
+        dialogPrimary->setObjectName(QString::fromLatin1(theme::kAccentButton));
+        QPushButton *pagePrimary = w.add(kit::button(QStringLiteral("Update"), QStringLiteral("accent")));
+        QPushButton *cancel = w.add(kit::button(QStringLiteral("Cancel"), QStringLiteral("outlined")));
+        for (QPushButton *b : {dialogPrimary, pagePrimary, cancel})
+            b->setFixedSize(140, 34);
+        w.column->addStretch(1);
+        QVERIFY(w.showActive());
+        settle(5);
+        const auto accentShare = [](QWidget *b) {
+            return double(pixelsNear(picture(b), theme::accent())) / double(b->width() * b->height());
+        };
+        // Outlined, not filled: the accent is the border and the text, a small share of the button.
+        for (QPushButton *primary : {dialogPrimary, pagePrimary}) {
+            QVERIFY2(accentShare(primary) > 0.02, qPrintable(primary->objectName()));
+            QVERIFY2(accentShare(primary) < 0.3, qPrintable(primary->objectName()));
+        }
+        const int plain = pixelsNear(picture(cancel), theme::focusRing(), 20);
+        cancel->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(cancel->hasFocus());
+        QCOMPARE(pixelsNear(picture(cancel), theme::accent()), 0);
+        QVERIFY(pixelsNear(picture(cancel), theme::focusRing(), 20) > plain + cancel->width());
     }
 
     // A disabled button looks disabled in every look: none of its look's colour is left.
@@ -368,9 +402,10 @@ private slots:
         QToolButton *refresh = w.add(makeIconButton(Icon::Refresh, QStringLiteral("Refresh")));
         w.column->addStretch(1);
         QVERIFY(w.showActive());
-        QCOMPARE(pixelsNear(picture(refresh), theme::accent()), 0);
+        const int plain = pixelsNear(picture(refresh), theme::focusRing(), 20);
         refresh->setFocus(Qt::TabFocusReason);
-        QVERIFY(pixelsNear(picture(refresh), theme::accent()) > 0);
+        QVERIFY(pixelsNear(picture(refresh), theme::focusRing(), 20) > plain + refresh->width());
+        QCOMPARE(pixelsNear(picture(refresh), theme::accent()), 0);
     }
 
     // A failure toast is marked in the danger colour; the next plain message is not.
@@ -414,7 +449,8 @@ private slots:
         }
     }
 
-    // The mixer's button names stay readable, marked or not: drawn over the tint, in white, at a readable size.
+    // The mixer's globe button names stay readable, marked or not: drawn over the tint, in white, at a readable
+    // size (the track buttons' names are printed on the picture above them).
     void zemraMixerButtonNamesAreReadable()
     {
         StyledWindow w({100, 40, 1000, 520});
@@ -425,14 +461,16 @@ private slots:
             settle(5);
             for (std::size_t i = 0; i < kZemraMixerSpots.size(); ++i) {
                 const ZemraMixerSpot &spot = kZemraMixerSpots[i];
-                if (spot.kind != ZemraMixerSpot::Track && spot.kind != ZemraMixerSpot::Globe)
+                if (spot.kind == ZemraMixerSpot::Track) {
+                    QVERIFY(panel->spots()[i]->caption().isEmpty());
                     continue;
-                if (spot.index != 0 && spot.index != 1)
-                    continue; // "SEL" and "MUTE" of the first strip, "<<" and ">>"
+                }
+                if (spot.kind != ZemraMixerSpot::Globe || (spot.index != 0 && spot.index != 6))
+                    continue; // "<<" and "BANK-"
                 kit::HotSpot *hot = panel->spots()[i];
                 QCOMPARE(hot->isMarked(), marked && spot.index == 0);
                 QVERIFY(!hot->caption().isEmpty());
-                QVERIFY2(whiteRows(picture(hot)) >= 4, qPrintable(hot->caption()));
+                QVERIFY2(whiteRows(picture(hot)) >= 5, qPrintable(hot->caption()));
             }
         }
     }

@@ -400,6 +400,8 @@ inline void padRowsData()
     QTest::addColumn<bool>("sysex");
     QTest::newRow("note") << 0 << 60 << QStringList{"Note", "MinVel", "MaxVel"} << "C (4)" << false;
     QTest::newRow("cc toggle") << 1 << 7 << QStringList{"CC", "Value1", "Value2"} << "Channel Volume MSB" << false;
+    QTest::newRow("cc toggle, bank select") << 1 << 0 << QStringList{"CC", "Value1", "Value2"} << "Bank Select MSB" << false;
+    QTest::newRow("momentary") << 2 << 0 << QStringList{"CC", "Up", "Down"} << "Bank Select MSB" << false;
     QTest::newRow("momentary, value past 127") << 2 << 200 << QStringList{"CC", "Up", "Down"} << "" << false;
     QTest::newRow("program") << 3 << 5 << QStringList{"LSB", "MSB", "Program"} << QString() << false;
     QTest::newRow("custom") << 4 << 5 << QStringList{} << QString() << true;
@@ -441,9 +443,23 @@ void checkPadRows(const Model &m, const QString &sysexNote)
     }
     QVERIFY(numberField(page, QStringLiteral("Led")));
     QVERIFY(pageButton(page, "padColor"));
-    // Without a SysEx field or a controller-name line the rows show whole at rest, Led and Color included.
-    if (!sysex && (type == 0 || hint.isNull()))
-        QCOMPARE(scrollRange(findIn<QWidget>(page, QStringLiteral("padEditor"))), 0);
+    // Every type's rows show whole at rest, with the theme's metrics: nothing scrolls, the Led field, the swatch
+    // and the drop-downs are not cut, and the controller-name line keeps off the Led row.
+    settle(20);
+    maybeRender(page, m.fileBase + QStringLiteral("-rows-") + QString::fromLatin1(QTest::currentDataTag()));
+    QWidget *editor = findIn<QWidget>(page, QStringLiteral("padEditor"));
+    QCOMPARE(scrollRange(editor), 0);
+    QVERIFY(showsWhole(numberField(page, QStringLiteral("Led"))));
+    QVERIFY(showsWhole(pageButton(page, "padColor")));
+    for (kit::Dropdown *box : editor->findChildren<kit::Dropdown *>())
+        QVERIFY2(showsWhole(box), qPrintable(box->objectName()));
+    if (field)
+        QVERIFY(showsWhole(field));
+    if (hintLabel && type != 0) {
+        const QRect led = rectIn(numberField(page, QStringLiteral("Led")), editor);
+        QVERIFY(showsWhole(hintLabel));
+        QVERIFY(rectIn(hintLabel, editor).bottom() < led.top());
+    }
     if (value1 > 127) {
         QWidget *holder = findIn<QWidget>(page, QStringLiteral("value1"));
         auto *value = holder->findChild<kit::NumberField *>();
@@ -714,6 +730,33 @@ void checkMonitor(const Model &m, const QString &picture)
     maybeRender(page, picture);
     QTest::mouseClick(page->monitor()->clearButton(), Qt::LeftButton);
     QCOMPARE(page->monitor()->log()->rowCount(), 0);
+}
+
+// The monitor's box lies below "Clear", not over it, and the button shows whole.
+template <typename Page>
+void checkMonitorBelowClear(const Model &m)
+{
+    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
+    Page *page = rig.open();
+    settle(20);
+    QWidget *box = page->template findChild<QWidget *>(QStringLiteral("monitorBox"));
+    QVERIFY(box);
+    QVERIFY(rectIn(page->monitor()->clearButton(), page).bottom() < rectIn(box, page).top());
+    QVERIFY(showsWhole(page->monitor()->clearButton()));
+}
+
+// A floating message, a long one wrapped, covers no label or control.
+template <typename Page>
+void checkToast(const Model &m, const QString &picture)
+{
+    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
+    Page *page = rig.open();
+    settle(20);
+    for (const QString &text : toastSamples()) {
+        page->_toast(text, kit::Toast::Kind::Failure);
+        QCOMPARE(toastCovers(page), QStringList());
+    }
+    maybeRender(page, picture);
 }
 
 // Each target's probes land on its drawn pad, never in the gaps between the pads (`svg`: the drawing's path).

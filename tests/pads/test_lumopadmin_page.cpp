@@ -260,6 +260,8 @@ private slots:
     void saveCommitsRegion5() { checkSave<Page>(model()); }
 
     void monitor() { checkMonitor<Page>(model(), QStringLiteral("lumopadmin-monitor")); }
+    void monitorBelowClear() { checkMonitorBelowClear<Page>(model()); }
+    void toastCoversNothing() { checkToast<Page>(model(), QStringLiteral("lumopadmin-toast")); }
 
     void registryOpensThePage()
     {

@@ -347,6 +347,8 @@ private slots:
     }
 
     void lookAtIt() { checkMonitor<Page>(pocketModel(), QStringLiteral("zemrapadmin-monitor")); }
+    void monitorBelowClear() { checkMonitorBelowClear<Page>(pocketModel()); }
+    void toastCoversNothing() { checkToast<Page>(pocketModel(), QStringLiteral("zemrapadmin-toast")); }
 };
 
 QTEST_MAIN(TestZemraPadMinPage)

@@ -718,6 +718,19 @@ private slots:
         QCOMPARE(monitor->log()->rowCount(), 1);
         QVERIFY(rig.writes().empty());
     }
+
+    // A floating message, a long one wrapped, covers no label or control of the dashboard.
+    void toastCoversNothing()
+    {
+        Rig rig(globImage(), usrImage());
+        Page *page = rig.open();
+        settle(20);
+        for (const QString &text : toastSamples()) {
+            page->_toast(text, kit::Toast::Kind::Failure);
+            QCOMPARE(toastCovers(page), QStringList());
+        }
+        maybeRender(page, QStringLiteral("tavex37-toast"));
+    }
 };
 
 QTEST_MAIN(TestTavex37Page)

@@ -28,6 +28,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <QPainter>
+#include <QSvgRenderer>
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -460,6 +463,56 @@ private slots:
         QCOMPARE(findIn<kit::Dropdown>(editorOf(page, "sliderEditor"), QStringLiteral("Type"))->shownValue(),
                  std::min(sliderType, 2));
         QVERIFY(rig.writes().empty());
+    }
+
+    // Each track button's name is printed on the picture just above the button, at a readable size (the page
+    // draws the picture at its own size), and the picture leaves the button's face to its tint.
+    void trackButtonNamesAreReadable()
+    {
+        QSvgRenderer svg(QStringLiteral(VELORAN_SOURCE_DIR "/assets/images/zemra_mixer_panel.svg"));
+        QVERIFY(svg.isValid());
+        QImage image(kZemraMixerPictureSize.toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        svg.render(&painter);
+        painter.end();
+        const auto lightRows = [&image](const QRect &band) {
+            int rows = 0;
+            for (int y = band.top(); y <= band.bottom(); ++y) {
+                for (int x = band.left(); x <= band.right(); ++x) {
+                    if (qGray(image.pixel(x, y)) > 170) {
+                        ++rows;
+                        break;
+                    }
+                }
+            }
+            return rows;
+        };
+        for (const ZemraMixerSpot &spot : kZemraMixerSpots) {
+            if (spot.kind != ZemraMixerSpot::Track)
+                continue;
+            const QRect button = spot.rect.toAlignedRect();
+            const QRect above(button.left() - 6, button.top() - 17, button.width() + 12, 16);
+            QVERIFY2(lightRows(above) >= 7, qPrintable(zemraMixerControlName(spot.kind, spot.index)));
+            QCOMPARE(lightRows(button.adjusted(3, 3, -3, -3)), 0);
+        }
+    }
+
+    // The controller names beside the "CC" fields show whole in all four panels.
+    void sideHintsShowWhole()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        for (const char *name : {"knobEditor", "sliderEditor", "trackEditor", "globeEditor"}) {
+            auto *cc = findIn<kit::NumberField>(editorOf(page, name), QStringLiteral("CC"));
+            QVERIFY2(cc, name);
+            typeInto(cc, QStringLiteral("0"));
+            QCOMPARE(cc->hintLabel()->text(), QStringLiteral("Bank Select MSB"));
+        }
+        rig.drain(page);
+        settle(20);
+        QCOMPARE(elidedHints(page), QStringList());
+        maybeRender(page, QStringLiteral("zemra-mixer-hints"));
     }
 
     void outOfRangeValuesAreShownAndNotWrittenBack()

@@ -466,11 +466,27 @@ private slots:
         if (value == 4 || value == 6 || value == 3)
             maybeRender(page, QStringLiteral("zemrapad-%1-%2").arg(QString::fromLatin1(panel)).arg(value));
         settle(20);
-        // Rows without a SysEx field show whole at rest, the last one included, and every label in full.
-        if (!sysex)
+        // Rows without a SysEx field show whole at rest, the last one included, and every label in full; the
+        // pad panel shows its SysEx field whole too.
+        if (!sysex || panel == "padEditor")
             QCOMPARE(scrollRange(editor(page, panel.constData())), 0);
+        if (sysex && panel == "padEditor")
+            QVERIFY(showsWhole(in<kit::SysExField>(page, panel.constData(), "sysexField")));
         QCOMPARE(elidedRowLabels(editor(page, panel.constData())), QStringList());
         QVERIFY(rig.writes().empty());
+    }
+
+    // A floating message, a long one wrapped, covers no label or control.
+    void toastCoversNothing()
+    {
+        Rig rig(usrImage());
+        Page *page = rig.open();
+        settle(20);
+        for (const QString &text : toastSamples()) {
+            page->_toast(text, kit::Toast::Kind::Failure);
+            QCOMPARE(toastCovers(page), QStringList());
+        }
+        maybeRender(page, QStringLiteral("zemrapad-toast"));
     }
 
     void hintsNameTheNumbers()

@@ -120,6 +120,7 @@ EditorPage::EditorPage(MidiDeviceInfo device, DesktopFilterDevice entry, EditorP
     layout->addWidget(m_scroll, 1);
 
     m_toast = new Toast(this);
+    m_toast->setArea(m_plan.toastArea);
     m_pollTimer.setInterval(m_plan.pollInterval);
     connect(&m_pollTimer, &QTimer::timeout, this, [this] { _poll(); });
 }

@@ -93,6 +93,9 @@ struct EditorPlan {
     std::chrono::milliseconds pollInterval{1000};
     // Shown in place of the page when a load read gives nothing.
     QString readFailedText = QString::fromLatin1("Failed to read device config");
+    // The object name of the widget that floating messages keep inside, where the screen leaves no free room
+    // for them (empty: anywhere on the page that shows no label or control).
+    QString toastArea;
 
     // A model that keeps everything in one image: read whole at load, polled whole, every write counted.
     static EditorPlan wholeImage(QSize windowSize, std::uint8_t region, std::size_t size)

@@ -28,7 +28,7 @@ QComboBox { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; bord
 QComboBox[dense="true"] { padding: 1px 6px; min-height: 18px; }
 QComboBox:hover { border-color: %HOVER%; }
 QComboBox:disabled, QPlainTextEdit:disabled, QLineEdit:disabled { color: %DISABLED%; }
-QComboBox:focus { border-color: %ACCENT%; }
+QComboBox:focus { border-color: %FOCUS%; }
 QComboBox QAbstractItemView { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; outline: none;
   selection-background-color: %ACCENT%; selection-color: %ONACCENT%; }
 QComboBox QAbstractItemView::item { min-height: 24px; padding: 0 8px; border: none; background: transparent; }
@@ -38,16 +38,16 @@ QPushButton#tile[selected="true"] { background: %TINT%; color: %ACCENT%; border:
 QToolButton::menu-indicator { image: none; width: 0; }
 QPushButton#tab { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 8px; padding: 0; }
 QPushButton#tab[selected="true"] { background: %TINT%; color: %ACCENT%; border: 2px solid %ACCENT%; font-weight: bold; }
-QPushButton#tile:focus, QPushButton#tab:focus { border-color: %ACCENT%; outline: none; }
-QPushButton#tile[selected="true"]:focus, QPushButton#tab[selected="true"]:focus { border-color: %TEXT%; }
+QPushButton#tile:focus, QPushButton#tab:focus { border-color: %FOCUS%; outline: none; }
+QPushButton#tile[selected="true"]:focus, QPushButton#tab[selected="true"]:focus { border-color: %FOCUS%; }
 QPushButton#button, QPushButton[look="outlined"] { background: transparent; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 6px 12px; }
 QPushButton#button:hover, QPushButton[look="outlined"]:hover { border-color: %HOVER%; }
 QPushButton#button[look="danger"], QPushButton[look="danger"] { color: %ERROR%; }
 QPushButton#button[look="accent"], QPushButton[look="accent"] { color: %ACCENT%; border-color: %ACCENT%; }
-QPushButton#button:focus, QPushButton[look="outlined"]:focus { border-color: %ACCENT%; outline: none; }
-QPushButton#button[look="accent"]:focus, QPushButton[look="accent"]:focus { border-color: %TEXT%; }
+QPushButton#button:focus, QPushButton[look="outlined"]:focus { border-color: %FOCUS%; outline: none; }
+QPushButton#button[look="accent"]:focus, QPushButton[look="accent"]:focus { border-color: %FOCUS%; }
 QPushButton#saveButton { color: %ACCENT%; border-color: %ACCENT%; }
-QPushButton#saveButton:focus { border-color: %TEXT%; }
+QPushButton#saveButton:focus { border-color: %FOCUS%; }
 QPushButton#factoryResetButton { color: %ERROR%; }
 QPushButton#saveButton:disabled, QPushButton#factoryResetButton:disabled { color: %DISABLED%; border-color: %HIGH%; }
 QPushButton#button[rowHeight="true"], QPushButton[rowHeight="true"] { min-height: 16px; }
@@ -55,7 +55,7 @@ QPushButton#button:disabled, QPushButton[look="outlined"]:disabled, QPushButton#
 QPushButton#button[look="accent"]:disabled, QPushButton[look="accent"]:disabled { color: %DISABLED%; border-color: %HIGH%; }
 QFrame#box QLabel#badge, QLabel#badge { background: %OUTLINE%; border-radius: 6px; color: %TEXT%; }
 QPlainTextEdit, QLineEdit { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 2px 4px; }
-QPlainTextEdit:focus, QLineEdit:focus { border-color: %ACCENT%; }
+QPlainTextEdit:focus, QLineEdit:focus { border-color: %FOCUS%; }
 QFrame#banner { background: %WARNINGTINT%; border: 1px solid %WARNINGEDGE%; border-radius: 6px; }
 QFrame#banner QLabel { color: %WARNING%; border: none; background: transparent; }
 QFrame#sheetHeader { border: none; border-bottom: 1px solid %OUTLINE%; }
@@ -77,6 +77,7 @@ QToolButton#sysexApply { color: %ACCENT%; background: transparent; border: none;
     s.replace(QStringLiteral("%SURFACE%"), theme::css(theme::surface()));
     s.replace(QStringLiteral("%HIGH%"), theme::css(theme::surfaceHigh()));
     s.replace(QStringLiteral("%OUTLINE%"), theme::css(theme::outline()));
+    s.replace(QStringLiteral("%FOCUS%"), theme::css(theme::focusRing()));
     s.replace(QStringLiteral("%TEXT%"), theme::css(theme::text()));
     s.replace(QStringLiteral("%DIM%"), theme::css(theme::textDim()));
     s.replace(QStringLiteral("%ERROR%"), theme::css(theme::error()));

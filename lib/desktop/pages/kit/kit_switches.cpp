@@ -37,7 +37,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     p.drawEllipse(QRectF(x + 2, track.center().y() - d / 2 + 2, d - 4, d - 4));
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(isChecked() ? theme::text() : accentColor(), 1.5));
+        p.setPen(QPen(theme::focusRing(), 1.5));
         const QRectF ring = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
         p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
     }

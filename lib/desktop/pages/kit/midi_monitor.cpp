@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kit {
 
 int MidiLogModel::rowCount(const QModelIndex &parent) const
@@ -72,6 +74,10 @@ MidiMonitor::MidiMonitor(Options options, QWidget *parent)
     m_clear = button(m_options.clearText, QStringLiteral("outlined"), this);
     m_clear->setObjectName(QStringLiteral("monitorClear"));
     m_clear->setFixedSize(m_options.clearWidth, m_options.clearHeight);
+    // Exactly the given height (the style's own least height, with its padding, would outgrow the header and
+    // lay the box over the button's bottom); the height holds the 1-pixel border.
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { padding: 0 12px; min-height: %1px; max-height: %1px; }")
+                               .arg(std::max(0, m_options.clearHeight - 2)));
     header->addWidget(m_clear);
     layout->addLayout(header);
 

@@ -88,7 +88,7 @@ NumberField::NumberField(const QString &label, Options options, QWidget *parent)
     const QString pattern = m_options.decimals > 0 ? QStringLiteral("^-?\\d*\\.?\\d*$") : QStringLiteral("^-?\\d*$");
     m_box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), m_box));
     m_box->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    row->addWidget(m_box, m_options.sideHint ? m_options.boxShares : 1);
+    row->addWidget(m_box);
     connect(m_box, &QLineEdit::returnPressed, this, [this] {
         if (m_options.enterLeaves && m_box->hasFocus())
             m_box->clearFocus();
@@ -103,7 +103,7 @@ NumberField::NumberField(const QString &label, Options options, QWidget *parent)
         m_hint->setObjectName(QStringLiteral("numberHint"));
         m_hint->setMinimumWidth(0);
         m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        row->addWidget(m_hint, m_options.hintShares);
+        row->addWidget(m_hint, 1);
     }
     if (!m_options.steps)
         return;
@@ -156,8 +156,12 @@ void NumberField::show(std::int64_t value, std::int64_t min, std::int64_t max, c
     if (m_hint) {
         m_hint->setText(hint);
         m_hint->setToolTip(hint);
-        // Without a hint the text takes the whole width.
+        // Without a hint the text takes the whole width; beside one it keeps room for its digits (the field's
+        // bounds, a sign and a decimal point at most) and leaves the rest to the hint, so that names show whole.
         m_hint->setVisible(!hint.isEmpty());
+        const QString widest = QStringLiteral("-%1.").arg(std::max(std::abs(m_min), std::abs(m_max)));
+        m_box->setMaximumWidth(hint.isEmpty() ? QWIDGETSIZE_MAX
+                                              : m_box->fontMetrics().horizontalAdvance(widest) + 10);
     }
     if (m_options.honoursEnabled) {
         m_box->setReadOnly(!enabled);

@@ -25,8 +25,6 @@ public:
         bool sideHint = true;
         bool honoursEnabled = false; // copies that ignore the enabled flag stay at full opacity
         bool zeroFloor = false;      // commits clamp to 0..max whatever the minimum
-        int hintShares = 3;          // the hint's share of the width beside the box's two
-        int boxShares = 2;
         bool steps = true; // the two step buttons
         int decimals = 0;  // digits after the point: the value is the shown number times 10^decimals
         bool enterLeaves = false; // Enter takes the focus away, which commits (once), instead of committing in place

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,17 +21,32 @@ SysExField::SysExField(Options options, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("sysexField"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 12, 0, 0);
-    layout->setSpacing(4);
+    layout->setContentsMargins(0, options.tight ? 0 : 12, 0, 0);
+    layout->setSpacing(options.tight ? 2 : 4);
+    // Tight: the caption and the help line share the line above the text.
+    QHBoxLayout *header = options.tight ? new QHBoxLayout : nullptr;
+    if (header) {
+        header->setContentsMargins(0, 0, 0, 0);
+        header->setSpacing(8);
+        layout->addLayout(header);
+    }
     if (!options.heading.isEmpty()) {
-        layout->addWidget(sectionLabel(options.heading, this));
+        QLabel *heading = sectionLabel(options.heading, this);
+        if (header) {
+            heading->setContentsMargins(0, 0, 0, 0);
+            header->addWidget(heading);
+        } else {
+            layout->addWidget(heading);
+        }
     }
     auto *row = new QHBoxLayout;
     m_edit = new QPlainTextEdit(this);
     m_edit->setObjectName(QStringLiteral("sysexText"));
     m_edit->setPlaceholderText(options.placeholder);
     m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_edit->setFixedHeight(2 * m_edit->fontMetrics().lineSpacing() + 12);
+    if (options.tight)
+        m_edit->document()->setDocumentMargin(2);
+    m_edit->setFixedHeight(2 * m_edit->fontMetrics().lineSpacing() + int(2 * m_edit->document()->documentMargin()) + 4);
     m_edit->setTabChangesFocus(true);
     m_edit->installEventFilter(this);
     row->addWidget(m_edit, 1);
@@ -47,7 +63,15 @@ SysExField::SysExField(Options options, QWidget *parent) : QWidget(parent)
     if (!options.note.isEmpty()) {
         auto *note = new QLabel(options.note, this);
         note->setObjectName(QStringLiteral("fieldNote"));
-        layout->addWidget(note);
+        if (header) {
+            QFont small = note->font();
+            small.setPointSizeF(small.pointSizeF() * 0.9);
+            note->setFont(small);
+            header->addStretch(1);
+            header->addWidget(note, 0, Qt::AlignBottom);
+        } else {
+            layout->addWidget(note);
+        }
     }
 }
 

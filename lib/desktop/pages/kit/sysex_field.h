@@ -25,6 +25,9 @@ public:
         QString heading = QStringLiteral("SYSEX (HEX)"); // empty: none
         QString placeholder = QStringLiteral("e.g. F0 00 20 7F … F7");
         QString note;                                   // empty: none
+        // No air above the field, and its caption and help line on one line: for a field that stands close
+        // under or beside other rows.
+        bool tight = false;
     };
 
     explicit SysExField(Options options, QWidget *parent = nullptr);

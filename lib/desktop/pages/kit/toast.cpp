@@ -38,16 +38,36 @@ bool isControl(const QWidget *w)
            qobject_cast<const QTabBar *>(w);
 }
 
-// Where the host's visible controls lie, in the host's coordinates, each grown by a small clearance.
-std::vector<QRect> controlAreas(const QWidget *host, const QWidget *toast)
+// Where a label's text (or picture) is drawn inside it, in its own coordinates; empty when it shows nothing.
+QRect drawnPart(const QLabel *label)
+{
+    if (!label->pixmap().isNull())
+        return label->contentsRect();
+    if (label->text().isEmpty())
+        return {};
+    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                      -label->margin());
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QSize size = label->fontMetrics().boundingRect(room, flags, label->text()).size();
+    return QStyle::alignedRect(label->layoutDirection(), label->alignment(), size.boundedTo(room.size()), room);
+}
+
+// Where the host's visible controls and label texts lie, in the host's coordinates, each grown by a small
+// clearance.
+std::vector<QRect> blockedAreas(const QWidget *host, const QWidget *toast)
 {
     constexpr int kClearance = 4;
     std::vector<QRect> areas;
     for (const QWidget *w : host->findChildren<QWidget *>()) {
-        if (w == toast || !isControl(w) || !w->isVisible())
+        if (w == toast || !w->isVisible())
             continue;
+        QRect part;
+        if (isControl(w))
+            part = w->rect();
+        else if (const auto *label = qobject_cast<const QLabel *>(w))
+            part = drawnPart(label);
         // Only the part not clipped by a scrolled or smaller parent.
-        const QRect seen = w->visibleRegion().boundingRect();
+        const QRect seen = part.intersected(w->visibleRegion().boundingRect());
         if (seen.isEmpty())
             continue;
         areas.push_back(seen.translated(w->mapTo(host, QPoint())).adjusted(-kClearance, -kClearance, kClearance,
@@ -127,33 +147,59 @@ bool Toast::eventFilter(QObject *watched, QEvent *event)
     return QLabel::eventFilter(watched, event);
 }
 
-void Toast::place()
+QRect Toast::areaRect() const
 {
-    constexpr int kSideMargin = 24;
-    constexpr int kBottomMargin = 28;
-    constexpr int kStep = 4;
+    constexpr int kSideMargin = 12;
     const QWidget *host = parentWidget();
-    const int width = std::min(host->width() - 2 * kSideMargin,
-                               std::max(240, fontMetrics().horizontalAdvance(text()) + 48));
-    setFixedWidth(std::max(120, width));
-    adjustSize();
-    // Near the bottom and the middle, but over no control: the lowest row with room, nearest the middle.
-    const std::vector<QRect> controls = controlAreas(host, this);
-    const int preferredX = (host->width() - this->width()) / 2;
-    const int lowest = host->height() - height() - kBottomMargin;
-    for (int y = lowest; y >= 0; y -= kStep) {
-        std::vector<std::pair<int, int>> blocked;
-        for (const QRect &c : controls) {
-            if (c.top() < y + height() && c.bottom() >= y)
-                blocked.emplace_back(c.left(), c.right() + 1);
-        }
-        if (const auto x = freeRun(std::move(blocked), kSideMargin / 2, host->width() - kSideMargin / 2,
-                                   this->width(), preferredX)) {
-            move(*x, y);
-            return;
+    if (!m_area.isEmpty()) {
+        for (const QWidget *w : host->findChildren<QWidget *>(m_area)) {
+            if (w != this && w->isVisible()) {
+                const QRect seen = w->visibleRegion().boundingRect();
+                if (!seen.isEmpty())
+                    return seen.translated(w->mapTo(host, QPoint())).adjusted(4, 4, -4, -4);
+            }
         }
     }
-    move(preferredX, lowest);
+    return host->rect().adjusted(kSideMargin, 0, -kSideMargin, 0);
+}
+
+void Toast::place()
+{
+    constexpr int kBottomMargin = 28;
+    constexpr int kStep = 4;
+    constexpr int kLeastWidth = 160;
+    const QWidget *host = parentWidget();
+    const QRect area = areaRect();
+    const bool wholePage = area.height() >= host->height();
+    const std::vector<QRect> blocked = blockedAreas(host, this);
+    const int widest = std::max(kLeastWidth, std::min(area.width(), fontMetrics().horizontalAdvance(text()) + 48));
+    // Near the bottom and the middle of its area, over no label or control: the lowest row with room, nearest
+    // the middle; a narrower toast (its text wrapped on more lines) where the widest finds none.
+    const auto tryWidth = [&](int width) -> bool {
+        setFixedWidth(width);
+        setFixedHeight(heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
+        const int preferredX = area.left() + (area.width() - width) / 2;
+        const int lowest = area.bottom() + 1 - height() - (wholePage ? kBottomMargin : 0);
+        for (int y = lowest; y >= area.top(); y -= kStep) {
+            std::vector<std::pair<int, int>> spans;
+            for (const QRect &c : blocked) {
+                if (c.top() < y + height() && c.bottom() >= y)
+                    spans.emplace_back(c.left(), c.right() + 1);
+            }
+            if (const auto x = freeRun(std::move(spans), area.left(), area.right() + 1, width, preferredX)) {
+                move(*x, y);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int width = widest; width >= std::min(widest, kLeastWidth); width -= 40) {
+        if (tryWidth(width))
+            return;
+    }
+    // No free room at all: the bottom of the area, wrapped to its width.
+    tryWidth(widest);
+    move(area.left() + (area.width() - width()) / 2, std::max(area.top(), area.bottom() + 1 - height()));
 }
 
 } // namespace kit

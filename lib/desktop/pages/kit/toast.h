@@ -8,8 +8,9 @@
 namespace kit {
 
 // The floating message: a small rounded label near the bottom of its parent that hides itself, placed where it
-// covers none of the parent's controls. A new message replaces the one shown. A failure is marked in the
-// theme's danger colour and stays longer.
+// covers none of the parent's labels and controls; a long text wraps. A page whose screen leaves no such room
+// names an area (the monitor's box, say) that the toast keeps inside, over whatever that area shows. A new
+// message replaces the one shown. A failure is marked in the theme's danger colour and stays longer.
 class Toast : public QLabel
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     void showMessage(const QString &text, Kind kind = Kind::Info);
     void showMessage(const QString &text, std::chrono::milliseconds duration, Kind kind = Kind::Info);
     Kind kind() const { return m_kind; }
+    // The object name of the widget under the parent that the toast keeps inside (empty: the whole parent).
+    void setArea(const QString &objectName) { m_area = objectName; }
     // How long the message shown last stays.
     std::chrono::milliseconds duration() const { return m_timer.intervalAsDuration(); }
 
@@ -35,7 +38,9 @@ protected:
 
 private:
     void place();
+    QRect areaRect() const;
     QTimer m_timer;
+    QString m_area;
     Kind m_kind = Kind::Info;
 };
 

@@ -455,9 +455,14 @@ QWidget *Tavex25MiniDesktopPage::globColumn(const QString &title, QWidget *butto
     heading->setFixedHeight(30);
     auto *headingRow = new QHBoxLayout(heading);
     headingRow->setContentsMargins(0, 0, 0, 0);
+    // One heading style across the four columns: capitals at the left, where the "Pedal" heading has room
+    // beside its button.
     auto *label = kit::sectionLabel(title, heading);
     label->setObjectName(QStringLiteral("columnTitle"));
-    headingRow->addWidget(label, 1, button ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    QFont capitals = label->font();
+    capitals.setCapitalization(QFont::AllUppercase);
+    label->setFont(capitals);
+    headingRow->addWidget(label, 1, Qt::AlignLeft | Qt::AlignVCenter);
     if (button)
         headingRow->addWidget(button);
     layout->addWidget(heading);

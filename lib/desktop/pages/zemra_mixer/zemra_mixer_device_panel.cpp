@@ -21,14 +21,12 @@ QColor tintOf(ZemraMixerSpot::Kind kind)
     return QColor::fromRgba(0xFF216EF3);
 }
 
-// The printed names of the buttons, drawn by the spots over their tint so that a marked button stays readable.
-constexpr const char *kTrackNames[] = {"SEL", "MUTE", "SOLO", "REC"};
+// The printed names of the globe buttons, drawn by the spots over their tint so that a marked button stays
+// readable. The track buttons are too narrow for a readable name: the picture prints theirs above them.
 constexpr const char *kGlobeNames[] = {"<<", ">>", "STOP", "PLAY", "REC", "LOOP", "BANK-", "BANK+", "CH-", "CH+", "MODE"};
 
 QString printedName(const ZemraMixerSpot &spot)
 {
-    if (spot.kind == ZemraMixerSpot::Track)
-        return QString::fromLatin1(kTrackNames[spot.index % 4]);
     if (spot.kind == ZemraMixerSpot::Globe && spot.index >= 0 && spot.index < int(std::size(kGlobeNames)))
         return QString::fromLatin1(kGlobeNames[spot.index]);
     return {};
@@ -48,7 +46,7 @@ ZemraMixerDevicePanel::ZemraMixerDevicePanel(QWidget *parent)
         kit::HotSpot::Look look;
         look.tint = tintOf(spot.kind);
         hot->setLook(look);
-        hot->setCaption(printedName(spot), spot.kind == ZemraMixerSpot::Track ? 9 : 10);
+        hot->setCaption(printedName(spot), 11);
         const int kind = spot.kind;
         const int index = spot.index;
         connect(hot, &kit::HotSpot::clicked, this, [this, kind, index] { emit chosen(kind, index); });

@@ -31,7 +31,7 @@ constexpr int kGap = 12;
 constexpr int kHeader = 42; // the monitor's title row and the gap under it
 constexpr int kButtonPanel = 200;
 constexpr int kRowGap = 8;
-constexpr int kPanelTitle = 22;
+constexpr int kPanelTitle = 20;
 constexpr int kReserve = 70; // what a row label leaves its control
 constexpr int kGlobReserve = 52;
 constexpr int kLabelGap = 6;
@@ -75,7 +75,10 @@ constexpr const char *kButtonSymbols[] = {"<", ">", "▶", "Ⅱ", "●"};
 
 kit::EditorPlan ZemraPadDesktopPage::editorPlan()
 {
-    return padPlan(kWindowSize);
+    kit::EditorPlan plan = padPlan(kWindowSize);
+    // The panels fill the window: floating messages keep to the monitor's box.
+    plan.toastArea = QStringLiteral("monitorBox");
+    return plan;
 }
 
 ZemraPadDesktopPage::ZemraPadDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
@@ -263,7 +266,7 @@ QWidget *ZemraPadDesktopPage::panel(const QString &name, std::function<QString()
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("darkBox"));
     auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(10, 4, 10, 4);
+    layout->setContentsMargins(10, 2, 10, 2);
     layout->setSpacing(4);
     auto *heading = new QLabel(box);
     heading->setObjectName(QStringLiteral("panelTitle"));
@@ -335,6 +338,8 @@ QWidget *ZemraPadDesktopPage::nameHint(std::function<QString()> text)
 QWidget *ZemraPadDesktopPage::sysexRow(std::function<ZemraPadSysData &()> slot, std::function<QString()> key)
 {
     kit::SysExField::Options options;
+    // Close under the rows above: the lower band's height holds the pad editor's field at rest.
+    options.tight = true;
     options.note = kit::SysExField::limitNote(ZemraPadPadData::kSysexSize);
     auto *field = new kit::SysExField(options);
     field->setObjectName(QStringLiteral("sysexField"));

@@ -18,7 +18,9 @@ namespace pads {
 inline constexpr QSize kPocketWindow{1010, 720};
 inline constexpr QSize kPocketCanvas{980, 622};
 inline constexpr int kPocketLeft = 450;     // the left column's width and the picture's height
+inline constexpr int kMonitorHeader = 30; // "Midi Code" and "Clear" above the box
 inline constexpr int kMonitorBox = 212;
+inline constexpr int kPanelGap = 8;
 inline constexpr int kActionBar = 48;
 inline constexpr int kGlobePanel = 142;
 

@@ -79,13 +79,21 @@ public:
 protected:
     PocketPadPage(MidiDeviceInfo device, DesktopFilterDevice entry, typename Base::Names names, Look look,
                   QWidget *parent)
-        : Base(std::move(device), std::move(entry), Base::padPlan(kPocketWindow), std::move(names), parent),
+        : Base(std::move(device), std::move(entry), pocketPlan(), std::move(names), parent),
           m_look(std::move(look))
     {
         // Labels as wide as their text, cut so the control keeps 60 pixels, 8 before the control.
         this->m_rows.setElidedLabels(60, 8);
         this->m_rows.setHintOnlyWhenGiven(true);
         this->m_followDevicePreset = true;
+    }
+
+    // The pad plan; floating messages keep to the monitor's box, the one free room of the dense screen.
+    static kit::EditorPlan pocketPlan()
+    {
+        kit::EditorPlan plan = Base::padPlan(kPocketWindow);
+        plan.toastArea = QStringLiteral("monitorBox");
+        return plan;
     }
 
     // The current preset's pad-bank cell, and its store and write.
@@ -132,12 +140,13 @@ protected:
         monitor.headerGap = 2;
         monitor.background = Qt::black;
         this->m_monitor = new kit::MidiMonitor(monitor);
+        // Header and box at their full heights: a squeezed column would lay the box over "Clear".
+        this->m_monitor->setFixedHeight(kMonitorHeader + kMonitorBox);
         right->addWidget(this->m_monitor);
-        right->addSpacing(8);
+        // The action bar's own height leaves air round its buttons; the two panels keep a gap between them.
         right->addWidget(actionBar());
-        right->addSpacing(10);
         right->addWidget(globePanel());
-        right->addSpacing(10);
+        right->addSpacing(kPanelGap);
         const TitledPanel pad = titledPanel(padPanelTitle(), QStringLiteral("padPanel"));
         m_padTitle = pad.title;
         m_padScroll = pad.box->findChild<QScrollArea *>();
@@ -352,15 +361,33 @@ private:
         this->m_rows.target()->push_back([swatch, &pad] { kit::showSwatchColor(swatch, kit::cellColor(pad.color)); });
         QWidget *color = this->m_rows.row(QStringLiteral("Color"), swatch);
         color->setFixedWidth(110);
-        rows->addWidget(packedRow({led, color}, 20));
-        if (type == 4)
-            rows->addWidget(sysexField(pad));
+        if (type != 4) {
+            rows->addWidget(packedRow({led, color}, 20));
+            return;
+        }
+        // A custom pad has no value row; its SysEx field stands beside "Led" over "Color", so that the panel's
+        // height holds them all at rest.
+        auto *pair = new QWidget;
+        auto *pairRows = new QVBoxLayout(pair);
+        pairRows->setContentsMargins(0, 0, 0, 0);
+        pairRows->setSpacing(10);
+        pairRows->addWidget(led);
+        pairRows->addWidget(color);
+        pairRows->addStretch(1);
+        auto *row = new QWidget;
+        auto *columns = new QHBoxLayout(row);
+        columns->setContentsMargins(0, 0, 0, 0);
+        columns->setSpacing(20);
+        columns->addWidget(pair);
+        columns->addWidget(sysexField(pad), 1);
+        rows->addWidget(row);
     }
 
     QWidget *sysexField(Pad &pad)
     {
         kit::SysExField::Options options;
         options.note = kit::SysExField::limitNote(Pad::kSysexSize);
+        options.tight = true; // beside "Led" and "Color"
         auto *field = new kit::SysExField(options);
         QObject::connect(field, &kit::SysExField::submitted, this,
                          [this, &pad](const Bytes &bytes) { this->_writeSys(pad.sys, bytes); });
