@@ -43,7 +43,7 @@ namespace pocketrig {
 using Write = std::tuple<int, std::uint32_t, Bytes>;
 using Writes = std::vector<Write>;
 // (region, byte count) of each read.
-using Reads = std::vector<std::pair<int, int>>;
+using Reads = PageRig::Reads;
 
 // One pocket model as its tests see it.
 struct Model {
@@ -82,18 +82,6 @@ struct Rig : PageRig {
     {
     }
     Page *open(bool wait = true) { return PageRig::open<Page>(displayName, picture, wait); }
-    Reads reads() const
-    {
-        Reads out;
-        for (const auto &r : requests(SysexCodec::kRead))
-            out.emplace_back(r.region, int(r.count));
-        return out;
-    }
-    void pollOnce(Page *page)
-    {
-        page->_poll();
-        waitUntil([page] { return !page->isPolling(); });
-    }
     Writes allWrites() const
     {
         Writes out;

@@ -3,6 +3,7 @@
 #include "lib/desktop/pages/zemra_pad_min/zemrapadmin_desktop_page.h"
 #include "tests/pads/pocket_rig.h"
 #include "tests/support/page_actions.h"
+#include "tests/support/preset_block_checks.h"
 #include "tests/support/test_asset_root.h"
 
 using Page = ZemraPadMinDesktopPage;
@@ -65,6 +66,32 @@ const Model &pocketModel()
 struct ZemraRig : Rig<Page> {
     explicit ZemraRig(Bytes usr = usrImage(), Bytes glob = globImage()) : Rig<Page>(pocketModel(), usr, glob) {}
 };
+
+using Checks = PresetBlockChecks<ZemraRig, Page>;
+
+PresetBlockFacts<Page> facts()
+{
+    return {.name = QStringLiteral("zemrapadmin"),
+            .extension = QStringLiteral("bdq"),
+            .factoryAsset = QStringLiteral("assets/bin/ZMPPF.bin"),
+            .presetSize = kPreset,
+            .presetCount = 4,
+            .goodFactorySize = int(kUsr),
+            .presetChoice = QStringLiteral("presetChoice"),
+            .usrImage = usrImage,
+            .globImage = [](std::uint8_t preset) { return globImage(preset); },
+            .sysexControl = [](std::uint32_t p) { return p * kPreset; }, // record 0: the shown pad
+            .customType = 4,
+            .stringAt = 9,
+            .sysexField = [](Page *p) { return findIn<kit::SysExField>(p, QStringLiteral("sysexField")); },
+            .editable = [](Page *p, bool enabled) {
+                return dropdown(p, QStringLiteral("presetChoice"))->isEnabled() == enabled &&
+                       numberField(p, QStringLiteral("Tempo"))->isEnabled() == enabled;
+            },
+            // The factory global block names preset 1.
+            .resetPreset = 0,
+            .factoryGlobal = Bytes{120, 0, 50, 4, 0, 0, 0, 0}};
+}
 
 } // namespace
 
@@ -258,70 +285,8 @@ private slots:
         checkImport<Page>(pocketModel(), [](Bytes usr) { return usr; });
     }
 
-    void factoryReset_data()
-    {
-        QTest::addColumn<int>("imageSize"); // -1: no asset
-        QTest::addColumn<int>("refuse");    // the region whose write is refused, 0: none
-        QTest::addColumn<int>("readBack"); // 0: good, 1: its presets refused, 2: its presets' reply malformed
-        QTest::addColumn<QString>("message");
-        const QString stale = QStringLiteral("Factory restored, but reading it back failed: the values shown may be stale.");
-        QTest::newRow("missing") << -1 << 0 << 0 << "Missing asset: assets/bin/ZMPPF.bin";
-        QTest::newRow("short") << 11723 << 0 << 0 << "Factory data invalid (11723 bytes)";
-        QTest::newRow("long") << 11725 << 0 << 0 << "Factory data invalid (11725 bytes)";
-        QTest::newRow("good") << 11724 << 0 << 0 << "Factory restored. Click Save to make it persistent.";
-        QTest::newRow("presets refused") << 11724 << 5 << 0 << "Factory reset failed";
-        QTest::newRow("read-back fails") << 11724 << 0 << 1 << stale;
-        QTest::newRow("read-back malformed") << 11724 << 0 << 2 << stale;
-    }
-    void factoryReset()
-    {
-        QFETCH(int, imageSize);
-        QFETCH(int, refuse);
-        QFETCH(int, readBack);
-        QFETCH(QString, message);
-        const bool failReadBack = readBack != 0;
-        TestAssetRoot assets;
-        const Bytes image = usrImage(11);
-        if (imageSize >= 0) {
-            Bytes sized(std::size_t(imageSize), 0x22);
-            std::copy_n(image.begin(), std::min<std::size_t>(std::size_t(imageSize), image.size()), sized.begin());
-            assets.put(QStringLiteral("assets/bin/ZMPPF.bin"), toByteArray(sized));
-        }
-        ZemraRig rig;
-        Page *page = rig.open();
-        ToastLog toasts(page);
-        if (refuse)
-            rig.dev->failRequest(SysexCodec::kWrite, std::uint8_t(refuse), 2);
-        if (readBack == 1)
-            rig.dev->failRequest(SysexCodec::kRead, 5);
-        if (readBack == 2)
-            rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
-        rig.dev->clearRequests();
-        answerFactoryReset(rig, page, "confirmButton");
-        toasts.waitForAny();
-        QCOMPARE(toasts.first(), message);
-        QVERIFY(!page->isBusy());
-        if (imageSize != 11724) {
-            QVERIFY(rig.dev->requests().empty()); // nothing sent
-            return;
-        }
-        // The presets, then the global block (also after a refusal), then the read-back.
-        const Writes writes = rig.allWrites();
-        QVERIFY(!writes.empty());
-        QCOMPARE(std::get<0>(writes.back()), 4);
-        QCOMPARE(std::get<2>(writes.back()), (Bytes{120, 0, 50, 4, 0, 0, 0, 0}));
-        for (std::size_t i = 0; i + 1 < writes.size(); ++i)
-            QCOMPARE(std::get<0>(writes[i]), 5);
-        const auto reads = rig.reads();
-        QCOMPARE(reads.front(), (std::pair<int, int>{4, 8}));
-        QCOMPARE(int(reads.size()), 1 + (failReadBack ? 1 : int(blockReads(5, int(kUsr)).size())));
-        QCOMPARE(page->glob().tempo.data, 120);
-        QCOMPARE(page->glob().preset.data, 0);
-        const bool shown = imagewalk::encode(page->usr()) == rig.memory(5, 0, kUsr);
-        QCOMPARE(shown, !failReadBack);
-        if (!refuse && !failReadBack)
-            QVERIFY(rig.memory(5, 0, kUsr) == image);
-    }
+    void factoryReset_data() { Checks::factoryResetData(facts()); }
+    void factoryReset() { Checks::factoryReset(facts()); }
 
     // While one whole-block action runs the others do nothing, a factory reset with its image at hand too.
     void wholeBlockActionsDoNotOverlap()

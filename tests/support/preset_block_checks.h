@@ -1,5 +1,8 @@
 #pragma once
 
+#include "lib/core/data/image_walk.h"
+#include "lib/core/midi/sysex_text.h"
+#include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "tests/support/page_actions.h"
@@ -19,20 +22,23 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
-// The whole-block actions of a keyboard page of eight preset records (factory reset, preset files), checked the
-// same way on every such page from a short description of it.
+// The whole-block actions of a page of preset records over a global block (factory reset, preset files),
+// checked the same way on every such page from a short description of it.
 
 // What the checks need to know of one page.
 template <typename Page>
-struct PresetPageFacts {
+struct PresetBlockFacts {
     QString name;                // "tavex25": the files' and the pictures' stem
     QString extension;           // "qzc"
     QString factoryAsset;        // "assets/bin/TVXF.bin"
     std::uint32_t presetSize;    // one record: a preset file's length
-    int goodFactorySize;         // a factory image the page takes: the eight records, or more
+    std::uint32_t presetCount;   // the records of the user block
+    int goodFactorySize;         // a factory image the page takes: the records, or more
     QString presetChoice;        // the object name of the shown preset's drop-down
-    std::function<Bytes(unsigned seed)> usrImage;       // the eight records, valid
+    std::function<Bytes(unsigned seed)> usrImage;       // the records, valid
     std::function<Bytes(std::uint8_t preset)> globImage; // the global block showing that preset byte
     // A control of the records that can send a SysEx string: where it sits in record p, the type byte that makes
     // it do so, and how far past that byte the string's length byte is (the string follows).
@@ -41,10 +47,20 @@ struct PresetPageFacts {
     std::uint32_t stringAt;
     // Shows that control of the shown record; its field.
     std::function<kit::SysExField *(Page *)> sysexField;
+    // Whether every editing control of the page is enabled (or, with false, every one disabled).
+    std::function<bool(Page *, bool enabled)> editable;
     // Shows the buttons of the whole-block actions and the preset drop-down.
     std::function<void(Page *)> showActions = [](Page *) {};
+    // The preset the page shows around a factory reset.
+    std::uint8_t resetPreset = 1;
+    // The global block a factory reset writes after the records, where it writes one.
+    std::optional<Bytes> factoryGlobal = std::nullopt;
+    // Whether editing goes on while a whole-block action runs.
+    bool editsWhileBusy = true;
+    // Whether the monitor's "Clear" and the calibration wait while a whole-block action runs, as its buttons do.
+    bool sideActionsWait = false;
 
-    std::uint32_t imageSize() const { return 8 * presetSize; }
+    std::uint32_t imageSize() const { return presetCount * presetSize; }
     // Makes that control of record p send SysEx; with a string, that string.
     void customSysex(Bytes &usr, std::uint32_t p, const Bytes &sysex) const
     {
@@ -55,6 +71,13 @@ struct PresetPageFacts {
         usr[control + stringAt] = std::uint8_t(sysex.size());
         std::copy(sysex.begin(), sysex.end(), usr.begin() + control + stringAt + 1);
     }
+    // What the SysEx field of record p shows for these bytes of the user block.
+    QString sysexText(const Bytes &usr, std::uint32_t p) const
+    {
+        const std::uint32_t length = sysexControl(p) + stringAt;
+        const auto from = usr.begin() + std::ptrdiff_t(length) + 1;
+        return sysextext::toText(Bytes(from, from + usr[length]), usr[length]);
+    }
     Bytes recordOf(const Bytes &usr, std::uint32_t p) const
     {
         return Bytes(usr.begin() + p * presetSize, usr.begin() + (p + 1) * presetSize);
@@ -62,8 +85,9 @@ struct PresetPageFacts {
 };
 
 template <typename Rig, typename Page>
-struct PresetPageChecks {
-    using Facts = PresetPageFacts<Page>;
+struct PresetBlockChecks {
+    using Facts = PresetBlockFacts<Page>;
+    static constexpr std::uint32_t kWriteChunk = 1024; // the records go out in writes of this size
 
     static QString lengthRefused(std::uint32_t size, const Facts &f)
     {
@@ -72,61 +96,135 @@ struct PresetPageChecks {
 
     static void factoryResetData(const Facts &f)
     {
-        factoryResetRows(f.factoryAsset, int(f.imageSize()), f.goodFactorySize, false);
+        QTest::addColumn<int>("imageSize"); // -1: no asset
+        QTest::addColumn<int>("refused");   // the write of the records that the device refuses, 1 = the first; 0: none
+        QTest::addColumn<int>("readBack");  // 0: good, 1: the records' read refused, 2: its reply malformed
+        QTest::addColumn<QString>("message");
+        const int size = int(f.imageSize());
+        const auto invalid = [](int n) { return QStringLiteral("Factory data invalid (%1 bytes)").arg(n); };
+        const QString restored = QStringLiteral("Factory restored. Click Save to make it persistent.");
+        const QString stale = QStringLiteral("Factory restored, but reading it back failed: the values shown may be stale.");
+        QTest::newRow("missing") << -1 << 0 << 0 << QStringLiteral("Missing asset: ") + f.factoryAsset;
+        QTest::newRow("short") << size - 1 << 0 << 0 << invalid(size - 1);
+        if (f.goodFactorySize > size)
+            QTest::newRow("long, taken") << f.goodFactorySize << 0 << 0 << restored;
+        else
+            QTest::newRow("long") << size + 1 << 0 << 0 << invalid(size + 1);
+        QTest::newRow("good") << size << 0 << 0 << restored;
+        QTest::newRow("refused") << size << 1 << 0 << QStringLiteral("Factory reset failed");
+        QTest::newRow("refused midway") << size << 2 << 0 << QStringLiteral("Factory reset failed");
+        QTest::newRow("read-back fails") << size << 0 << 1 << stale;
+        QTest::newRow("read-back malformed") << size << 0 << 2 << stale;
     }
-    // The reset writes the records alone, never commits them, keeps the page busy meanwhile and shows what the
-    // device holds afterwards: the shown SysEx string too, over text typed and not applied.
+    // A cancelled question sends nothing. The reset writes the records alone (and the page's factory global
+    // block after them, also after a refusal), never commits them, keeps the page busy meanwhile with no other
+    // whole-block action or poll starting, and shows what the device holds afterwards: the shown SysEx string
+    // too, over text typed and not applied. Without a read-back the page keeps what it showed.
     static void factoryReset(const Facts &f)
     {
         QFETCH(int, imageSize);
-        QFETCH(bool, refuseWrite);
-        QFETCH(bool, failReadBack);
+        QFETCH(int, refused);
+        QFETCH(int, readBack);
         QFETCH(QString, message);
-        QFETCH(bool, written);
+        const bool taken = imageSize >= int(f.imageSize()) && imageSize <= f.goodFactorySize;
+        const bool failReadBack = readBack != 0;
+        const std::uint32_t shownRecord = f.resetPreset;
         TestAssetRoot assets;
         Bytes image = f.usrImage(7);
-        f.customSysex(image, 1, Bytes{0xF0, 0xF7});
+        f.customSysex(image, shownRecord, Bytes{0xF0, 0xF7});
         assets.putSized(f.factoryAsset, image, imageSize, 0x11);
+        image.resize(f.imageSize());
         Bytes before = f.usrImage(1);
-        f.customSysex(before, 1, {});
-        Rig rig(before, f.globImage(1));
+        f.customSysex(before, shownRecord, Bytes{0xF0, 0x02, 0xF7});
+        Rig rig(before, f.globImage(f.resetPreset));
+        ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
         kit::SysExField *field = f.sysexField(page);
         QVERIFY(field);
         field->editor()->setPlainText(QStringLiteral("01 02"));
         f.showActions(page);
         ToastLog toasts(page);
-        if (refuseWrite)
-            rig.dev->failRequest(SysexCodec::kWrite, 5, 1);
-        if (failReadBack)
+        if (refused)
+            rig.dev->failRequest(SysexCodec::kWrite, 5, refused);
+        if (readBack == 1)
             rig.dev->failRequest(SysexCodec::kRead, 5, 1);
+        if (readBack == 2)
+            rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
         rig.dev->clearRequests();
         rig.dev->faults.delayMs = 5;
+        answerFactoryReset(rig, page, "cancelButton");
+        rig.waitUntil([&] { return !rig.template visible<QPushButton>(QStringLiteral("confirmButton")); });
+        QVERIFY(toasts.isEmpty());
+        QVERIFY(rig.dev->requests().empty());
         answerFactoryReset(rig, page, "confirmButton", f.name + QStringLiteral("-reset-confirm"));
-        if (imageSize >= int(f.imageSize())) {
-            // Busy: the action buttons are disabled, editing is not.
+        if (taken) {
             rig.waitUntil([page] { return page->isBusy(); }, 1000);
-            for (const char *name :
-                 {"saveButton", "exportButton", "importButton", "factoryResetButton", "calibrateButton"})
+            for (const char *name : {"saveButton", "exportButton", "importButton", "factoryResetButton"})
                 QVERIFY2(!findIn<QPushButton>(page, QString::fromLatin1(name))->isEnabled(), name);
-            QVERIFY(!page->monitor()->clearButton()->isEnabled());
-            QVERIFY(findIn<kit::Dropdown>(page, f.presetChoice)->isEnabled());
+            if (auto *calibrate = findIn<QPushButton>(page, QStringLiteral("calibrateButton")))
+                QCOMPARE(calibrate->isEnabled(), !f.sideActionsWait);
+            QCOMPARE(page->monitor()->clearButton()->isEnabled(), !f.sideActionsWait);
+            QVERIFY(f.editable(page, f.editsWhileBusy));
+            // No other whole-block action starts meanwhile, nor a poll.
+            page->_export();
+            page->_import();
+            page->_factoryReset();
+            page->_poll();
+            QVERIFY(!page->isPolling());
+            settle(20);
+            QVERIFY(chooser.calls.isEmpty());
+            QVERIFY(!rig.template visible<QPushButton>(QStringLiteral("confirmButton")));
         }
         toasts.waitForAny();
         QCOMPARE(toasts.first(), message);
         QVERIFY(!page->isBusy());
         QVERIFY(findIn<QPushButton>(page, QStringLiteral("saveButton"))->isEnabled());
-        const bool wrote = !rig.writes(5).empty() && !refuseWrite;
-        QCOMPARE(wrote, written);
-        QCOMPARE(rig.writes(4).size(), std::size_t(0));
+        QVERIFY(f.editable(page, true));
         QCOMPARE(rig.dev->commits(5), 0);
-        if (written) {
-            QVERIFY(rig.memory(5, 0, f.imageSize()) == image);
-            const bool shown = imagewalk::encode(page->usr()) == image;
-            QCOMPARE(shown, !failReadBack);
-            if (!failReadBack)
-                QCOMPARE(f.sysexField(page)->editor()->toPlainText(), QStringLiteral("F0 F7 "));
+        QCOMPARE(rig.dev->commits(4), 0);
+        if (!taken) {
+            QVERIFY(rig.dev->requests().empty());
+            QCOMPARE(field->editor()->toPlainText(), QStringLiteral("01 02"));
+            return;
         }
+
+        // The records, then the global block, then the read-back of what was written.
+        std::vector<int> order;
+        for (const auto &r : rig.dev->requests())
+            if (r.command == SysexCodec::kWrite || r.command == SysexCodec::kRead)
+                order.push_back((r.command == SysexCodec::kWrite ? 10 : 20) + r.region);
+        order.erase(std::unique(order.begin(), order.end()), order.end());
+        const std::vector<int> expected = f.factoryGlobal ? std::vector<int>{15, 14, 24, 25} : std::vector<int>{15, 25};
+        QCOMPARE(order, expected);
+        const std::size_t chunks = (f.imageSize() + kWriteChunk - 1) / kWriteChunk;
+        QCOMPARE(rig.writes(5).size(), refused ? std::size_t(refused) : chunks);
+        if (!refused) {
+            std::vector<PageRig::BlockWrite> whole{{5, 0, int(f.imageSize())}};
+            if (f.factoryGlobal)
+                whole.emplace_back(4, 0, int(f.factoryGlobal->size()));
+            QCOMPARE(rig.blockWrites(), whole);
+        }
+        std::size_t recordReads = 0;
+        for (const auto &r : rig.requests(SysexCodec::kRead))
+            recordReads += r.region == 5 ? 1 : 0;
+        QCOMPARE(recordReads, failReadBack ? std::size_t(1) : (f.imageSize() + 1008) / 1009);
+
+        // The device holds what it took: all, nothing, or the writes before the refused one.
+        const Bytes device = rig.memory(5, 0, f.imageSize());
+        Bytes held = before;
+        std::copy_n(image.begin(), refused ? (refused - 1) * kWriteChunk : f.imageSize(), held.begin());
+        QVERIFY(device == held);
+        if (f.factoryGlobal) {
+            QVERIFY(rig.memory(4, 0, std::uint32_t(f.factoryGlobal->size())) == *f.factoryGlobal);
+            QVERIFY(imagewalk::encode(page->glob()) == *f.factoryGlobal);
+        } else {
+            QVERIFY(rig.writes(4).empty());
+        }
+        QCOMPARE(imagewalk::encode(page->usr()) == device, !failReadBack);
+        QCOMPARE(f.sysexField(page)->editor()->toPlainText(),
+                 failReadBack ? QStringLiteral("01 02") : f.sysexText(device, shownRecord));
+        if (!failReadBack && !refused)
+            QCOMPARE(f.sysexField(page)->editor()->toPlainText(), QStringLiteral("F0 F7 "));
     }
 
     static void resetCancelledSendsNothing(const Facts &f)
@@ -139,7 +237,7 @@ struct PresetPageChecks {
         rig.dev->clearRequests();
         answerFactoryReset(rig, page, "cancelButton");
         settle(50);
-        QVERIFY(rig.writes().empty());
+        QVERIFY(rig.dev->requests().empty());
         QVERIFY(!page->isBusy());
     }
 
@@ -240,8 +338,7 @@ struct PresetPageChecks {
             QVERIFY2(findIn<QPushButton>(page, QString::fromLatin1(name))->isEnabled(), name);
         rig.dev->clearRequests();
         rig.dev->load(4, 3, {101}); // the poll goes on meanwhile
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         QCOMPARE(rig.requests(SysexCodec::kRead).size(), std::size_t(1));
         QCOMPARE(page->glob().pitchStep.data, 101);
         chooser.held->success(QCborValue(QCborValue::Null));
