@@ -425,49 +425,6 @@ void checkColourDialogClosedWithThePage(const Model &m)
     QVERIFY(rig.writes().empty());
 }
 
-// Preset 2 exported under the model's names; failures reported.
-template <typename Page>
-void checkExport(const Model &m)
-{
-    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
-    Page *page = rig.open();
-    ToastLog toasts(page);
-    ScriptedChooser chooser(rig.env.messenger());
-    QTemporaryDir dir;
-    const auto exportTo = [&](const QString &name) {
-        chooser.savePath = dir.filePath(name);
-        const qsizetype before = toasts.size();
-        QTest::mouseClick(pageButton(page, "exportButton"), Qt::LeftButton);
-        rig.waitUntil([&] { return toasts.size() > before; });
-    };
-    const QString upper = QStringLiteral("BACKUP.") + m.extension.toUpper();
-    exportTo(upper);
-    QCOMPARE(toasts.last(), QStringLiteral("Exported preset 2"));
-    QCOMPARE(chooser.calls, QStringList{QStringLiteral("saveFile:") + m.fileBase + QStringLiteral("2.") + m.extension});
-    QCOMPARE(chooser.titles, QStringList{QStringLiteral("Export preset 2")});
-    QCOMPARE(chooser.extensions.first(), QVariantList{m.extension});
-    QFile saved(dir.filePath(upper));
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QVERIFY(toBytes(saved.readAll()) == rig.memory(5, m.presetSize, m.presetSize));
-
-    // A path without the extension gets it; a file that cannot be written is reported.
-    exportTo(QStringLiteral("backup"));
-    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("backup.") + m.extension)));
-    exportTo(QStringLiteral("missing/folder/x.") + m.extension);
-    QVERIFY2(toasts.last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts.last()));
-
-    // A refused read and a malformed reply end the same way.
-    for (const bool malformed : {false, true}) {
-        if (malformed)
-            rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
-        else
-            rig.dev->failRequest(SysexCodec::kRead, 5);
-        exportTo(QStringLiteral("unread.") + m.extension);
-        QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read preset"));
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("unread.") + m.extension)));
-    }
-}
-
 // Import into preset 3: the size refusal with the file's real size, an unreadable file, a refused write and
 // a failed read-back are reported; what is shown is what the device holds.
 inline void importColumns()

@@ -2,6 +2,7 @@
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/pages/lumo_pad_min/lumopadmin_desktop_page.h"
 #include "tests/pads/pocket_rig.h"
+#include "tests/support/preset_block_checks.h"
 
 using Page = LumoPadMinDesktopPage;
 using namespace pocketrig;
@@ -67,6 +68,24 @@ Bytes asKept(Bytes usr)
 struct LumoRig : Rig<Page> {
     explicit LumoRig(Bytes usr = usrImage(), Bytes glob = globImage()) : Rig<Page>(model(), usr, glob) {}
 };
+
+using Checks = PresetBlockChecks<LumoRig, Page>;
+
+// Its preset files; the page has no factory reset.
+PresetBlockFacts<Page> facts()
+{
+    return {.name = QStringLiteral("lumopadmin"),
+            .extension = QStringLiteral("lmq"),
+            .presetSize = kPreset,
+            .presetCount = 4,
+            .presetChoice = QStringLiteral("presetChoice"),
+            .usrImage = usrImage,
+            .globImage = [](std::uint8_t preset) { return globImage(preset); },
+            .texts = {.exportTitle = QStringLiteral("Export preset %1"),
+                      .exported = QStringLiteral("Exported preset %1"),
+                      .readFailed = QStringLiteral("Export failed: could not read preset")},
+            .fileName = [](int p) { return QStringLiteral("lumopad-mini-preset%1.lmq").arg(p + 1); }};
+}
 
 Reads loadReads()
 {
@@ -246,7 +265,7 @@ private slots:
     void colourDialog() { checkColourDialog<Page>(model(), QStringLiteral("lumopadmin-colour")); }
     void colourDialogClosedWithThePage() { checkColourDialogClosedWithThePage<Page>(model()); }
 
-    void exportPreset() { checkExport<Page>(model()); }
+    void exportPreset() { Checks::exportSavesTheShownPreset(facts()); }
 
     void importPreset_data() { importData(model()); }
     void importPreset() { checkImport<Page>(model(), asKept); }

@@ -90,7 +90,11 @@ PresetBlockFacts<Page> facts()
             },
             // The factory global block names preset 1.
             .resetPreset = 0,
-            .factoryGlobal = Bytes{120, 0, 50, 4, 0, 0, 0, 0}};
+            .factoryGlobal = Bytes{120, 0, 50, 4, 0, 0, 0, 0},
+            .texts = {.exportTitle = QStringLiteral("Export preset %1"),
+                      .exported = QStringLiteral("Exported preset %1"),
+                      .readFailed = QStringLiteral("Export failed: could not read preset")},
+            .fileName = [](int p) { return QStringLiteral("zemra-pad-pocket-preset%1.bdq").arg(p + 1); }};
 }
 
 } // namespace
@@ -265,7 +269,7 @@ private slots:
     void colourDialog() { checkColourDialog<Page>(pocketModel(), QStringLiteral("zemrapadmin-colour")); }
     void colourDialogClosedWithThePage() { checkColourDialogClosedWithThePage<Page>(pocketModel()); }
 
-    void exportPreset() { checkExport<Page>(pocketModel()); }
+    void exportPreset() { Checks::exportSavesTheShownPreset(facts()); }
 
     void importPreset_data()
     {

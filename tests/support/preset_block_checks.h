@@ -31,24 +31,24 @@
 // What the checks need to know of one page.
 template <typename Page>
 struct PresetBlockFacts {
-    QString name;                // "tavex25": the files' and the pictures' stem
-    QString extension;           // "qzc"
-    QString factoryAsset;        // "assets/bin/TVXF.bin"
-    std::uint32_t presetSize;    // one record: a preset file's length
-    std::uint32_t presetCount;   // the records of the user block
-    int goodFactorySize;         // a factory image the page takes: the records, or more
-    QString presetChoice;        // the object name of the shown preset's drop-down
-    std::function<Bytes(unsigned seed)> usrImage;       // the records, valid
-    std::function<Bytes(std::uint8_t preset)> globImage; // the global block showing that preset byte
+    QString name = {};           // "tavex25": the files' and the pictures' stem
+    QString extension = {};      // "qzc"
+    QString factoryAsset = {};   // "assets/bin/TVXF.bin"
+    std::uint32_t presetSize = 0; // one record: a preset file's length
+    std::uint32_t presetCount = 0; // the records of the user block
+    int goodFactorySize = 0;     // a factory image the page takes: the records, or more
+    QString presetChoice = {};   // the object name of the shown preset's drop-down
+    std::function<Bytes(unsigned seed)> usrImage = nullptr;       // the records, valid
+    std::function<Bytes(std::uint8_t preset)> globImage = nullptr; // the global block showing that preset byte
     // A control of the records that can send a SysEx string: where it sits in record p, the type byte that makes
     // it do so, and how far past that byte the string's length byte is (the string follows).
-    std::function<std::uint32_t(std::uint32_t p)> sysexControl;
-    std::uint8_t customType;
-    std::uint32_t stringAt;
+    std::function<std::uint32_t(std::uint32_t p)> sysexControl = nullptr;
+    std::uint8_t customType = 0;
+    std::uint32_t stringAt = 0;
     // Shows that control of the shown record; its field.
-    std::function<kit::SysExField *(Page *)> sysexField;
+    std::function<kit::SysExField *(Page *)> sysexField = nullptr;
     // Whether every editing control of the page is enabled (or, with false, every one disabled).
-    std::function<bool(Page *, bool enabled)> editable;
+    std::function<bool(Page *, bool enabled)> editable = nullptr;
     // Shows the buttons of the whole-block actions and the preset drop-down.
     std::function<void(Page *)> showActions = [](Page *) {};
     // The preset the page shows around a factory reset.
@@ -59,6 +59,23 @@ struct PresetBlockFacts {
     bool editsWhileBusy = true;
     // Whether the monitor's "Clear" and the calibration wait while a whole-block action runs, as its buttons do.
     bool sideActionsWait = false;
+    // The preset files' texts, %1 the preset's name.
+    struct FileTexts {
+        QString exportTitle = QStringLiteral("Export Preset %1");
+        QString exported = QStringLiteral("Exported Preset %1");
+        QString readFailed = QStringLiteral("Export failed: could not read config");
+    };
+    FileTexts texts = {};
+    // The preset's name in the texts (none: its number, p + 1) and its file's suggested name (none: the stem,
+    // "-preset", the number and the extension).
+    std::function<QString(int p)> presetName = nullptr;
+    std::function<QString(int p)> fileName = nullptr;
+
+    QString nameOf(int p) const { return presetName ? presetName(p) : QString::number(p + 1); }
+    QString suggestedName(int p) const
+    {
+        return fileName ? fileName(p) : QStringLiteral("%1-preset%2.%3").arg(name).arg(p + 1).arg(extension);
+    }
 
     std::uint32_t imageSize() const { return presetCount * presetSize; }
     // Makes that control of record p send SysEx; with a string, that string.
@@ -248,31 +265,63 @@ struct PresetBlockChecks {
         QTest::newRow("preset 7") << 6 << 7;
         QTest::newRow("byte above seven") << 9 << 8;
     }
-    // Export saves the shown record as the device holds it; a path that cannot be written is reported, never
-    // "Exported".
+    // Export reads the shown preset, then saves it as the device holds it where the user chooses, under the
+    // page's names; the extension is added when the path lacks it, in any case. A path that cannot be written
+    // is reported, never "Exported"; a refused read and a malformed reply open no dialog.
+    static void exportSavesTheShownPreset(const Facts &f, std::uint8_t presetByte = 1, int shown = 2)
+    {
+        const int p = shown - 1;
+        QTemporaryDir dir;
+        Rig rig(f.usrImage(1), f.globImage(presetByte));
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = rig.open();
+        f.showActions(page);
+        ToastLog toasts(page);
+        const auto exportTo = [&](const QString &name) {
+            chooser.savePath = dir.filePath(name);
+            const qsizetype before = toasts.size();
+            QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("exportButton")), Qt::LeftButton);
+            rig.waitUntil([&] { return toasts.size() > before; });
+        };
+        rig.dev->clearRequests();
+        const QString upper = QStringLiteral("BACKUP.") + f.extension.toUpper();
+        exportTo(upper);
+        QCOMPARE(toasts.last(), f.texts.exported.arg(f.nameOf(p)));
+        QCOMPARE(chooser.calls, QStringList{QStringLiteral("saveFile:") + f.suggestedName(p)});
+        QCOMPARE(chooser.titles, QStringList{f.texts.exportTitle.arg(f.nameOf(p))});
+        QCOMPARE(chooser.extensions.first(), QVariantList{f.extension});
+        const auto reads = rig.requests(SysexCodec::kRead);
+        QVERIFY(!reads.empty());
+        QCOMPARE(int(reads.front().region), 5);
+        QCOMPARE(reads.front().address, std::uint32_t(p) * f.presetSize);
+        QVERIFY(rig.writes().empty());
+        QFile saved(dir.filePath(upper));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(toBytes(saved.readAll()) == rig.memory(5, std::uint32_t(p) * f.presetSize, f.presetSize));
+
+        exportTo(QStringLiteral("backup"));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("backup.") + f.extension)));
+        exportTo(QStringLiteral("no/such/folder/x.") + f.extension);
+        QVERIFY2(toasts.last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts.last()));
+
+        for (const bool malformed : {false, true}) {
+            if (malformed)
+                rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
+            else
+                rig.dev->failRequest(SysexCodec::kRead, 5);
+            const qsizetype dialogs = chooser.calls.size();
+            exportTo(QStringLiteral("unread.") + f.extension);
+            QCOMPARE(toasts.last(), f.texts.readFailed);
+            QCOMPARE(chooser.calls.size(), dialogs);
+            QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("unread.") + f.extension)));
+        }
+        QVERIFY(!page->isBusy());
+    }
     static void exportWritesTheShownRecord(const Facts &f)
     {
         QFETCH(int, presetByte);
         QFETCH(int, shown);
-        QTemporaryDir dir;
-        Rig rig(f.usrImage(1), f.globImage(std::uint8_t(presetByte)));
-        ScriptedChooser chooser(rig.env.messenger());
-        Page *page = rig.open();
-        ToastLog toasts(page);
-        chooser.savePath = dir.filePath(QStringLiteral("mine"));
-        page->_export();
-        toasts.waitForAny();
-        QCOMPARE(toasts.last(), QStringLiteral("Exported Preset %1").arg(shown));
-        QCOMPARE(chooser.calls.last(),
-                 QStringLiteral("saveFile:%1-preset%2.%3").arg(f.name).arg(shown).arg(f.extension));
-        QFile file(dir.filePath(QStringLiteral("mine.") + f.extension));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(toBytes(file.readAll()) == rig.memory(5, std::uint32_t(shown - 1) * f.presetSize, f.presetSize));
-
-        chooser.savePath = dir.filePath(QStringLiteral("no/such/folder/x.") + f.extension.toUpper());
-        page->_export();
-        toasts.waitFor(2);
-        QVERIFY2(toasts.last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts.last()));
+        exportSavesTheShownPreset(f, std::uint8_t(presetByte), shown);
     }
 
     // Import refuses a file of another length or none, and writes a good one into the preset the page shows

@@ -161,7 +161,12 @@ PresetBlockFacts<Page> facts()
                 return editorsEnabled(p, enabled) &&
                        findIn<kit::Dropdown>(p, QStringLiteral("modeSwitch"))->isEnabled() == enabled;
             },
-            .editsWhileBusy = false};
+            .editsWhileBusy = false,
+            .texts = {.exportTitle = QStringLiteral("Export %1"), .exported = QStringLiteral("Exported %1")},
+            .presetName = [](int mode) { return mode == 0 ? QStringLiteral("DAW Mode") : QStringLiteral("CC Mode"); },
+            .fileName = [](int mode) {
+                return mode == 0 ? QStringLiteral("zemra-mixer-daw.zemra") : QStringLiteral("zemra-mixer-cc.zemra");
+            }};
 }
 
 } // namespace
@@ -547,49 +552,25 @@ private slots:
 
     void exportWritesTheShownModePreset()
     {
+        Checks::exportSavesTheShownPreset(facts());
+        if (QTest::currentTestFailed())
+            return;
+        // The device switched to DAW Mode: its own preset.
         QTemporaryDir dir;
         Rig rig;
         ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
         ToastLog toasts(page);
-        rig.dev->clearRequests();
-        chooser.savePath = dir.filePath(QStringLiteral("mine.ZEMRA"));
-        page->_export();
-        toasts.waitForAny();
-        QCOMPARE(toasts.last(), QStringLiteral("Exported CC Mode"));
-        QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:zemra-mixer-cc.zemra"));
-        QCOMPARE(chooser.titles.last(), QStringLiteral("Export CC Mode"));
-        QCOMPARE(chooser.extensions.last(), QVariantList{QStringLiteral("zemra")});
-        QCOMPARE(rig.requests(SysexCodec::kRead).front().address, kPreset);
-        QFile file(dir.filePath(QStringLiteral("mine.ZEMRA")));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(toBytes(file.readAll()) == rig.memory(5, kPreset, kPreset));
-
-        // DAW Mode: its own preset, a path without the ending gets it.
         rig.dev->load(4, 0, {0});
         rig.pollOnce(page);
         chooser.savePath = dir.filePath(QStringLiteral("daw"));
         page->_export();
-        toasts.waitFor(2);
+        toasts.waitForAny();
         QCOMPARE(toasts.last(), QStringLiteral("Exported DAW Mode"));
         QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:zemra-mixer-daw.zemra"));
         QFile daw(dir.filePath(QStringLiteral("daw.zemra")));
         QVERIFY(daw.open(QIODevice::ReadOnly));
         QVERIFY(toBytes(daw.readAll()) == rig.memory(5, 0, kPreset));
-
-        // A failed read and a path that cannot be written are reported, never "Exported".
-        rig.dev->failRequest(SysexCodec::kRead, 5);
-        page->_export();
-        toasts.waitFor(3);
-        QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read config"));
-        rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5}); // a malformed reply is a failed read too
-        page->_export();
-        toasts.waitFor(4);
-        QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read config"));
-        chooser.savePath = dir.filePath(QStringLiteral("no/such/folder/x.zemra"));
-        page->_export();
-        toasts.waitFor(5);
-        QVERIFY2(toasts.last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts.last()));
     }
 
     void importWritesIntoTheShownMode_data()

@@ -147,7 +147,11 @@ PresetBlockFacts<Page> facts()
             },
             // The factory global block names preset 1.
             .resetPreset = 0,
-            .factoryGlobal = ZemraPadGlobData::factoryBlock()};
+            .factoryGlobal = ZemraPadGlobData::factoryBlock(),
+            .texts = {.exportTitle = QStringLiteral("Export preset %1"),
+                      .exported = QStringLiteral("Exported preset %1"),
+                      .readFailed = QStringLiteral("Export failed: could not read preset")},
+            .fileName = [](int p) { return QStringLiteral("zemra-pad-preset%1.bdx").arg(p + 1); }};
 }
 
 } // namespace
@@ -585,48 +589,12 @@ private slots:
 
     void exportSavesThePresetAsTheDeviceHoldsIt_data()
     {
-        QTest::addColumn<QString>("chosen");
-        QTest::addColumn<QString>("written");
-        QTest::newRow("no extension") << "mine" << "mine.bdx";
-        QTest::newRow("upper case") << "MINE.BDX" << "MINE.BDX";
+        QTest::addColumn<int>("presetByte");
+        QTest::addColumn<int>("shown"); // the preset named, 1..8
+        QTest::newRow("preset 1") << 0 << 1;
+        QTest::newRow("byte above seven") << 9 << 8;
     }
-    void exportSavesThePresetAsTheDeviceHoldsIt()
-    {
-        QFETCH(QString, chosen);
-        QFETCH(QString, written);
-        QTemporaryDir dir;
-        Rig rig(usrImage(), globImage(0));
-        ScriptedChooser chooser(rig.env.messenger());
-        Page *page = rig.open();
-        Toasts *toasts = listen(page);
-        chooser.savePath = dir.filePath(chosen);
-        page->_export();
-        rig.waitUntil([&] { return !toasts->isEmpty(); });
-        QCOMPARE(toasts->last(), QStringLiteral("Exported preset 1"));
-        QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:zemra-pad-preset1.bdx"));
-        QCOMPARE(chooser.titles.last(), QStringLiteral("Export preset 1"));
-        QFile file(dir.filePath(written));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(toBytes(file.readAll()) == rig.memory(5, 0, kPreset));
-    }
-
-    void exportReadFailureOpensNoDialog()
-    {
-        Rig rig;
-        ScriptedChooser chooser(rig.env.messenger());
-        Page *page = rig.open();
-        Toasts *toasts = listen(page);
-        rig.dev->failRequest(SysexCodec::kRead, 5, 1);
-        page->_export();
-        rig.waitUntil([&] { return !toasts->isEmpty(); });
-        QCOMPARE(toasts->last(), QStringLiteral("Export failed: could not read preset"));
-        // A malformed reply is a failed read too.
-        rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
-        page->_export();
-        rig.waitUntil([&] { return toasts->size() == 2; });
-        QCOMPARE(toasts->last(), QStringLiteral("Export failed: could not read preset"));
-        QVERIFY(chooser.calls.isEmpty());
-    }
+    void exportSavesThePresetAsTheDeviceHoldsIt() { Checks::exportWritesTheShownRecord(facts()); }
 
     void importWritesTheCurrentPresetAndReReads()
     {
