@@ -71,7 +71,7 @@ struct LumoRig : Rig<Page> {
 
 using Checks = PresetBlockChecks<LumoRig, Page>;
 
-// Its preset files; the page has no factory reset.
+// Its preset files and the SysEx string of the shown pad; the page has no factory reset.
 PresetBlockFacts<Page> facts()
 {
     return {.name = QStringLiteral("lumopadmin"),
@@ -81,10 +81,18 @@ PresetBlockFacts<Page> facts()
             .presetChoice = QStringLiteral("presetChoice"),
             .usrImage = usrImage,
             .globImage = [](std::uint8_t preset) { return globImage(preset); },
+            .sysexControl = [](std::uint32_t p) { return p * kPreset; }, // record 0: the shown pad
+            .customType = 4,
+            .stringAt = 9,
+            .sysexField = [](Page *p) { return findIn<kit::SysExField>(p, QStringLiteral("sysexField")); },
             .texts = {.exportTitle = QStringLiteral("Export preset %1"),
                       .exported = QStringLiteral("Exported preset %1"),
-                      .readFailed = QStringLiteral("Export failed: could not read preset")},
-            .fileName = [](int p) { return QStringLiteral("lumopad-mini-preset%1.lmq").arg(p + 1); }};
+                      .readFailed = QStringLiteral("Export failed: could not read preset"),
+                      .importTitle = QString(),
+                      .imported = QStringLiteral("Imported into preset %1"),
+                      .sizeError = QStringLiteral("File format error (%1 bytes, expected %2)")},
+            .fileName = [](int p) { return QStringLiteral("lumopad-mini-preset%1.lmq").arg(p + 1); },
+            .asShown = asKept};
 }
 
 Reads loadReads()
@@ -267,8 +275,8 @@ private slots:
 
     void exportPreset() { Checks::exportSavesTheShownPreset(facts()); }
 
-    void importPreset_data() { importData(model()); }
-    void importPreset() { checkImport<Page>(model(), asKept); }
+    void importPreset_data() { Checks::importData(facts()); }
+    void importPreset() { Checks::importIntoTheShownPreset(facts()); }
 
     void wholeBlockActionsDoNotOverlap() { checkWholeBlockActionsDoNotOverlap<Page>(model()); }
 

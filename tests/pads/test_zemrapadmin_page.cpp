@@ -93,7 +93,10 @@ PresetBlockFacts<Page> facts()
             .factoryGlobal = Bytes{120, 0, 50, 4, 0, 0, 0, 0},
             .texts = {.exportTitle = QStringLiteral("Export preset %1"),
                       .exported = QStringLiteral("Exported preset %1"),
-                      .readFailed = QStringLiteral("Export failed: could not read preset")},
+                      .readFailed = QStringLiteral("Export failed: could not read preset"),
+                      .importTitle = QString(),
+                      .imported = QStringLiteral("Imported into preset %1"),
+                      .sizeError = QStringLiteral("File format error (%1 bytes, expected %2)")},
             .fileName = [](int p) { return QStringLiteral("zemra-pad-pocket-preset%1.bdq").arg(p + 1); }};
 }
 
@@ -271,23 +274,8 @@ private slots:
 
     void exportPreset() { Checks::exportSavesTheShownPreset(facts()); }
 
-    void importPreset_data()
-    {
-        importColumns();
-        QTest::newRow("one byte short") << 2930 << 0 << "File format error (2930 bytes, expected 2931)";
-        QTest::newRow("far too big") << 100000 << 0 << "File format error (100000 bytes, expected 2931)";
-        QTest::newRow("unreadable") << -1 << 0 << "Import failed: ";
-        QTest::newRow("good") << 2931 << 0 << "Imported into preset 3";
-        QTest::newRow("write refused") << 2931 << 1 << "Import failed";
-        QTest::newRow("read-back fails")
-            << 2931 << 2 << "Imported into preset 3, but reading it back failed: the values shown may be stale.";
-        QTest::newRow("read-back malformed")
-            << 2931 << 3 << "Imported into preset 3, but reading it back failed: the values shown may be stale.";
-    }
-    void importPreset()
-    {
-        checkImport<Page>(pocketModel(), [](Bytes usr) { return usr; });
-    }
+    void importPreset_data() { Checks::importData(facts()); }
+    void importPreset() { Checks::importIntoTheShownPreset(facts()); }
 
     void factoryReset_data() { Checks::factoryResetData(facts()); }
     void factoryReset() { Checks::factoryReset(facts()); }

@@ -64,12 +64,17 @@ struct PresetBlockFacts {
         QString exportTitle = QStringLiteral("Export Preset %1");
         QString exported = QStringLiteral("Exported Preset %1");
         QString readFailed = QStringLiteral("Export failed: could not read config");
+        QString importTitle = QStringLiteral("Import into Preset %1"); // empty: the open dialog has no title
+        QString imported = QStringLiteral("Imported into Preset %1");
+        QString sizeError = QStringLiteral("File format error (%1 B, expected %2)");
     };
     FileTexts texts = {};
     // The preset's name in the texts (none: its number, p + 1) and its file's suggested name (none: the stem,
     // "-preset", the number and the extension).
     std::function<QString(int p)> presetName = nullptr;
     std::function<QString(int p)> fileName = nullptr;
+    // The user block as the page's model encodes it from these bytes (none: the same bytes).
+    std::function<Bytes(Bytes)> asShown = nullptr;
 
     QString nameOf(int p) const { return presetName ? presetName(p) : QString::number(p + 1); }
     QString suggestedName(int p) const
@@ -95,6 +100,7 @@ struct PresetBlockFacts {
         const auto from = usr.begin() + std::ptrdiff_t(length) + 1;
         return sysextext::toText(Bytes(from, from + usr[length]), usr[length]);
     }
+    Bytes shownOf(const Bytes &usr) const { return asShown ? asShown(usr) : usr; }
     Bytes recordOf(const Bytes &usr, std::uint32_t p) const
     {
         return Bytes(usr.begin() + p * presetSize, usr.begin() + (p + 1) * presetSize);
@@ -322,6 +328,95 @@ struct PresetBlockChecks {
         QFETCH(int, presetByte);
         QFETCH(int, shown);
         exportSavesTheShownPreset(f, std::uint8_t(presetByte), shown);
+    }
+
+    static void importData(const Facts &f)
+    {
+        QTest::addColumn<int>("size");   // -1: the path is a folder
+        QTest::addColumn<int>("refuse"); // 0: none, 1: the write, 2: the read-back, 3: its reply malformed, 4: both
+        QTest::addColumn<QString>("message");
+        const int n = int(f.presetSize);
+        const auto sizeError = [&f](int size) { return f.texts.sizeError.arg(size).arg(f.presetSize); };
+        const QString imported = f.texts.imported.arg(f.nameOf(1));
+        const QString stale = QStringLiteral(", but reading it back failed: the values shown may be stale.");
+        QTest::newRow("one byte long") << n + 1 << 0 << sizeError(n + 1);
+        QTest::newRow("one byte short") << n - 1 << 0 << sizeError(n - 1);
+        QTest::newRow("far too big") << 1000000 << 0 << sizeError(1000000);
+        QTest::newRow("unreadable") << -1 << 0 << QStringLiteral("Import failed: ");
+        QTest::newRow("good") << n << 0 << imported;
+        QTest::newRow("write refused") << n << 1 << QStringLiteral("Import failed");
+        QTest::newRow("read-back fails") << n << 2 << imported + stale;
+        QTest::newRow("read-back malformed") << n << 3 << imported + stale;
+        QTest::newRow("write refused, read-back fails")
+            << n << 4 << QStringLiteral("Import failed, and reading the device back failed too: the values shown may be stale.");
+    }
+    // Import into the shown preset (the second): the size refusal with the file's real size, an unreadable
+    // file, a refused write and a failed read-back are reported. The file is written whole into that preset
+    // alone, never committed, and the records read again, also after a refused write (of which the device kept
+    // the chunks before the refused one): what is shown is what the device holds, the SysEx string over text
+    // typed and not applied. Without a read-back the page keeps what it showed.
+    static void importIntoTheShownPreset(const Facts &f)
+    {
+        QFETCH(int, size);
+        QFETCH(int, refuse);
+        QFETCH(QString, message);
+        const std::uint32_t p = 1;
+        Bytes usr = f.usrImage(1);
+        f.customSysex(usr, p, Bytes{0xF0, 0x03, 0xF7});
+        Rig rig(usr, f.globImage(std::uint8_t(p)));
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = rig.open();
+        f.showActions(page);
+        QVERIFY(f.sysexField(page));
+        f.sysexField(page)->editor()->setPlainText(QStringLiteral("AA BB"));
+        ToastLog toasts(page);
+        QTemporaryDir dir;
+        Bytes file = size == int(f.presetSize) ? f.recordOf(f.usrImage(9), 2) : patternImage(std::size_t(std::max(size, 0)), 5);
+        if (size == int(f.presetSize))
+            f.customSysex(file, 0, Bytes{0xF0, 0xF7});
+        chooser.openPath = size < 0 ? dir.path() : writeFile(dir, QStringLiteral("in.") + f.extension, file);
+        // A write of more than one chunk is refused at its second: the device keeps the first.
+        const int refusedChunk = f.presetSize > kWriteChunk ? 2 : 1;
+        if (refuse == 1 || refuse == 4)
+            rig.dev->failRequest(SysexCodec::kWrite, 5, refusedChunk);
+        if (refuse == 2 || refuse == 4)
+            rig.dev->failRequest(SysexCodec::kRead, 5);
+        if (refuse == 3)
+            rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
+        rig.dev->clearRequests();
+        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("importButton")), Qt::LeftButton);
+        toasts.waitForAny();
+        QVERIFY2(toasts.last().startsWith(message), qPrintable(toasts.last()));
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(chooser.extensions.first(), QVariantList{f.extension});
+        QCOMPARE(chooser.titles.first(), f.texts.importTitle.isEmpty() ? QString() : f.texts.importTitle.arg(f.nameOf(int(p))));
+        QVERIFY(!page->isBusy());
+        QCOMPARE(rig.dev->commits(5), 0);
+        QVERIFY(rig.writes(4).empty());
+        const bool sent = size == int(f.presetSize);
+        QCOMPARE(!rig.writes(5).empty(), sent);
+        if (!sent) {
+            QVERIFY(rig.dev->requests().empty());
+            QCOMPARE(f.sysexField(page)->editor()->toPlainText(), QStringLiteral("AA BB"));
+            return;
+        }
+        QCOMPARE(rig.writes(5).front().first, p * f.presetSize);
+        if (refuse != 1 && refuse != 4)
+            QCOMPARE(rig.blockWrites(), (std::vector<PageRig::BlockWrite>{{5, p * f.presetSize, int(f.presetSize)}}));
+        const Bytes device = rig.memory(5, 0, f.imageSize());
+        Bytes held = usr;
+        const std::uint32_t taken = refuse == 1 || refuse == 4 ? (refusedChunk - 1) * kWriteChunk : f.presetSize;
+        std::copy_n(file.begin(), taken, held.begin() + p * f.presetSize);
+        QVERIFY(device == held);
+        if (refuse >= 2) {
+            // Nothing read back: the screen keeps what it showed.
+            QVERIFY(imagewalk::encode(page->usr()) == f.shownOf(usr));
+            return;
+        }
+        QVERIFY(imagewalk::encode(page->usr()) == f.shownOf(device));
+        QCOMPARE(f.sysexField(page)->editor()->toPlainText(), f.sysexText(device, p));
+        if (!refuse)
+            QCOMPARE(f.sysexField(page)->editor()->toPlainText(), QStringLiteral("F0 F7 "));
     }
 
     // Import refuses a file of another length or none, and writes a good one into the preset the page shows

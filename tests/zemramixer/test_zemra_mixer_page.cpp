@@ -162,7 +162,11 @@ PresetBlockFacts<Page> facts()
                        findIn<kit::Dropdown>(p, QStringLiteral("modeSwitch"))->isEnabled() == enabled;
             },
             .editsWhileBusy = false,
-            .texts = {.exportTitle = QStringLiteral("Export %1"), .exported = QStringLiteral("Exported %1")},
+            .texts = {.exportTitle = QStringLiteral("Export %1"),
+                      .exported = QStringLiteral("Exported %1"),
+                      .importTitle = QString(),
+                      .imported = QStringLiteral("Imported into %1"),
+                      .sizeError = QStringLiteral("File format error (%1 bytes, expected %2)")},
             .presetName = [](int mode) { return mode == 0 ? QStringLiteral("DAW Mode") : QStringLiteral("CC Mode"); },
             .fileName = [](int mode) {
                 return mode == 0 ? QStringLiteral("zemra-mixer-daw.zemra") : QStringLiteral("zemra-mixer-cc.zemra");
@@ -643,37 +647,8 @@ private slots:
         QVERIFY(!page->isBusy());
     }
 
-    void failedImportWriteReReadsTheDevice_data()
-    {
-        QTest::addColumn<bool>("failReadBack");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("re-read") << false << QStringLiteral("Import failed");
-        QTest::newRow("re-read fails too")
-            << true << QStringLiteral("Import failed, and reading the device back failed too: the values shown may be stale.");
-    }
-    void failedImportWriteReReadsTheDevice()
-    {
-        QFETCH(bool, failReadBack);
-        QFETCH(QString, message);
-        QTemporaryDir dir;
-        Rig rig;
-        ScriptedChooser chooser(rig.env.messenger());
-        Page *page = rig.open();
-        ToastLog toasts(page);
-        // The device took the first chunk only.
-        rig.dev->failRequest(SysexCodec::kWrite, 5, 2);
-        if (failReadBack)
-            rig.dev->failRequest(SysexCodec::kRead, 5);
-        chooser.openPath = writeFile(dir, QStringLiteral("good.zemra"), Bytes(kPreset, 9));
-        rig.dev->clearRequests();
-        page->_import();
-        toasts.waitForAny();
-        QCOMPARE(toasts, QStringList{message});
-        QCOMPARE(rig.reads().front(), (std::pair<int, int>{5, 1009}));
-        QCOMPARE(page->usr().presets[1].tracks[0].mode.data, failReadBack ? 0 : 9);
-        QCOMPARE(imagewalk::encode(page->usr()) == rig.memory(5, 0, kBlock), !failReadBack);
-        QVERIFY(!page->isBusy());
-    }
+    void failedImportWriteReReadsTheDevice_data() { Checks::importData(facts()); }
+    void failedImportWriteReReadsTheDevice() { Checks::importIntoTheShownPreset(facts()); }
 
     void wholeBlockActionsDoNotOverlap()
     {
