@@ -13,6 +13,7 @@
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
+#include "tests/support/preset_block_checks.h"
 #include "tests/support/scripted_chooser.h"
 
 #include <QFile>
@@ -129,6 +130,32 @@ inline kit::Dropdown *dropdown(QWidget *page, const QString &label)
 inline QPushButton *pageButton(QWidget *page, const char *name)
 {
     return findIn<QPushButton>(page, QString::fromLatin1(name));
+}
+
+// The model as the checks of the preset-record pages see it, under its pictures' stem: the custom pad is
+// record 0, the one the page shows first.
+template <typename Page>
+PresetBlockFacts<Page> familyFacts(const Model &m, const QString &name)
+{
+    return {.name = name,
+            .extension = m.extension,
+            .presetSize = m.presetSize,
+            .presetCount = 4,
+            .presetChoice = QStringLiteral("presetChoice"),
+            .usrImage = m.usrImage,
+            .globImage = m.globImage,
+            .sysexControl = [size = m.presetSize](std::uint32_t p) { return p * size; },
+            .customType = 4,
+            .stringAt = 9,
+            .sysexField = [](Page *p) { return findIn<kit::SysExField>(p, QStringLiteral("sysexField")); },
+            .editable = [](Page *p, bool enabled) {
+                return dropdown(p, QStringLiteral("presetChoice"))->isEnabled() == enabled &&
+                       numberField(p, QStringLiteral("Tempo"))->isEnabled() == enabled;
+            },
+            .texts = PresetFileTexts::padPages(),
+            .fileName = [base = m.fileBase, ext = m.extension](int p) {
+                return base + QString::number(p + 1) + QLatin1Char('.') + ext;
+            }};
 }
 
 // Makes one edit as the user would: "preset 2", "number Tempo 120", "pick Pad Bank 6", "toggle Sync",

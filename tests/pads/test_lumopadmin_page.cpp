@@ -2,7 +2,6 @@
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/pages/lumo_pad_min/lumopadmin_desktop_page.h"
 #include "tests/pads/pocket_rig.h"
-#include "tests/support/preset_block_checks.h"
 
 using Page = LumoPadMinDesktopPage;
 using namespace pocketrig;
@@ -71,28 +70,12 @@ struct LumoRig : Rig<Page> {
 
 using Checks = PresetBlockChecks<LumoRig, Page>;
 
-// Its preset files and the SysEx string of the shown pad; the page has no factory reset.
+// The page has no factory reset.
 PresetBlockFacts<Page> facts()
 {
-    return {.name = QStringLiteral("lumopadmin"),
-            .extension = QStringLiteral("lmq"),
-            .presetSize = kPreset,
-            .presetCount = 4,
-            .presetChoice = QStringLiteral("presetChoice"),
-            .usrImage = usrImage,
-            .globImage = [](std::uint8_t preset) { return globImage(preset); },
-            .sysexControl = [](std::uint32_t p) { return p * kPreset; }, // record 0: the shown pad
-            .customType = 4,
-            .stringAt = 9,
-            .sysexField = [](Page *p) { return findIn<kit::SysExField>(p, QStringLiteral("sysexField")); },
-            .texts = {.exportTitle = QStringLiteral("Export preset %1"),
-                      .exported = QStringLiteral("Exported preset %1"),
-                      .readFailed = QStringLiteral("Export failed: could not read preset"),
-                      .importTitle = QString(),
-                      .imported = QStringLiteral("Imported into preset %1"),
-                      .sizeError = QStringLiteral("File format error (%1 bytes, expected %2)")},
-            .fileName = [](int p) { return QStringLiteral("lumopad-mini-preset%1.lmq").arg(p + 1); },
-            .asShown = asKept};
+    PresetBlockFacts<Page> facts = familyFacts<Page>(model(), QStringLiteral("lumopadmin"));
+    facts.asShown = asKept;
+    return facts;
 }
 
 Reads loadReads()

@@ -3,7 +3,6 @@
 #include "lib/desktop/pages/zemra_pad_min/zemrapadmin_desktop_page.h"
 #include "tests/pads/pocket_rig.h"
 #include "tests/support/page_actions.h"
-#include "tests/support/preset_block_checks.h"
 #include "tests/support/test_asset_root.h"
 
 using Page = ZemraPadMinDesktopPage;
@@ -71,33 +70,13 @@ using Checks = PresetBlockChecks<ZemraRig, Page>;
 
 PresetBlockFacts<Page> facts()
 {
-    return {.name = QStringLiteral("zemrapadmin"),
-            .extension = QStringLiteral("bdq"),
-            .factoryAsset = QStringLiteral("assets/bin/ZMPPF.bin"),
-            .presetSize = kPreset,
-            .presetCount = 4,
-            .goodFactorySize = int(kUsr),
-            .presetChoice = QStringLiteral("presetChoice"),
-            .usrImage = usrImage,
-            .globImage = [](std::uint8_t preset) { return globImage(preset); },
-            .sysexControl = [](std::uint32_t p) { return p * kPreset; }, // record 0: the shown pad
-            .customType = 4,
-            .stringAt = 9,
-            .sysexField = [](Page *p) { return findIn<kit::SysExField>(p, QStringLiteral("sysexField")); },
-            .editable = [](Page *p, bool enabled) {
-                return dropdown(p, QStringLiteral("presetChoice"))->isEnabled() == enabled &&
-                       numberField(p, QStringLiteral("Tempo"))->isEnabled() == enabled;
-            },
-            // The factory global block names preset 1.
-            .resetPreset = 0,
-            .factoryGlobal = Bytes{120, 0, 50, 4, 0, 0, 0, 0},
-            .texts = {.exportTitle = QStringLiteral("Export preset %1"),
-                      .exported = QStringLiteral("Exported preset %1"),
-                      .readFailed = QStringLiteral("Export failed: could not read preset"),
-                      .importTitle = QString(),
-                      .imported = QStringLiteral("Imported into preset %1"),
-                      .sizeError = QStringLiteral("File format error (%1 bytes, expected %2)")},
-            .fileName = [](int p) { return QStringLiteral("zemra-pad-pocket-preset%1.bdq").arg(p + 1); }};
+    PresetBlockFacts<Page> facts = familyFacts<Page>(pocketModel(), QStringLiteral("zemrapadmin"));
+    facts.factoryAsset = QStringLiteral("assets/bin/ZMPPF.bin");
+    facts.goodFactorySize = int(kUsr);
+    // The factory global block names preset 1.
+    facts.resetPreset = 0;
+    facts.factoryGlobal = Bytes{120, 0, 50, 4, 0, 0, 0, 0};
+    return facts;
 }
 
 } // namespace

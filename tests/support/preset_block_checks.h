@@ -28,17 +28,38 @@
 // The whole-block actions of a page of preset records over a global block (factory reset, preset files),
 // checked the same way on every such page from a short description of it.
 
+// What a page says about its preset files, %1 the preset's name.
+struct PresetFileTexts {
+    QString exportTitle = QStringLiteral("Export Preset %1");
+    QString exported = QStringLiteral("Exported Preset %1");
+    QString readFailed = QStringLiteral("Export failed: could not read config");
+    QString importTitle = QStringLiteral("Import into Preset %1"); // empty: the open dialog has no title
+    QString imported = QStringLiteral("Imported into Preset %1");
+    QString sizeError = QStringLiteral("File format error (%1 B, expected %2)");
+
+    // The pad pages' wording.
+    static PresetFileTexts padPages()
+    {
+        return {.exportTitle = QStringLiteral("Export preset %1"),
+                .exported = QStringLiteral("Exported preset %1"),
+                .readFailed = QStringLiteral("Export failed: could not read preset"),
+                .importTitle = QString(),
+                .imported = QStringLiteral("Imported into preset %1"),
+                .sizeError = QStringLiteral("File format error (%1 bytes, expected %2)")};
+    }
+};
+
 // What the checks need to know of one page.
 template <typename Page>
 struct PresetBlockFacts {
-    QString name = {};           // "tavex25": the files' and the pictures' stem
-    QString extension = {};      // "qzc"
-    QString factoryAsset = {};   // "assets/bin/TVXF.bin"
-    std::uint32_t presetSize = 0; // one record: a preset file's length
-    std::uint32_t presetCount = 0; // the records of the user block
-    int goodFactorySize = 0;     // a factory image the page takes: the records, or more
-    QString presetChoice = {};   // the object name of the shown preset's drop-down
-    std::function<Bytes(unsigned seed)> usrImage = nullptr;       // the records, valid
+    QString name = {};                                             // "tavex25": the files' and the pictures' stem
+    QString extension = {};                                        // "qzc"
+    QString factoryAsset = {};                                     // "assets/bin/TVXF.bin"
+    std::uint32_t presetSize = 0;                                  // one record: a preset file's length
+    std::uint32_t presetCount = 0;                                 // the records of the user block
+    int goodFactorySize = 0;                                       // a factory image the page takes: the records, or more
+    QString presetChoice = {};                                     // the object name of the shown preset's drop-down
+    std::function<Bytes(unsigned seed)> usrImage = nullptr;        // the records, valid
     std::function<Bytes(std::uint8_t preset)> globImage = nullptr; // the global block showing that preset byte
     // A control of the records that can send a SysEx string: where it sits in record p, the type byte that makes
     // it do so, and how far past that byte the string's length byte is (the string follows).
@@ -59,16 +80,7 @@ struct PresetBlockFacts {
     bool editsWhileBusy = true;
     // Whether the monitor's "Clear" and the calibration wait while a whole-block action runs, as its buttons do.
     bool sideActionsWait = false;
-    // The preset files' texts, %1 the preset's name.
-    struct FileTexts {
-        QString exportTitle = QStringLiteral("Export Preset %1");
-        QString exported = QStringLiteral("Exported Preset %1");
-        QString readFailed = QStringLiteral("Export failed: could not read config");
-        QString importTitle = QStringLiteral("Import into Preset %1"); // empty: the open dialog has no title
-        QString imported = QStringLiteral("Imported into Preset %1");
-        QString sizeError = QStringLiteral("File format error (%1 B, expected %2)");
-    };
-    FileTexts texts = {};
+    PresetFileTexts texts = {};
     // The preset's name in the texts (none: its number, p + 1) and its file's suggested name (none: the stem,
     // "-preset", the number and the extension).
     std::function<QString(int p)> presetName = nullptr;

@@ -148,9 +148,7 @@ PresetBlockFacts<Page> facts()
             // The factory global block names preset 1.
             .resetPreset = 0,
             .factoryGlobal = ZemraPadGlobData::factoryBlock(),
-            .texts = {.exportTitle = QStringLiteral("Export preset %1"),
-                      .exported = QStringLiteral("Exported preset %1"),
-                      .readFailed = QStringLiteral("Export failed: could not read preset")},
+            .texts = PresetFileTexts::padPages(),
             .fileName = [](int p) { return QStringLiteral("zemra-pad-preset%1.bdx").arg(p + 1); }};
 }
 
