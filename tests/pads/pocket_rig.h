@@ -452,40 +452,6 @@ void checkColourDialogClosedWithThePage(const Model &m)
     QVERIFY(rig.writes().empty());
 }
 
-// While an import waits for its file the other whole-block actions do nothing and their buttons say so.
-template <typename Page>
-void checkWholeBlockActionsDoNotOverlap(const Model &m)
-{
-    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
-    Page *page = rig.open();
-    ScriptedChooser chooser(rig.env.messenger());
-    chooser.hold = true;
-    QTest::mouseClick(pageButton(page, "importButton"), Qt::LeftButton);
-    rig.waitUntil([&] { return chooser.held.has_value(); });
-    QVERIFY(page->isBusy());
-    for (const char *name : {"exportButton", "importButton", "factoryResetButton", "saveButton"}) {
-        QPushButton *b = page->template findChild<QPushButton *>(QString::fromLatin1(name));
-        if (!m.factoryReset && qstrcmp(name, "factoryResetButton") == 0) {
-            QVERIFY(!b);
-            continue;
-        }
-        QVERIFY2(b, name);
-        QVERIFY2(!b->isEnabled(), name);
-    }
-    rig.dev->clearRequests();
-    page->_export();
-    page->_import();
-    page->_factoryReset();
-    settle(20);
-    QCOMPARE(chooser.calls.size(), 1);
-    QVERIFY(rig.dev->requests().empty());
-    QVERIFY(!rig.env.view().template findChild<QPushButton *>(QStringLiteral("confirmButton")));
-    chooser.held->success(QCborValue(QCborValue::Null));
-    rig.waitUntil([page] { return !page->isBusy(); });
-    QVERIFY(pageButton(page, "exportButton")->isEnabled());
-    QVERIFY(numberField(page, QStringLiteral("Tempo"))->isEnabled());
-}
-
 template <typename Page>
 void checkSave(const Model &m)
 {

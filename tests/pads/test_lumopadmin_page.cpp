@@ -261,7 +261,7 @@ private slots:
     void importPreset_data() { Checks::importData(facts()); }
     void importPreset() { Checks::importIntoTheShownPreset(facts()); }
 
-    void wholeBlockActionsDoNotOverlap() { checkWholeBlockActionsDoNotOverlap<Page>(model()); }
+    void wholeBlockActionsDoNotOverlap() { Checks::wholeBlockActionsDoNotOverlap(facts()); }
 
     void saveCommitsRegion5() { checkSave<Page>(model()); }
 

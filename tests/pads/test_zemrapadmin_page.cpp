@@ -259,13 +259,7 @@ private slots:
     void factoryReset_data() { Checks::factoryResetData(facts()); }
     void factoryReset() { Checks::factoryReset(facts()); }
 
-    // While one whole-block action runs the others do nothing, a factory reset with its image at hand too.
-    void wholeBlockActionsDoNotOverlap()
-    {
-        TestAssetRoot assets;
-        assets.put(QStringLiteral("assets/bin/ZMPPF.bin"), toByteArray(usrImage(4)));
-        checkWholeBlockActionsDoNotOverlap<Page>(pocketModel());
-    }
+    void wholeBlockActionsDoNotOverlap() { Checks::wholeBlockActionsDoNotOverlap(facts()); }
 
     void saveCommitsRegion5() { checkSave<Page>(pocketModel()); }
 

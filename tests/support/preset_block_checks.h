@@ -476,6 +476,53 @@ struct PresetBlockChecks {
         QVERIFY(!page->isBusy());
     }
 
+    // While an export or an import waits in its file dialog the page is busy: the other whole-block actions do
+    // nothing, their buttons show it, and editing waits as the page says; all comes back once the dialog is
+    // closed. A factory reset with its image at hand stays out too.
+    static void wholeBlockActionsDoNotOverlap(const Facts &f)
+    {
+        TestAssetRoot assets;
+        if (!f.factoryAsset.isEmpty())
+            assets.put(f.factoryAsset, QByteArray(int(f.imageSize()), 1));
+        Rig rig(f.usrImage(1), f.globImage(1));
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = rig.open();
+        f.showActions(page);
+        chooser.hold = true;
+        const char *const names[] = {"exportButton", "importButton", "factoryResetButton", "saveButton"};
+        for (const char *dialog : {"exportButton", "importButton"}) {
+            QTest::mouseClick(findIn<QPushButton>(page, QString::fromLatin1(dialog)), Qt::LeftButton);
+            rig.waitUntil([&] { return chooser.held.has_value(); });
+            QVERIFY(page->isBusy());
+            for (const char *name : names) {
+                QPushButton *b = page->template findChild<QPushButton *>(QString::fromLatin1(name));
+                if (f.factoryAsset.isEmpty() && qstrcmp(name, "factoryResetButton") == 0) {
+                    QVERIFY(!b); // the page has none
+                    continue;
+                }
+                QVERIFY2(b && !b->isEnabled(), name);
+            }
+            QVERIFY(f.editable(page, f.editsWhileBusy));
+            const qsizetype dialogs = chooser.calls.size();
+            rig.dev->clearRequests();
+            page->_export();
+            page->_import();
+            page->_factoryReset();
+            settle(20);
+            QCOMPARE(chooser.calls.size(), dialogs);
+            QVERIFY(rig.dev->requests().empty());
+            QVERIFY(!rig.env.view().template findChild<QPushButton *>(QStringLiteral("confirmButton")));
+            chooser.held->success(QCborValue(QCborValue::Null));
+            chooser.held.reset();
+            rig.waitUntil([page] { return !page->isBusy(); });
+            for (const char *name : names) {
+                if (QPushButton *b = page->template findChild<QPushButton *>(QString::fromLatin1(name)))
+                    QVERIFY2(b->isEnabled(), name);
+            }
+            QVERIFY(f.editable(page, true));
+        }
+    }
+
     // An export sets no busy flag, its file dialog included; an import sets it only once its file passed the
     // length test.
     static void fileDialogsLeaveThePageIdle(const Facts &f)

@@ -652,26 +652,19 @@ private slots:
 
     void wholeBlockActionsDoNotOverlap()
     {
-        TestAssetRoot assets;
-        assets.put(kFactory, QByteArray(int(kBlock), 1));
-        QTemporaryDir dir;
+        Checks::wholeBlockActionsDoNotOverlap(facts());
+        if (QTest::currentTestFailed())
+            return;
+        // Nor does a mode switch start while a dialog waits.
         Rig rig;
         ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
-        // An export waits in its file chooser: nothing else starts, and the buttons show it.
         chooser.hold = true;
         page->_export();
         rig.waitUntil([&] { return chooser.held.has_value(); });
-        QVERIFY(page->isBusy());
-        QVERIFY(actionsEnabled(page, false));
-        QVERIFY(!findIn<kit::Dropdown>(page, QStringLiteral("modeSwitch"))->isEnabled());
         rig.dev->clearRequests();
-        page->_import();
-        page->_factoryReset();
         page->_setMode(0);
         settle(30);
-        QCOMPARE(chooser.calls.size(), 1);
-        QVERIFY(rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton")) == nullptr);
         QVERIFY(rig.dev->requests().empty());
         QCOMPARE(page->_mode(), 1);
         chooser.held->success(QCborValue(QCborValue::Null));
