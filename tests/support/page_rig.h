@@ -84,14 +84,17 @@ struct PageRig {
     {
         QPointer<QWidget> page = env.view().currentPage();
         env.view().popPage();
-        // The page is deleted later: a real event loop runs the deferred delete.
+        // The page is deleted later: a real event loop runs the deferred delete, and then once more for what the
+        // page let go of on its way out.
+        QEventLoop loop;
         if (page) {
-            QEventLoop loop;
             QObject::connect(page, &QObject::destroyed, &loop, &QEventLoop::quit);
             QTimer::singleShot(20000, &loop, &QEventLoop::quit);
             loop.exec();
         }
         QVERIFY2(!page, "the closed page is still there");
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 
     // Makes the window the active one, so the keyboard focus goes where the page puts it.
