@@ -1,10 +1,10 @@
 #include "lib/core/devices/tavex25/tavex25_data.h"
 #include "lib/core/midi/midi_classifier.h"
 #include "lib/core/midi/midi_names.h"
-#include "lib/core/midi/sysex_text.h"
 #include "lib/core/usb/sysex_codec.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
+#include "tests/support/sysex_text_cases.h"
 
 #include <QTest>
 
@@ -113,31 +113,8 @@ private slots:
         QCOMPARE(log.rowCount(), 200);
     }
 
-    void sysexText_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("limit");
-        QTest::addColumn<Bytes>("bytes");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("five bytes") << "F0 00 20 7F F7" << 64 << Bytes{0xF0, 0x00, 0x20, 0x7F, 0xF7}
-                                    << "F0 00 20 7F F7 ";
-        QTest::newRow("other characters skipped") << "f0-00,20" << 64 << Bytes{0xF0, 0x00, 0x20} << "F0 00 20 ";
-        QTest::newRow("blanks removed, odd digit dropped") << "F 0 0" << 64 << Bytes{0xF0} << "F0 ";
-        QTest::newRow("lone last digit") << "F0 0" << 64 << Bytes{0xF0} << "F0 ";
-        QTest::newRow("no digits") << "xyz" << 64 << Bytes{} << "";
-        QTest::newRow("limit") << QString(QStringLiteral("AB")).repeated(65) << 64 << Bytes(64, 0xAB)
-                               << QStringLiteral("AB ").repeated(64);
-    }
-    void sysexText()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, limit);
-        QFETCH(Bytes, bytes);
-        QFETCH(QString, shown);
-        const Bytes parsed = sysextext::toBytes(text, std::size_t(limit));
-        QVERIFY(parsed == bytes);
-        QCOMPARE(sysextext::toText(parsed, parsed.size()), shown);
-    }
+    void sysexText_data() { sysexTextRows(); }
+    void sysexText() { checkSysexText(); }
 
     void numberCommit_data()
     {

@@ -9,12 +9,13 @@
 #include "lib/desktop/pages/tavex25/tavex25_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
-#include "tests/keyboard/preset_page_checks.h"
 #include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
+#include "tests/support/preset_block_checks.h"
 #include "tests/support/refused_edits.h"
+#include "tests/support/row_labels.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,17 +68,6 @@ struct Rig : PageRig {
     Page *open(bool wait = true) { return PageRig::open<Page>(QStringLiteral("TAVEX25"), QStringLiteral("tavex25.svg"), wait); }
 };
 
-// The visible labels of the rows of one editor column.
-QStringList rowLabels(QWidget *editor)
-{
-    QStringList out;
-    for (QLabel *l : editor->findChildren<QLabel *>()) {
-        if (l->isVisible() && l->width() == 85)
-            out << l->text();
-    }
-    return out;
-}
-
 QWidget *editorTitled(Page *page, const QString &title)
 {
     for (QLabel *l : page->findChildren<QLabel *>(QStringLiteral("editorTitle"))) {
@@ -94,14 +84,15 @@ void leave(PageRig &rig, kit::EditorPage *page, kit::NumberField *field)
     rig.drain(page);
 }
 
-using Checks = PresetPageChecks<Rig, Page>;
+using Checks = PresetBlockChecks<Rig, Page>;
 
-PresetPageFacts<Page> facts()
+PresetBlockFacts<Page> facts()
 {
     return {.name = QStringLiteral("tavex25"),
             .extension = QStringLiteral("qzc"),
             .factoryAsset = QStringLiteral("assets/bin/TVXF.bin"),
             .presetSize = kPreset,
+            .presetCount = 8,
             .goodFactorySize = 4000,
             .presetChoice = QStringLiteral("Preset"),
             .usrImage = usrImage,
@@ -113,7 +104,11 @@ PresetPageFacts<Page> facts()
                 p->_selectDetail(10);
                 return findIn<kit::SysExField>(p, QStringLiteral("sysexField-0"));
             },
-            .showActions = [](Page *p) { p->_selectLeft(3); }};
+            .editable = [](Page *p, bool enabled) {
+                return findIn<kit::Dropdown>(p, QStringLiteral("Preset"))->isEnabled() == enabled;
+            },
+            .showActions = [](Page *p) { p->_selectLeft(3); },
+            .sideActionsWait = true};
 }
 
 } // namespace

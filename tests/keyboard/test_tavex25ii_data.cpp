@@ -1,18 +1,7 @@
 #include "lib/core/devices/tavex25ii/tavex25ii_data.h"
+#include "tests/support/test_bytes.h"
 
 #include <QTest>
-
-namespace {
-
-Bytes numbered(std::size_t size)
-{
-    Bytes out(size);
-    for (std::size_t i = 0; i < size; ++i)
-        out[i] = std::uint8_t((i * 7 + 3) & 0xFF);
-    return out;
-}
-
-} // namespace
 
 class TestTavex25IIData : public QObject
 {

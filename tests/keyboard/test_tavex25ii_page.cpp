@@ -10,12 +10,13 @@
 #include "lib/desktop/pages/tavex25ii/tavex25ii_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
-#include "tests/keyboard/preset_page_checks.h"
 #include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
-#include "tests/support/page_widgets.h"
 #include "tests/support/page_rig.h"
+#include "tests/support/page_widgets.h"
+#include "tests/support/preset_block_checks.h"
 #include "tests/support/refused_edits.h"
+#include "tests/support/row_labels.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,12 +82,7 @@ QWidget *detailBody(Page *page)
 // The visible row labels of the detail panel, in order.
 QStringList detailLabels(Page *page)
 {
-    QStringList out;
-    for (QLabel *l : detailBody(page)->findChildren<QLabel *>(QStringLiteral("rowLabel"))) {
-        if (l->isVisible())
-            out << l->toolTip();
-    }
-    return out;
+    return rowLabels(detailBody(page));
 }
 
 QString detailTitle(Page *page)
@@ -103,14 +99,15 @@ kit::HotSpot *spot(Page *page, Tavex25IISpotKind kind, int index)
     return nullptr;
 }
 
-using Checks = PresetPageChecks<Rig, Page>;
+using Checks = PresetBlockChecks<Rig, Page>;
 
-PresetPageFacts<Page> facts()
+PresetBlockFacts<Page> facts()
 {
     return {.name = QStringLiteral("tavex25ii"),
             .extension = QStringLiteral("qzcII"),
             .factoryAsset = QStringLiteral("assets/bin/TVX2F.bin"),
             .presetSize = kPreset,
+            .presetCount = 8,
             .goodFactorySize = 20100,
             .presetChoice = QStringLiteral("presetChoice"),
             .usrImage = usrImage,
@@ -121,7 +118,11 @@ PresetPageFacts<Page> facts()
             .sysexField = [](Page *p) {
                 p->_selectPad(0);
                 return findIn<kit::SysExField>(p, QStringLiteral("sysexField"));
-            }};
+            },
+            .editable = [](Page *p, bool enabled) {
+                return findIn<kit::Dropdown>(p, QStringLiteral("presetChoice"))->isEnabled() == enabled;
+            },
+            .sideActionsWait = true};
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/refused_edits.h"
+#include "tests/support/row_labels.h"
 #include "tests/support/test_asset_root.h"
 
 #include <QPainter>
@@ -73,36 +74,7 @@ struct Rig : PageRig {
     {
         return PageRig::open<Page>(QStringLiteral("TAVEX25MINI"), QStringLiteral("tavex25mini.svg"), wait);
     }
-    // The reads the device saw, as (region, count).
-    std::vector<std::pair<int, int>> reads() const
-    {
-        std::vector<std::pair<int, int>> out;
-        for (const auto &r : requests(SysexCodec::kRead))
-            out.emplace_back(r.region, int(r.count));
-        return out;
-    }
-    void pollOnce(Page *page)
-    {
-        page->_poll();
-        waitUntil([page] { return !page->isPolling(); });
-    }
 };
-
-// The row labels of one Glob column (or of the whole tab body), top to bottom.
-QStringList rowLabels(QWidget *root)
-{
-    std::vector<QLabel *> labels;
-    for (QLabel *l : root->findChildren<QLabel *>()) {
-        if (l->isVisible() && l->width() == 85)
-            labels.push_back(l);
-    }
-    std::sort(labels.begin(), labels.end(),
-              [](QLabel *a, QLabel *b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
-    QStringList out;
-    for (QLabel *l : labels)
-        out << l->text();
-    return out;
-}
 
 QWidget *globColumn(Page *page, const QString &title)
 {

@@ -3,6 +3,7 @@
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
+#include "tests/support/sysex_text_cases.h"
 #include "tests/support/test_env.h"
 
 #include <QLabel>
@@ -136,29 +137,8 @@ private slots:
         QCOMPARE(monitor.log()->entries().front().text, QStringLiteral("Note ON - 90 32 40")); // line 51
     }
 
-    void sysexConverters_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("max");
-        QTest::addColumn<Bytes>("bytes");
-        QTest::newRow("lower case") << "f0 7e 7f 06 01 f7" << 16 << Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
-        QTest::newRow("no blanks") << "F07E7F" << 16 << Bytes{0xF0, 0x7E, 0x7F};
-        QTest::newRow("lone digit dropped") << "F0 0" << 16 << Bytes{0xF0};
-        QTest::newRow("comma") << "F0,7E" << 16 << Bytes{0xF0, 0x7E};
-        QTest::newRow("empty") << "" << 16 << Bytes{};
-        QTest::newRow("40 bytes into 32") << QStringLiteral("1A ").repeated(40) << 32 << Bytes(32, 0x1A);
-        QTest::newRow("17 bytes into 16") << QStringLiteral("7F").repeated(17) << 16 << Bytes(16, 0x7F);
-    }
-    void sysexConverters()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, max);
-        QFETCH(Bytes, bytes);
-        const Bytes parsed = sysextext::toBytes(text, std::size_t(max));
-        QVERIFY(parsed == bytes);
-        const QString shown = sysextext::toText(parsed, parsed.size());
-        QCOMPARE(shown.endsWith(QLatin1Char(' ')), !parsed.empty());
-    }
+    void sysexConverters_data() { sysexTextRows(); }
+    void sysexConverters() { checkSysexText(); }
 
     // What a field shows and reports for a stored value and one user act.
     void numberFieldCommits_data()

@@ -173,7 +173,7 @@ private slots:
         }
     }
 
-    // A list opens with at most the drop-down's number of rows, every row of a short list in view (no scroll
+    // A list opens with at most sixteen rows, every row of a short list in view (no scroll
     // arrows over its first or last row), and inside the window, also where the screen has room below it.
     void popupIsShortAndInsideTheWindow_data()
     {
@@ -209,8 +209,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(popup));
         QVERIFY2(w.window.geometry().contains(popup->geometry()), "the list leaves the window");
         const int row = view->sizeHintForRow(0);
-        QVERIFY(popup->height() <= (kit::Dropdown::kMaxVisibleRows + 1) * row);
-        if (options <= kit::Dropdown::kMaxVisibleRows) {
+        const int rows = 16; // a list of the sixteen channels shows whole
+        QVERIFY(popup->height() <= (rows + 1) * row);
+        if (options <= rows) {
             for (int i = 0; i < options; ++i)
                 QVERIFY(view->viewport()->rect().contains(view->visualRect(view->model()->index(i, 0))));
         } else {
@@ -347,7 +348,7 @@ private slots:
         w.column->addStretch(1);
         QVERIFY(w.showActive());
         for (QPushButton *button : buttons)
-            QCOMPARE(button->height(), kit::kRowButtonHeight);
+            QCOMPARE(button->height(), 30);
     }
 
     // A colour swatch is drawn whole in the height its row gives it: its border shows at the top and the
@@ -493,10 +494,11 @@ private slots:
             QVERIFY2(!toast.geometry().intersects(area), qPrintable(button->text()));
         }
         QVERIFY(toast.geometry().bottom() > w.window.height() / 2);
-        QVERIFY(toast.duration() >= std::chrono::seconds(5));
+        const auto failure = toast.duration();
+        QVERIFY(failure >= std::chrono::seconds(5));
         toast.showMessage(QStringLiteral("Saved to device"));
         QVERIFY(toast.duration() >= std::chrono::seconds(3));
-        QVERIFY(toast.duration() < kit::Toast::kFailureDuration);
+        QVERIFY(toast.duration() < failure);
     }
 
     // The menu of a button at the window's right end opens under it, inside the window.

@@ -412,8 +412,11 @@ private slots:
         QCOMPARE(hz->box()->text(), QStringLiteral("25001"));
     }
 
+    // Pictures of the editor at both widths (with VELORAN_RENDER_DIR).
     void looks()
     {
+        if (qEnvironmentVariableIsEmpty("VELORAN_RENDER_DIR"))
+            QSKIP("pictures only when asked for");
         for (const int width : {560, 760}) {
             Rig rig(width);
             for (const int band : {LS, P1, P3, HS})

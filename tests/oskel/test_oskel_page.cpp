@@ -45,11 +45,6 @@ struct Rig : OskelRig {
         QObject::connect(page, &kit::EditorPage::toastShown, [this](const QString &t) { toasts << t; });
         return page;
     }
-    void pollOnce(Page *page)
-    {
-        page->_poll();
-        waitUntil([page] { return !page->isPolling(); });
-    }
     // Waits for the next floating message and answers it.
     QString nextToast(int ms = 5000)
     {

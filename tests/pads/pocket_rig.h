@@ -13,6 +13,7 @@
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
+#include "tests/support/preset_block_checks.h"
 #include "tests/support/scripted_chooser.h"
 
 #include <QFile>
@@ -43,7 +44,7 @@ namespace pocketrig {
 using Write = std::tuple<int, std::uint32_t, Bytes>;
 using Writes = std::vector<Write>;
 // (region, byte count) of each read.
-using Reads = std::vector<std::pair<int, int>>;
+using Reads = PageRig::Reads;
 
 // One pocket model as its tests see it.
 struct Model {
@@ -82,18 +83,6 @@ struct Rig : PageRig {
     {
     }
     Page *open(bool wait = true) { return PageRig::open<Page>(displayName, picture, wait); }
-    Reads reads() const
-    {
-        Reads out;
-        for (const auto &r : requests(SysexCodec::kRead))
-            out.emplace_back(r.region, int(r.count));
-        return out;
-    }
-    void pollOnce(Page *page)
-    {
-        page->_poll();
-        waitUntil([page] { return !page->isPolling(); });
-    }
     Writes allWrites() const
     {
         Writes out;
@@ -141,6 +130,32 @@ inline kit::Dropdown *dropdown(QWidget *page, const QString &label)
 inline QPushButton *pageButton(QWidget *page, const char *name)
 {
     return findIn<QPushButton>(page, QString::fromLatin1(name));
+}
+
+// The model as the checks of the preset-record pages see it, under its pictures' stem: the custom pad is
+// record 0, the one the page shows first.
+template <typename Page>
+PresetBlockFacts<Page> familyFacts(const Model &m, const QString &name)
+{
+    return {.name = name,
+            .extension = m.extension,
+            .presetSize = m.presetSize,
+            .presetCount = 4,
+            .presetChoice = QStringLiteral("presetChoice"),
+            .usrImage = m.usrImage,
+            .globImage = m.globImage,
+            .sysexControl = [size = m.presetSize](std::uint32_t p) { return p * size; },
+            .customType = 4,
+            .stringAt = 9,
+            .sysexField = [](Page *p) { return findIn<kit::SysExField>(p, QStringLiteral("sysexField")); },
+            .editable = [](Page *p, bool enabled) {
+                return dropdown(p, QStringLiteral("presetChoice"))->isEnabled() == enabled &&
+                       numberField(p, QStringLiteral("Tempo"))->isEnabled() == enabled;
+            },
+            .texts = PresetFileTexts::padPages(),
+            .fileName = [base = m.fileBase, ext = m.extension](int p) {
+                return base + QString::number(p + 1) + QLatin1Char('.') + ext;
+            }};
 }
 
 // Makes one edit as the user would: "preset 2", "number Tempo 120", "pick Pad Bank 6", "toggle Sync",
@@ -536,173 +551,6 @@ void checkColourDialogClosedWithThePage(const Model &m)
     rig.close();
     settle(20);
     QVERIFY(rig.writes().empty());
-}
-
-// Preset 2 exported under the model's names; failures reported.
-template <typename Page>
-void checkExport(const Model &m)
-{
-    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
-    Page *page = rig.open();
-    ToastLog toasts(page);
-    ScriptedChooser chooser(rig.env.messenger());
-    QTemporaryDir dir;
-    const auto exportTo = [&](const QString &name) {
-        chooser.savePath = dir.filePath(name);
-        const qsizetype before = toasts.size();
-        QTest::mouseClick(pageButton(page, "exportButton"), Qt::LeftButton);
-        rig.waitUntil([&] { return toasts.size() > before; });
-    };
-    const QString upper = QStringLiteral("BACKUP.") + m.extension.toUpper();
-    exportTo(upper);
-    QCOMPARE(toasts.last(), QStringLiteral("Exported preset 2"));
-    QCOMPARE(chooser.calls, QStringList{QStringLiteral("saveFile:") + m.fileBase + QStringLiteral("2.") + m.extension});
-    QCOMPARE(chooser.titles, QStringList{QStringLiteral("Export preset 2")});
-    QCOMPARE(chooser.extensions.first(), QVariantList{m.extension});
-    QFile saved(dir.filePath(upper));
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QVERIFY(toBytes(saved.readAll()) == rig.memory(5, m.presetSize, m.presetSize));
-
-    // A path without the extension gets it; a file that cannot be written is reported.
-    exportTo(QStringLiteral("backup"));
-    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("backup.") + m.extension)));
-    exportTo(QStringLiteral("missing/folder/x.") + m.extension);
-    QVERIFY2(toasts.last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts.last()));
-
-    // A refused read and a malformed reply end the same way.
-    for (const bool malformed : {false, true}) {
-        if (malformed)
-            rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
-        else
-            rig.dev->failRequest(SysexCodec::kRead, 5);
-        exportTo(QStringLiteral("unread.") + m.extension);
-        QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read preset"));
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("unread.") + m.extension)));
-    }
-}
-
-// Import into preset 3: the size refusal with the file's real size, an unreadable file, a refused write and
-// a failed read-back are reported; what is shown is what the device holds.
-inline void importColumns()
-{
-    QTest::addColumn<int>("size");   // -1: the path is a folder
-    QTest::addColumn<int>("refuse"); // 0: none, 1: the write's second chunk, 2: the read-back, 3: its reply malformed
-    QTest::addColumn<QString>("message");
-}
-inline void importData(const Model &m)
-{
-    importColumns();
-    const int n = int(m.presetSize);
-    const auto sizeError = [n](int size) {
-        return QStringLiteral("File format error (%1 bytes, expected %2)").arg(size).arg(n);
-    };
-    QTest::newRow("one byte long") << n + 1 << 0 << sizeError(n + 1);
-    QTest::newRow("one byte short") << n - 1 << 0 << sizeError(n - 1);
-    QTest::newRow("far too big") << 1000000 << 0 << sizeError(1000000);
-    QTest::newRow("unreadable") << -1 << 0 << "Import failed: ";
-    QTest::newRow("good") << n << 0 << "Imported into preset 3";
-    QTest::newRow("write refused") << n << 1 << "Import failed";
-    QTest::newRow("read-back fails") << n << 2 << "Imported into preset 3, but reading it back failed";
-    QTest::newRow("read-back malformed")
-        << n << 3 << "Imported into preset 3, but reading it back failed: the values shown may be stale.";
-}
-// `shown` gives the user block as the model encodes it from the device's bytes.
-template <typename Page>
-void checkImport(const Model &m, const std::function<Bytes(Bytes)> &shown)
-{
-    QFETCH(int, size);
-    QFETCH(int, refuse);
-    QFETCH(QString, message);
-    Bytes usr = m.usrImage(1);
-    usr[m.recordAddress(2, 0)] = 4; // record 0 of preset 3: a custom pad
-    Rig<Page> rig(m, usr, m.globImage(2));
-    Page *page = rig.open();
-    // Text typed and not applied gives way to what the device then holds.
-    auto *field = findIn<kit::SysExField>(page, QStringLiteral("sysexField"));
-    QVERIFY(field);
-    field->editor()->setPlainText(QStringLiteral("AA BB"));
-    ToastLog toasts(page);
-    ScriptedChooser chooser(rig.env.messenger());
-    QTemporaryDir dir;
-    Bytes file = patternImage(std::size_t(std::max(size, 0)), 5);
-    if (size == int(m.presetSize)) {
-        file[0] = 4;
-        file[9] = 2;
-        file[10] = 0xF0;
-        file[11] = 0xF7;
-        file[m.mapOffset] = 0; // position 0 plays its pad
-        if (m.bankOffset)
-            file[m.bankOffset] = 0; // bank 1: slot 12 still shows record 0
-    }
-    chooser.openPath = size < 0 ? dir.path() : dir.filePath(QStringLiteral("in.") + m.extension);
-    if (size >= 0) {
-        QFile out(*chooser.openPath);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(toByteArray(file));
-    }
-    if (refuse == 1)
-        rig.dev->failRequest(SysexCodec::kWrite, 5, 2);
-    if (refuse == 2)
-        rig.dev->failRequest(SysexCodec::kRead, 5);
-    if (refuse == 3)
-        rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
-    rig.dev->clearRequests();
-    QTest::mouseClick(pageButton(page, "importButton"), Qt::LeftButton);
-    toasts.waitForAny();
-    QVERIFY2(toasts.last().startsWith(message), qPrintable(toasts.last()));
-    QCOMPARE(chooser.extensions.first(), QVariantList{m.extension});
-    QCOMPARE(chooser.titles.first(), QString()); // the open dialog has no title
-    QVERIFY(!page->isBusy());
-    const bool sent = size == int(m.presetSize);
-    QCOMPARE(!rig.writes(5).empty(), sent);
-    if (!sent)
-        return;
-    QCOMPARE(rig.writes(5).front().first, 2 * m.presetSize);
-    if (refuse >= 2) {
-        // Nothing read back: the screen keeps what it showed.
-        QVERIFY(imagewalk::encode(page->usr()) == shown(usr));
-        return;
-    }
-    // Also after a refused write the screen shows what the device holds; the first chunk, with record 0,
-    // was taken either way.
-    QVERIFY(imagewalk::encode(page->usr()) == shown(rig.memory(5, 0, m.usrSize())));
-    field = findIn<kit::SysExField>(page, QStringLiteral("sysexField"));
-    QVERIFY(field);
-    QCOMPARE(field->editor()->toPlainText(), QStringLiteral("F0 F7 "));
-}
-
-// While an import waits for its file the other whole-block actions do nothing and their buttons say so.
-template <typename Page>
-void checkWholeBlockActionsDoNotOverlap(const Model &m)
-{
-    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
-    Page *page = rig.open();
-    ScriptedChooser chooser(rig.env.messenger());
-    chooser.hold = true;
-    QTest::mouseClick(pageButton(page, "importButton"), Qt::LeftButton);
-    rig.waitUntil([&] { return chooser.held.has_value(); });
-    QVERIFY(page->isBusy());
-    for (const char *name : {"exportButton", "importButton", "factoryResetButton", "saveButton"}) {
-        QPushButton *b = page->template findChild<QPushButton *>(QString::fromLatin1(name));
-        if (!m.factoryReset && qstrcmp(name, "factoryResetButton") == 0) {
-            QVERIFY(!b);
-            continue;
-        }
-        QVERIFY2(b, name);
-        QVERIFY2(!b->isEnabled(), name);
-    }
-    rig.dev->clearRequests();
-    page->_export();
-    page->_import();
-    page->_factoryReset();
-    settle(20);
-    QCOMPARE(chooser.calls.size(), 1);
-    QVERIFY(rig.dev->requests().empty());
-    QVERIFY(!rig.env.view().template findChild<QPushButton *>(QStringLiteral("confirmButton")));
-    chooser.held->success(QCborValue(QCborValue::Null));
-    rig.waitUntil([page] { return !page->isBusy(); });
-    QVERIFY(pageButton(page, "exportButton")->isEnabled());
-    QVERIFY(numberField(page, QStringLiteral("Tempo"))->isEnabled());
 }
 
 template <typename Page>

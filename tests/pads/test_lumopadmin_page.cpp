@@ -68,6 +68,16 @@ struct LumoRig : Rig<Page> {
     explicit LumoRig(Bytes usr = usrImage(), Bytes glob = globImage()) : Rig<Page>(model(), usr, glob) {}
 };
 
+using Checks = PresetBlockChecks<LumoRig, Page>;
+
+// The page has no factory reset.
+PresetBlockFacts<Page> facts()
+{
+    PresetBlockFacts<Page> facts = familyFacts<Page>(model(), QStringLiteral("lumopadmin"));
+    facts.asShown = asKept;
+    return facts;
+}
+
 Reads loadReads()
 {
     Reads out{{4, 12}};
@@ -250,12 +260,12 @@ private slots:
     void colourDialog() { checkColourDialog<Page>(model(), QStringLiteral("lumopadmin-colour")); }
     void colourDialogClosedWithThePage() { checkColourDialogClosedWithThePage<Page>(model()); }
 
-    void exportPreset() { checkExport<Page>(model()); }
+    void exportPreset() { Checks::exportSavesTheShownPreset(facts()); }
 
-    void importPreset_data() { importData(model()); }
-    void importPreset() { checkImport<Page>(model(), asKept); }
+    void importPreset_data() { Checks::importData(facts()); }
+    void importPreset() { Checks::importIntoTheShownPreset(facts()); }
 
-    void wholeBlockActionsDoNotOverlap() { checkWholeBlockActionsDoNotOverlap<Page>(model()); }
+    void wholeBlockActionsDoNotOverlap() { Checks::wholeBlockActionsDoNotOverlap(facts()); }
 
     void saveCommitsRegion5() { checkSave<Page>(model()); }
 

@@ -66,6 +66,19 @@ struct ZemraRig : Rig<Page> {
     explicit ZemraRig(Bytes usr = usrImage(), Bytes glob = globImage()) : Rig<Page>(pocketModel(), usr, glob) {}
 };
 
+using Checks = PresetBlockChecks<ZemraRig, Page>;
+
+PresetBlockFacts<Page> facts()
+{
+    PresetBlockFacts<Page> facts = familyFacts<Page>(pocketModel(), QStringLiteral("zemrapadmin"));
+    facts.factoryAsset = QStringLiteral("assets/bin/ZMPPF.bin");
+    facts.goodFactorySize = int(kUsr);
+    // The factory global block names preset 1.
+    facts.resetPreset = 0;
+    facts.factoryGlobal = Bytes{120, 0, 50, 4, 0, 0, 0, 0};
+    return facts;
+}
+
 } // namespace
 
 class TestZemraPadMinPage : public QObject
@@ -242,98 +255,15 @@ private slots:
     void colourDialog() { checkColourDialog<Page>(pocketModel(), QStringLiteral("zemrapadmin-colour")); }
     void colourDialogClosedWithThePage() { checkColourDialogClosedWithThePage<Page>(pocketModel()); }
 
-    void exportPreset() { checkExport<Page>(pocketModel()); }
+    void exportPreset() { Checks::exportSavesTheShownPreset(facts()); }
 
-    void importPreset_data()
-    {
-        importColumns();
-        QTest::newRow("one byte short") << 2930 << 0 << "File format error (2930 bytes, expected 2931)";
-        QTest::newRow("far too big") << 100000 << 0 << "File format error (100000 bytes, expected 2931)";
-        QTest::newRow("unreadable") << -1 << 0 << "Import failed: ";
-        QTest::newRow("good") << 2931 << 0 << "Imported into preset 3";
-        QTest::newRow("write refused") << 2931 << 1 << "Import failed";
-        QTest::newRow("read-back fails")
-            << 2931 << 2 << "Imported into preset 3, but reading it back failed: the values shown may be stale.";
-        QTest::newRow("read-back malformed")
-            << 2931 << 3 << "Imported into preset 3, but reading it back failed: the values shown may be stale.";
-    }
-    void importPreset()
-    {
-        checkImport<Page>(pocketModel(), [](Bytes usr) { return usr; });
-    }
+    void importPreset_data() { Checks::importData(facts()); }
+    void importPreset() { Checks::importIntoTheShownPreset(facts()); }
 
-    void factoryReset_data()
-    {
-        QTest::addColumn<int>("imageSize"); // -1: no asset
-        QTest::addColumn<int>("refuse");    // the region whose write is refused, 0: none
-        QTest::addColumn<int>("readBack"); // 0: good, 1: its presets refused, 2: its presets' reply malformed
-        QTest::addColumn<QString>("message");
-        const QString stale = QStringLiteral("Factory restored, but reading it back failed: the values shown may be stale.");
-        QTest::newRow("missing") << -1 << 0 << 0 << "Missing asset: assets/bin/ZMPPF.bin";
-        QTest::newRow("short") << 11723 << 0 << 0 << "Factory data invalid (11723 bytes)";
-        QTest::newRow("long") << 11725 << 0 << 0 << "Factory data invalid (11725 bytes)";
-        QTest::newRow("good") << 11724 << 0 << 0 << "Factory restored. Click Save to make it persistent.";
-        QTest::newRow("presets refused") << 11724 << 5 << 0 << "Factory reset failed";
-        QTest::newRow("read-back fails") << 11724 << 0 << 1 << stale;
-        QTest::newRow("read-back malformed") << 11724 << 0 << 2 << stale;
-    }
-    void factoryReset()
-    {
-        QFETCH(int, imageSize);
-        QFETCH(int, refuse);
-        QFETCH(int, readBack);
-        QFETCH(QString, message);
-        const bool failReadBack = readBack != 0;
-        TestAssetRoot assets;
-        const Bytes image = usrImage(11);
-        if (imageSize >= 0) {
-            Bytes sized(std::size_t(imageSize), 0x22);
-            std::copy_n(image.begin(), std::min<std::size_t>(std::size_t(imageSize), image.size()), sized.begin());
-            assets.put(QStringLiteral("assets/bin/ZMPPF.bin"), toByteArray(sized));
-        }
-        ZemraRig rig;
-        Page *page = rig.open();
-        ToastLog toasts(page);
-        if (refuse)
-            rig.dev->failRequest(SysexCodec::kWrite, std::uint8_t(refuse), 2);
-        if (readBack == 1)
-            rig.dev->failRequest(SysexCodec::kRead, 5);
-        if (readBack == 2)
-            rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
-        rig.dev->clearRequests();
-        answerFactoryReset(rig, page, "confirmButton");
-        toasts.waitForAny();
-        QCOMPARE(toasts.first(), message);
-        QVERIFY(!page->isBusy());
-        if (imageSize != 11724) {
-            QVERIFY(rig.dev->requests().empty()); // nothing sent
-            return;
-        }
-        // The presets, then the global block (also after a refusal), then the read-back.
-        const Writes writes = rig.allWrites();
-        QVERIFY(!writes.empty());
-        QCOMPARE(std::get<0>(writes.back()), 4);
-        QCOMPARE(std::get<2>(writes.back()), (Bytes{120, 0, 50, 4, 0, 0, 0, 0}));
-        for (std::size_t i = 0; i + 1 < writes.size(); ++i)
-            QCOMPARE(std::get<0>(writes[i]), 5);
-        const auto reads = rig.reads();
-        QCOMPARE(reads.front(), (std::pair<int, int>{4, 8}));
-        QCOMPARE(int(reads.size()), 1 + (failReadBack ? 1 : int(blockReads(5, int(kUsr)).size())));
-        QCOMPARE(page->glob().tempo.data, 120);
-        QCOMPARE(page->glob().preset.data, 0);
-        const bool shown = imagewalk::encode(page->usr()) == rig.memory(5, 0, kUsr);
-        QCOMPARE(shown, !failReadBack);
-        if (!refuse && !failReadBack)
-            QVERIFY(rig.memory(5, 0, kUsr) == image);
-    }
+    void factoryReset_data() { Checks::factoryResetData(facts()); }
+    void factoryReset() { Checks::factoryReset(facts()); }
 
-    // While one whole-block action runs the others do nothing, a factory reset with its image at hand too.
-    void wholeBlockActionsDoNotOverlap()
-    {
-        TestAssetRoot assets;
-        assets.put(QStringLiteral("assets/bin/ZMPPF.bin"), toByteArray(usrImage(4)));
-        checkWholeBlockActionsDoNotOverlap<Page>(pocketModel());
-    }
+    void wholeBlockActionsDoNotOverlap() { Checks::wholeBlockActionsDoNotOverlap(facts()); }
 
     void saveCommitsRegion5() { checkSave<Page>(pocketModel()); }
 

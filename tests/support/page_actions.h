@@ -74,28 +74,6 @@ struct PageEdits {
     }
 };
 
-// The factory reset cases of a page whose `size`-byte image at `asset` goes to one block: the image missing, a
-// byte short (a byte long where `longRefused`), good at `goodSize` bytes, its write refused, its read-back failing.
-inline void factoryResetRows(const QString &asset, int size, int goodSize, bool longRefused)
-{
-    QTest::addColumn<int>("imageSize"); // -1: no asset
-    QTest::addColumn<bool>("refuseWrite");
-    QTest::addColumn<bool>("failReadBack");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<bool>("written");
-    const auto invalid = [](int n) { return QStringLiteral("Factory data invalid (%1 bytes)").arg(n); };
-    QTest::newRow("missing") << -1 << false << false << QStringLiteral("Missing asset: ") + asset << false;
-    QTest::newRow("short") << size - 1 << false << false << invalid(size - 1) << false;
-    if (longRefused)
-        QTest::newRow("long") << size + 1 << false << false << invalid(size + 1) << false;
-    QTest::newRow("good") << goodSize << false << false
-                          << QStringLiteral("Factory restored. Click Save to make it persistent.") << true;
-    QTest::newRow("refused") << size << true << false << QStringLiteral("Factory reset failed") << false;
-    QTest::newRow("read-back fails")
-        << size << false << true
-        << QStringLiteral("Factory restored, but reading it back failed: the values shown may be stale.") << true;
-}
-
 // The `k`th read of `region` fails while a page opens: it shows its text and does not poll; `then` looks further.
 template <typename Rig>
 void checkFailedLoad(int region, int k = 1,
@@ -115,14 +93,15 @@ void checkFailedLoad(int region, int k = 1,
 inline void answerFactoryReset(PageRig &rig, QWidget *page, const char *answer, const QString &picture = QString())
 {
     QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
-    settle(20);
+    // The question shown now, not one answered before.
+    rig.waitUntil([&rig] { return rig.visible<QPushButton>(QStringLiteral("confirmButton")) != nullptr; });
     if (!picture.isEmpty())
         maybeRender(page, picture);
     // Overwriting the device is confirmed with the destructive button, as everywhere.
-    auto *confirm = rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton"));
+    auto *confirm = rig.visible<QPushButton>(QStringLiteral("confirmButton"));
     QVERIFY(confirm);
     QCOMPARE(confirm->property("look").toString(), QStringLiteral("danger"));
-    QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QString::fromLatin1(answer)), Qt::LeftButton);
+    QTest::mouseClick(rig.visible<QPushButton>(QString::fromLatin1(answer)), Qt::LeftButton);
 }
 
 // Save commits the user block (region 5) alone and says so in one message.

@@ -14,11 +14,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <QTest>
 
 #include <chrono>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -80,10 +82,18 @@ struct PageRig {
 
     void close()
     {
+        QPointer<QWidget> page = env.view().currentPage();
         env.view().popPage();
-        // The page is deleted later: a real event loop runs the deferred delete.
+        // The page is deleted later: a real event loop runs the deferred delete, and then once more for what the
+        // page let go of on its way out.
         QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        if (page) {
+            QObject::connect(page, &QObject::destroyed, &loop, &QEventLoop::quit);
+            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        QVERIFY2(!page, "the closed page is still there");
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
         loop.exec();
     }
 
@@ -121,6 +131,41 @@ struct PageRig {
         for (const auto &r : dev->requests()) {
             if (r.command == command && !(command == SysexCodec::kWrite && r.count == 0))
                 out.push_back(r);
+        }
+        return out;
+    }
+
+    // The reads the device saw, as (region, byte count).
+    using Reads = std::vector<std::pair<int, int>>;
+    Reads reads() const
+    {
+        Reads out;
+        for (const auto &r : requests(SysexCodec::kRead))
+            out.emplace_back(r.region, int(r.count));
+        return out;
+    }
+
+    // Runs one poll of the page and waits for its end.
+    void pollOnce(kit::EditorPage *page)
+    {
+        page->_poll();
+        waitUntil([page] { return !page->isPolling(); });
+    }
+
+    // The writes as the page issued them: the chunks of one write joined, as (region, address, size).
+    using BlockWrite = std::tuple<int, std::uint32_t, int>;
+    std::vector<BlockWrite> blockWrites() const
+    {
+        std::vector<BlockWrite> out;
+        for (const auto &r : requests(SysexCodec::kWrite)) {
+            if (!out.empty()) {
+                auto &[region, address, size] = out.back();
+                if (region == r.region && address + std::uint32_t(size) == r.address && size % 1024 == 0) {
+                    size += int(r.data.size());
+                    continue;
+                }
+            }
+            out.emplace_back(r.region, r.address, int(r.data.size()));
         }
         return out;
     }

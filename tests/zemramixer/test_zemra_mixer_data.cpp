@@ -1,19 +1,12 @@
 #include "lib/core/devices/zemra_mixer/zemra_mixer_data.h"
 #include "lib/core/devices/zemra_mixer/zemra_mixer_panel_spots.h"
+#include "tests/support/test_bytes.h"
 
 #include <QTest>
 
 #include <functional>
 
 namespace {
-
-Bytes numbered(std::size_t size)
-{
-    Bytes out(size);
-    for (std::size_t i = 0; i < size; ++i)
-        out[i] = std::uint8_t((i * 7 + 3) & 0xFF);
-    return out;
-}
 
 using CellOf = std::function<const AddrUnsigned8Data &(const ZemraMixerUsrListData &)>;
 

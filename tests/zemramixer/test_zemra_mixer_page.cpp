@@ -1,6 +1,5 @@
 #include "lib/core/devices/zemra_mixer/zemra_mixer_data.h"
 #include "lib/core/devices/zemra_mixer/zemra_mixer_panel_spots.h"
-#include "lib/core/midi/sysex_text.h"
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/kit_containers.h"
@@ -16,6 +15,8 @@
 #include "tests/support/page_rig.h"
 #include "tests/support/refused_edits.h"
 #include "tests/support/page_widgets.h"
+#include "tests/support/preset_block_checks.h"
+#include "tests/support/row_labels.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/test_asset_root.h"
 #include "tests/support/test_files.h"
@@ -33,7 +34,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 using Page = ZemraMixerDesktopPage;
 
@@ -43,7 +43,7 @@ constexpr std::uint32_t kPreset = 3141;
 constexpr std::uint32_t kBlock = 6282;
 const QString kFactory = QStringLiteral("assets/bin/ZMXF.bin");
 // (region, byte count) of each request.
-using Sizes = std::vector<std::pair<int, int>>;
+using Sizes = PageRig::Reads;
 
 std::size_t trackAt(int mode, int t)
 {
@@ -87,63 +87,20 @@ Bytes usrImage(unsigned seed = 1)
 }
 
 struct Rig : PageRig {
-    explicit Rig(std::uint8_t mode = 1, Bytes usr = usrImage())
-        : PageRig(QStringLiteral("ZEMRA-MIXER"), QStringLiteral("ZEMRA-MIXER_2"), {{4, 0, {mode}}, {5, 0, usr}})
+    explicit Rig(std::uint8_t mode = 1, Bytes usr = usrImage()) : Rig(std::move(usr), Bytes{mode}) {}
+    Rig(Bytes usr, Bytes glob)
+        : PageRig(QStringLiteral("ZEMRA-MIXER"), QStringLiteral("ZEMRA-MIXER_2"), {{4, 0, glob}, {5, 0, usr}})
     {
     }
     Page *open(bool wait = true)
     {
         return PageRig::open<Page>(QStringLiteral("ZEMRA-Mixer"), QStringLiteral("zemra_mixer.svg"), wait);
     }
-    Sizes reads() const
-    {
-        Sizes out;
-        for (const auto &r : requests(SysexCodec::kRead))
-            out.emplace_back(r.region, int(r.count));
-        return out;
-    }
-    // The writes as the page issued them: the chunks of one write joined, as (region, address, size).
-    std::vector<std::tuple<int, std::uint32_t, int>> blockWrites() const
-    {
-        std::vector<std::tuple<int, std::uint32_t, int>> out;
-        for (const auto &r : requests(SysexCodec::kWrite)) {
-            if (!out.empty()) {
-                auto &[region, address, size] = out.back();
-                if (region == r.region && address + std::uint32_t(size) == r.address && size % 1024 == 0) {
-                    size += int(r.data.size());
-                    continue;
-                }
-            }
-            out.emplace_back(r.region, r.address, int(r.data.size()));
-        }
-        return out;
-    }
-    void pollOnce(Page *page)
-    {
-        page->_poll();
-        waitUntil([page] { return !page->isPolling(); });
-    }
 };
 
 QWidget *editorOf(Page *page, const char *name)
 {
     return findIn<QWidget>(page, QString::fromLatin1(name));
-}
-
-// The visible row labels of one editor, top to bottom.
-QStringList rowLabels(QWidget *editor)
-{
-    std::vector<QLabel *> labels;
-    for (QLabel *l : editor->findChildren<QLabel *>()) {
-        if (l->isVisible() && l->width() == 60)
-            labels.push_back(l);
-    }
-    std::sort(labels.begin(), labels.end(),
-              [](QLabel *a, QLabel *b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
-    QStringList out;
-    for (QLabel *l : labels)
-        out << l->text();
-    return out;
 }
 
 // Every control of the four editors is enabled (or every one disabled).
@@ -186,6 +143,40 @@ bool actionsEnabled(Page *page, bool enabled)
     return true;
 }
 
+using Checks = PresetBlockChecks<Rig, Page>;
+
+PresetBlockFacts<Page> facts()
+{
+    return {.name = QStringLiteral("zemra-mixer"),
+            .extension = QStringLiteral("zemra"),
+            .factoryAsset = kFactory,
+            .presetSize = kPreset,
+            .presetCount = 2,
+            .goodFactorySize = int(kBlock),
+            .presetChoice = QStringLiteral("modeSwitch"),
+            .usrImage = usrImage,
+            .globImage = [](std::uint8_t mode) { return Bytes{mode}; },
+            .sysexControl = [](std::uint32_t mode) { return std::uint32_t(trackAt(int(mode), 0)); },
+            .customType = 4,
+            .stringAt = 5,
+            .sysexField = [](Page *p) { return findIn<kit::SysExField>(p, QStringLiteral("trackSysexField")); },
+            // The mode's switch waits with the editors.
+            .editable = [](Page *p, bool enabled) {
+                return editorsEnabled(p, enabled) &&
+                       findIn<kit::Dropdown>(p, QStringLiteral("modeSwitch"))->isEnabled() == enabled;
+            },
+            .editsWhileBusy = false,
+            .texts = {.exportTitle = QStringLiteral("Export %1"),
+                      .exported = QStringLiteral("Exported %1"),
+                      .importTitle = QString(),
+                      .imported = QStringLiteral("Imported into %1"),
+                      .sizeError = QStringLiteral("File format error (%1 bytes, expected %2)")},
+            .presetName = [](int mode) { return mode == 0 ? QStringLiteral("DAW Mode") : QStringLiteral("CC Mode"); },
+            .fileName = [](int mode) {
+                return mode == 0 ? QStringLiteral("zemra-mixer-daw.zemra") : QStringLiteral("zemra-mixer-cc.zemra");
+            }};
+}
+
 } // namespace
 
 class TestZemraMixerPage : public QObject
@@ -204,7 +195,7 @@ private slots:
         QVERIFY(imagewalk::encode(page->usr()) == usrImage());
         QCOMPARE(page->_mode(), 1);
         QVERIFY(page->isPollRunning());
-        QCOMPARE(page->window()->size(), Page::kWindowSize);
+        QCOMPARE(page->window()->size(), QSize(1420, 900));
         QCOMPARE(editorRowFor(DesktopFilterDevice{QStringLiteral("ZEMRA-Mixer"), {}})->page,
                  QStringLiteral("ZemraMixerDesktopPage"));
         QVERIFY(Page::handles(DesktopFilterDevice{QStringLiteral("lumoctrl"), {}}));
@@ -325,7 +316,7 @@ private slots:
         rig.dev->clearRequests();
         const int generation = page->writeGeneration();
         edit(page);
-        settle(20);
+        rig.drain(page);
         rig.expectLastWrite(5, address, bytes);
         // Edits of the presets are not counted, and the mode is not written.
         QCOMPARE(page->writeGeneration(), generation);
@@ -347,7 +338,7 @@ private slots:
         QCOMPARE(field->editor()->toPlainText().split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 64);
         field->editor()->setPlainText(QStringLiteral("F0 01 F7"));
         QTest::keyClick(field->editor(), Qt::Key_Return);
-        settle(20);
+        rig.drain(page);
         QCOMPARE(rig.writes().back().first, std::uint32_t(globe + 5));
         QVERIFY(rig.memory(5, std::uint32_t(globe + 5), 5) == (Bytes{3, 0xF0, 0x01, 0xF7, 0x13}));
         const auto &slot = page->usr().presets[1].globes[0].sys;
@@ -622,49 +613,25 @@ private slots:
 
     void exportWritesTheShownModePreset()
     {
+        Checks::exportSavesTheShownPreset(facts());
+        if (QTest::currentTestFailed())
+            return;
+        // The device switched to DAW Mode: its own preset.
         QTemporaryDir dir;
         Rig rig;
         ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
         ToastLog toasts(page);
-        rig.dev->clearRequests();
-        chooser.savePath = dir.filePath(QStringLiteral("mine.ZEMRA"));
-        page->_export();
-        toasts.waitForAny();
-        QCOMPARE(toasts.last(), QStringLiteral("Exported CC Mode"));
-        QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:zemra-mixer-cc.zemra"));
-        QCOMPARE(chooser.titles.last(), QStringLiteral("Export CC Mode"));
-        QCOMPARE(chooser.extensions.last(), QVariantList{QStringLiteral("zemra")});
-        QCOMPARE(rig.requests(SysexCodec::kRead).front().address, kPreset);
-        QFile file(dir.filePath(QStringLiteral("mine.ZEMRA")));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(toBytes(file.readAll()) == rig.memory(5, kPreset, kPreset));
-
-        // DAW Mode: its own preset, a path without the ending gets it.
         rig.dev->load(4, 0, {0});
         rig.pollOnce(page);
         chooser.savePath = dir.filePath(QStringLiteral("daw"));
         page->_export();
-        toasts.waitFor(2);
+        toasts.waitForAny();
         QCOMPARE(toasts.last(), QStringLiteral("Exported DAW Mode"));
         QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:zemra-mixer-daw.zemra"));
         QFile daw(dir.filePath(QStringLiteral("daw.zemra")));
         QVERIFY(daw.open(QIODevice::ReadOnly));
         QVERIFY(toBytes(daw.readAll()) == rig.memory(5, 0, kPreset));
-
-        // A failed read and a path that cannot be written are reported, never "Exported".
-        rig.dev->failRequest(SysexCodec::kRead, 5);
-        page->_export();
-        toasts.waitFor(3);
-        QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read config"));
-        rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5}); // a malformed reply is a failed read too
-        page->_export();
-        toasts.waitFor(4);
-        QCOMPARE(toasts.last(), QStringLiteral("Export failed: could not read config"));
-        chooser.savePath = dir.filePath(QStringLiteral("no/such/folder/x.zemra"));
-        page->_export();
-        toasts.waitFor(5);
-        QVERIFY2(toasts.last().startsWith(QStringLiteral("Export failed: ")), qPrintable(toasts.last()));
     }
 
     void importWritesIntoTheShownMode_data()
@@ -712,7 +679,7 @@ private slots:
         toasts.waitForAny();
         QCOMPARE(toasts.last(), message);
         QCOMPARE(chooser.titles.last(), QString()); // the open dialog has no title
-        using Write = std::tuple<int, std::uint32_t, int>;
+        using Write = PageRig::BlockWrite;
         QCOMPARE(rig.blockWrites(), std::vector<Write>{Write(5, std::uint32_t(address), int(kPreset))});
         QVERIFY(rig.memory(5, std::uint32_t(address), kPreset) == preset);
         // Then both presets are read again.
@@ -737,60 +704,24 @@ private slots:
         QVERIFY(!page->isBusy());
     }
 
-    void failedImportWriteReReadsTheDevice_data()
-    {
-        QTest::addColumn<bool>("failReadBack");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("re-read") << false << QStringLiteral("Import failed");
-        QTest::newRow("re-read fails too")
-            << true << QStringLiteral("Import failed, and reading the device back failed too: the values shown may be stale.");
-    }
-    void failedImportWriteReReadsTheDevice()
-    {
-        QFETCH(bool, failReadBack);
-        QFETCH(QString, message);
-        QTemporaryDir dir;
-        Rig rig;
-        ScriptedChooser chooser(rig.env.messenger());
-        Page *page = rig.open();
-        ToastLog toasts(page);
-        // The device took the first chunk only.
-        rig.dev->failRequest(SysexCodec::kWrite, 5, 2);
-        if (failReadBack)
-            rig.dev->failRequest(SysexCodec::kRead, 5);
-        chooser.openPath = writeFile(dir, QStringLiteral("good.zemra"), Bytes(kPreset, 9));
-        rig.dev->clearRequests();
-        page->_import();
-        toasts.waitForAny();
-        QCOMPARE(toasts, QStringList{message});
-        QCOMPARE(rig.reads().front(), (std::pair<int, int>{5, 1009}));
-        QCOMPARE(page->usr().presets[1].tracks[0].mode.data, failReadBack ? 0 : 9);
-        QCOMPARE(imagewalk::encode(page->usr()) == rig.memory(5, 0, kBlock), !failReadBack);
-        QVERIFY(!page->isBusy());
-    }
+    void failedImportWriteReReadsTheDevice_data() { Checks::importData(facts()); }
+    void failedImportWriteReReadsTheDevice() { Checks::importIntoTheShownPreset(facts()); }
 
     void wholeBlockActionsDoNotOverlap()
     {
-        TestAssetRoot assets;
-        assets.put(kFactory, QByteArray(int(kBlock), 1));
-        QTemporaryDir dir;
+        Checks::wholeBlockActionsDoNotOverlap(facts());
+        if (QTest::currentTestFailed())
+            return;
+        // Nor does a mode switch start while a dialog waits.
         Rig rig;
         ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
-        // An export waits in its file chooser: nothing else starts, and the buttons show it.
         chooser.hold = true;
         page->_export();
         rig.waitUntil([&] { return chooser.held.has_value(); });
-        QVERIFY(page->isBusy());
-        QVERIFY(actionsEnabled(page, false));
-        QVERIFY(!findIn<kit::Dropdown>(page, QStringLiteral("modeSwitch"))->isEnabled());
         rig.dev->clearRequests();
-        page->_import();
-        page->_factoryReset();
         page->_setMode(0);
         settle(30);
-        QCOMPARE(chooser.calls.size(), 1);
-        QVERIFY(rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton")) == nullptr);
         QVERIFY(rig.dev->requests().empty());
         QCOMPARE(page->_mode(), 1);
         chooser.held->success(QCborValue(QCborValue::Null));
@@ -798,90 +729,9 @@ private slots:
         QVERIFY(actionsEnabled(page, true));
     }
 
-    void factoryReset_data()
-    {
-        factoryResetRows(kFactory, 6282, 6282, true);
-    }
-    void factoryReset()
-    {
-        QFETCH(int, imageSize);
-        QFETCH(bool, refuseWrite);
-        QFETCH(bool, failReadBack);
-        QFETCH(QString, message);
-        QFETCH(bool, written);
-        TestAssetRoot assets;
-        Bytes image = usrImage(5);
-        image[trackAt(1, 0)] = 4;
-        image[trackAt(1, 0) + 5] = 2;
-        image[trackAt(1, 0) + 6] = 0xF0;
-        image[trackAt(1, 0) + 7] = 0xF7;
-        if (imageSize >= 0) {
-            Bytes sized = image;
-            sized.resize(std::size_t(imageSize), 0x22);
-            assets.put(kFactory, toByteArray(sized));
-        }
-        Bytes shown = usrImage();
-        shown[trackAt(1, 0)] = 4;
-        Rig rig(1, shown);
-        Page *page = rig.open();
-        findIn<kit::SysExField>(page, QStringLiteral("trackSysexField"))->editor()->setPlainText(QStringLiteral("F0 01"));
-        ToastLog toasts(page);
-        if (refuseWrite)
-            rig.dev->failRequest(SysexCodec::kWrite, 5);
-        if (failReadBack)
-            rig.dev->failRequest(SysexCodec::kRead, 5);
-        rig.dev->clearRequests();
-        rig.dev->faults.delayMs = 5;
-        answerFactoryReset(rig, page, "confirmButton");
-        if (imageSize == 6282) {
-            rig.waitUntil([page] { return page->isBusy(); }, 1000);
-            QVERIFY(editorsEnabled(page, false));
-            QVERIFY(actionsEnabled(page, false));
-            QVERIFY(!findIn<kit::Dropdown>(page, QStringLiteral("modeSwitch"))->isEnabled());
-            page->_poll();
-            QVERIFY(!page->isPolling());
-        }
-        toasts.waitForAny();
-        QCOMPARE(toasts.first(), message);
-        QVERIFY(!page->isBusy());
-        QVERIFY(editorsEnabled(page, true));
-        using Write = std::tuple<int, std::uint32_t, int>;
-        const std::vector<Write> expected = imageSize == 6282 ? std::vector<Write>{{5, 0, 6282}} : std::vector<Write>{};
-        if (!refuseWrite)
-            QCOMPARE(rig.blockWrites(), expected);
-        if (written)
-            QVERIFY(rig.memory(5, 0, kBlock) == image);
-        // The mode is neither written nor read again, and nothing is committed.
-        QVERIFY(rig.writes(4).empty());
-        for (const auto &r : rig.requests(SysexCodec::kRead))
-            QCOMPARE(int(r.region), 5);
-        QCOMPARE(rig.dev->commits(5), 0);
-        // After every write, taken or not, the page shows what the device holds; the SysEx text starts afresh
-        // from it. A failed read-back leaves the model and the typed text as they were.
-        const bool reread = imageSize == 6282 && !failReadBack;
-        const Bytes device = rig.memory(5, 0, kBlock);
-        QCOMPARE(imagewalk::encode(page->usr()) == device, !failReadBack);
-        QCOMPARE(imagewalk::encode(page->usr()) == image, reread && !refuseWrite);
-        const std::size_t slot = trackAt(1, 0) + 5;
-        const QString deviceText = sysextext::toText(Bytes(device.begin() + std::ptrdiff_t(slot) + 1,
-                                                           device.begin() + std::ptrdiff_t(slot) + 65),
-                                                     std::min<std::size_t>(device[slot], 64));
-        QCOMPARE(findIn<kit::SysExField>(page, QStringLiteral("trackSysexField"))->editor()->toPlainText(),
-                 reread ? deviceText : QStringLiteral("F0 01"));
-    }
-
-    void resetCancelledSendsNothing()
-    {
-        TestAssetRoot assets;
-        assets.put(kFactory, QByteArray(int(kBlock), 1));
-        Rig rig;
-        Page *page = rig.open();
-        rig.dev->clearRequests();
-        answerFactoryReset(rig, page, "cancelButton");
-        settle(50);
-        QVERIFY(rig.dev->requests().empty());
-        QVERIFY(!page->isBusy());
-    }
+    void factoryReset_data() { Checks::factoryResetData(facts()); }
+    void factoryReset() { Checks::factoryReset(facts()); }
+    void resetCancelledSendsNothing() { Checks::resetCancelledSendsNothing(facts()); }
 
     void closingDuringAnImportStopsQuietly()
     {

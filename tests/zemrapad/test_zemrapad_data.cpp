@@ -1,6 +1,7 @@
 #include "lib/core/devices/zemra_pad/zemrapad_data.h"
 #include "lib/core/devices/zemra_pad/zemrapad_panel_spots.h"
 #include "lib/desktop/theme.h"
+#include "tests/support/test_bytes.h"
 
 #include <QImage>
 #include <QPainter>
@@ -8,14 +9,6 @@
 #include <QTest>
 
 namespace {
-
-Bytes numbered(std::size_t size)
-{
-    Bytes out(size);
-    for (std::size_t i = 0; i < size; ++i)
-        out[i] = std::uint8_t((i * 7 + 3) & 0xFF);
-    return out;
-}
 
 ZemraPadGlobData glob(std::uint8_t octave, std::int8_t transpose, std::uint8_t padBank, std::uint8_t preset = 0)
 {

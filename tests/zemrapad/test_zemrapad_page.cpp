@@ -13,7 +13,9 @@
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
+#include "tests/support/preset_block_checks.h"
 #include "tests/support/refused_edits.h"
+#include "tests/support/row_labels.h"
 #include "tests/support/run_task.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/test_asset_root.h"
@@ -25,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using Page = ZemraPadDesktopPage;
 
@@ -92,12 +95,7 @@ QWidget *editor(Page *page, const char *name)
 // The visible row labels of one editor, in order.
 QStringList labels(Page *page, const char *name)
 {
-    QStringList out;
-    for (QLabel *l : editor(page, name)->findChildren<QLabel *>(QStringLiteral("rowLabel"))) {
-        if (l->isVisibleTo(editor(page, name)))
-            out << l->toolTip();
-    }
-    return out;
+    return rowLabels(editor(page, name));
 }
 
 QString title(Page *page, const char *name)
@@ -126,6 +124,34 @@ std::uint32_t reads(Rig &rig, std::uint8_t region)
     for (const auto &r : rig.requests(SysexCodec::kRead))
         n += r.region == region ? 1 : 0;
     return n;
+}
+
+using Checks = PresetBlockChecks<Rig, Page>;
+
+PresetBlockFacts<Page> facts()
+{
+    return {.name = QStringLiteral("zemrapad"),
+            .extension = QStringLiteral("bdx"),
+            .factoryAsset = QStringLiteral("assets/bin/ZMPF.bin"),
+            .presetSize = kPreset,
+            .presetCount = 8,
+            .goodFactorySize = int(kSize),
+            .presetChoice = QStringLiteral("presetChoice"),
+            .usrImage = usrImage,
+            .globImage = [](std::uint8_t preset) { return globImage(preset); },
+            .sysexControl = [](std::uint32_t p) { return padAt(p, 32); }, // slot 12 at octave 2
+            .customType = 5,
+            .stringAt = 9,
+            .sysexField = [](Page *p) { return in<kit::SysExField>(p, "padEditor", "sysexField"); },
+            .editable = [](Page *p, bool enabled) {
+                return in<kit::Dropdown>(p, "globalPanel", "presetChoice")->isEnabled() == enabled &&
+                       in<kit::NumberField>(p, "padEditor", "Led")->upButton()->isEnabled() == enabled;
+            },
+            // The factory global block names preset 1.
+            .resetPreset = 0,
+            .factoryGlobal = ZemraPadGlobData::factoryBlock(),
+            .texts = PresetFileTexts::padPages(),
+            .fileName = [](int p) { return QStringLiteral("zemra-pad-preset%1.bdx").arg(p + 1); }};
 }
 
 } // namespace
@@ -619,145 +645,17 @@ private slots:
         QCOMPARE(spot(page, ZemraPadSpotKind::Pad, 12)->fill().green(), 128);
     }
 
-    void factoryReset_data()
-    {
-        QTest::addColumn<int>("imageSize"); // -1: no asset
-        QTest::addColumn<bool>("refuseImage");
-        QTest::addColumn<int>("readBack"); // 0: good, 1: the presets' read refused, 2: its reply malformed
-        QTest::addColumn<QString>("message");
-        const QString stale = QStringLiteral("Factory restored, but reading it back failed: the values shown may be stale.");
-        QTest::newRow("missing") << -1 << false << 0 << "Missing asset: assets/bin/ZMPF.bin";
-        QTest::newRow("short") << 28311 << false << 0 << "Factory data invalid (28311 bytes)";
-        QTest::newRow("long") << 28313 << false << 0 << "Factory data invalid (28313 bytes)";
-        QTest::newRow("good") << 28312 << false << 0 << "Factory restored. Click Save to make it persistent.";
-        QTest::newRow("image refused") << 28312 << true << 0 << "Factory reset failed";
-        QTest::newRow("read-back fails") << 28312 << false << 1 << stale;
-        QTest::newRow("read-back malformed") << 28312 << false << 2 << stale;
-    }
-    void factoryReset()
-    {
-        QFETCH(int, imageSize);
-        QFETCH(bool, refuseImage);
-        QFETCH(int, readBack);
-        QFETCH(QString, message);
-        const bool failReadBack = readBack != 0;
-        TestAssetRoot assets;
-        Bytes image = usrImage(7);
-        image[padAt(0, 32)] = 5; // the shown pad after the reset (preset 1): Custom, with its SysEx string
-        image[padAt(0, 32) + 9] = 2;
-        image[padAt(0, 32) + 10] = 0xF0;
-        image[padAt(0, 32) + 11] = 0xF7;
-        if (imageSize >= 0) {
-            image.resize(std::size_t(imageSize));
-            assets.put(QStringLiteral("assets/bin/ZMPF.bin"), toByteArray(image));
-        }
-        Rig rig(usrImage(), globImage(0));
-        ScriptedChooser chooser(rig.env.messenger());
-        Page *page = rig.open();
-        Toasts *toasts = listen(page);
-        rig.dev->clearRequests();
-        if (refuseImage)
-            rig.dev->failRequest(SysexCodec::kWrite, 5, 1);
-        if (readBack == 1)
-            rig.dev->failRequest(SysexCodec::kRead, 5, 1);
-        if (readBack == 2)
-            rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
-        rig.dev->faults.delayMs = 5;
-        // Cancel first: nothing.
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
-        settle(20);
-        QTest::mouseClick(rig.visible<QPushButton>(QStringLiteral("cancelButton")), Qt::LeftButton);
-        settle(20);
-        QVERIFY(toasts->isEmpty());
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
-        settle(20);
-        maybeRender(page, QStringLiteral("zemrapad-reset-confirm"));
-        QTest::mouseClick(rig.visible<QPushButton>(QStringLiteral("confirmButton")), Qt::LeftButton);
-        if (imageSize == 28312) {
-            // While it runs the four actions are off; the monitor, calibration and editors stay.
-            rig.waitUntil([page] { return page->isBusy(); }, 1000);
-            for (const char *name : {"saveButton", "exportButton", "importButton", "factoryResetButton"})
-                QVERIFY(!findIn<QPushButton>(page, QString::fromLatin1(name))->isEnabled());
-            QVERIFY(page->monitor()->clearButton()->isEnabled());
-            QVERIFY(findIn<QPushButton>(page, QStringLiteral("calibrateButton"))->isEnabled());
-            // No other whole-block action starts meanwhile.
-            page->_export();
-            page->_import();
-            page->_factoryReset();
-            settle(20);
-            QVERIFY(chooser.calls.isEmpty());
-            QVERIFY(!rig.visible<QPushButton>(QStringLiteral("confirmButton")));
-        }
-        rig.waitUntil([&] { return !toasts->isEmpty(); });
-        QCOMPARE(toasts->first(), message);
-        QVERIFY(!page->isBusy());
-        QCOMPARE(rig.dev->commits(5), 0);
-        QCOMPARE(rig.dev->commits(4), 0);
-        if (imageSize != 28312) {
-            QVERIFY(rig.writes().empty());
-            return;
-        }
-        // The image, then the global block (also after a refused image), then the read-back of both: the page
-        // shows what the device holds.
-        std::vector<int> order;
-        for (const auto &r : rig.dev->requests())
-            if (r.command == SysexCodec::kWrite || r.command == SysexCodec::kRead)
-                order.push_back((r.command == SysexCodec::kWrite ? 10 : 20) + r.region);
-        order.erase(std::unique(order.begin(), order.end()), order.end());
-        QCOMPARE(order, (std::vector<int>{15, 14, 24, 25}));
-        QCOMPARE(rig.memory(5, 0, kSize) == image, !refuseImage);
-        QVERIFY(rig.memory(4, 0, 12) == ZemraPadGlobData::factoryBlock());
-        QCOMPARE(page->glob().tempo.data, 120);
-        QCOMPARE(page->glob().octave.data, 2);
-        QCOMPARE(imagewalk::encode(page->usr()) == rig.memory(5, 0, kSize), !failReadBack);
-        if (!failReadBack && !refuseImage)
-            QCOMPARE(in<kit::SysExField>(page, "padEditor", "sysexField")->editor()->toPlainText(), QStringLiteral("F0 F7 "));
-    }
+    void factoryReset_data() { Checks::factoryResetData(facts()); }
+    void factoryReset() { Checks::factoryReset(facts()); }
 
     void exportSavesThePresetAsTheDeviceHoldsIt_data()
     {
-        QTest::addColumn<QString>("chosen");
-        QTest::addColumn<QString>("written");
-        QTest::newRow("no extension") << "mine" << "mine.bdx";
-        QTest::newRow("upper case") << "MINE.BDX" << "MINE.BDX";
+        QTest::addColumn<int>("presetByte");
+        QTest::addColumn<int>("shown"); // the preset named, 1..8
+        QTest::newRow("preset 1") << 0 << 1;
+        QTest::newRow("byte above seven") << 9 << 8;
     }
-    void exportSavesThePresetAsTheDeviceHoldsIt()
-    {
-        QFETCH(QString, chosen);
-        QFETCH(QString, written);
-        QTemporaryDir dir;
-        Rig rig(usrImage(), globImage(0));
-        ScriptedChooser chooser(rig.env.messenger());
-        Page *page = rig.open();
-        Toasts *toasts = listen(page);
-        chooser.savePath = dir.filePath(chosen);
-        page->_export();
-        rig.waitUntil([&] { return !toasts->isEmpty(); });
-        QCOMPARE(toasts->last(), QStringLiteral("Exported preset 1"));
-        QCOMPARE(chooser.calls.last(), QStringLiteral("saveFile:zemra-pad-preset1.bdx"));
-        QCOMPARE(chooser.titles.last(), QStringLiteral("Export preset 1"));
-        QFile file(dir.filePath(written));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(toBytes(file.readAll()) == rig.memory(5, 0, kPreset));
-    }
-
-    void exportReadFailureOpensNoDialog()
-    {
-        Rig rig;
-        ScriptedChooser chooser(rig.env.messenger());
-        Page *page = rig.open();
-        Toasts *toasts = listen(page);
-        rig.dev->failRequest(SysexCodec::kRead, 5, 1);
-        page->_export();
-        rig.waitUntil([&] { return !toasts->isEmpty(); });
-        QCOMPARE(toasts->last(), QStringLiteral("Export failed: could not read preset"));
-        // A malformed reply is a failed read too.
-        rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
-        page->_export();
-        rig.waitUntil([&] { return toasts->size() == 2; });
-        QCOMPARE(toasts->last(), QStringLiteral("Export failed: could not read preset"));
-        QVERIFY(chooser.calls.isEmpty());
-    }
+    void exportSavesThePresetAsTheDeviceHoldsIt() { Checks::exportWritesTheShownRecord(facts()); }
 
     void importWritesTheCurrentPresetAndReReads()
     {
