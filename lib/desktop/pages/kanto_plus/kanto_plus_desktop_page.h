@@ -79,7 +79,6 @@ public:
     kit::LabeledDropdown *mixGroupRow() const { return m_mixGroup; }
     kit::TabRow *mixTabs() const { return m_mixTabs; }
     kit::Dropdown *mixFunction() const { return m_mixFunction; }
-    kit::PageStack *mixStack() const { return m_mixStack; }
     BankEditor *mixEditor() const { return m_mixEditor; }
     ComboKeyEditor *mixComboEditor() const { return m_mixCombo; }
     kit::LabeledDropdown *tunerRow() const { return m_tuner; }

@@ -60,10 +60,8 @@ struct PollBlock {
     // Keep the bytes last applied and ignore a re-read equal to them; a block without an image is handed to
     // the page on every tick (the page compares what it needs itself).
     bool keepsImage = true;
-    // The load read whose bytes, from seedOffset on (and seedCount of them, -1: all), are this block's first
-    // image (-1: none).
+    // The load read whose first bytes (seedCount of them, -1: all) are this block's first image (-1: none).
     int seededByLoadRead = -1;
-    std::size_t seedOffset = 0;
     std::int64_t seedCount = -1;
     // A read that gives nothing ends the tick, unless the poll is to go on with the next block.
     bool nextAfterEmpty = false;
@@ -197,7 +195,6 @@ signals:
     void readsFinished();
     // The load ended: ready, failed, or stopped behind a forced firmware update.
     void loadFinished();
-    void pollFinished();
     void closeRequested();
 
 protected:
@@ -216,8 +213,6 @@ protected:
     virtual QCoro::Task<void> _afterPolled(std::size_t block);
     // After a good load, before the poll starts (subscriptions).
     virtual void _afterLoad() {}
-    // The page's own reasons to skip a poll tick.
-    virtual bool _skipPoll() const { return false; }
     // Built once, after the first good load.
     virtual QWidget *_buildContent() = 0;
     // Pushes the model into the widgets.

@@ -46,6 +46,11 @@ protected:
 
 private:
     QWidget *buildLeft();
+    QWidget *leftPanel(const std::function<void(QVBoxLayout *)> &fill);
+    QWidget *buildArp();
+    QWidget *buildShift();
+    QWidget *buildGlobal();
+    QWidget *buildPresets();
     QWidget *buildTop();
     QWidget *buildDetailBody();
     QString detailKey();

@@ -37,7 +37,6 @@ public:
     int bank() const { return m_bank; }
     int selectedPad() const { return m_pad; }
     int selectedKnob() const { return m_knob; }
-    int selectedKey() const { return m_key; }
     Tavex25IIDevicePanel *devicePanel() const { return m_panel; }
     QString _detailTitle() const;
 

@@ -161,8 +161,7 @@ void ZemraPadDesktopPage::_calibrate()
 kit::FactoryReset ZemraPadDesktopPage::factoryReset()
 {
     kit::FactoryReset reset = PresetBlockPage::factoryReset();
-    reset.body = QStringLiteral("Overwrites all 8 presets and the global settings with the factory defaults. Click "
-                                "Save afterwards to make it persistent.");
+    reset.body = overwritesText(true);
     // The image, then the fixed global block, sent whatever the image write gave; the image is a whole user block.
     reset.parts.push_back({ZemraPadGlobData::kRegion, 0, 0, 0, ZemraPadGlobData::factoryBlock()});
     reset.writeEveryPart = true;

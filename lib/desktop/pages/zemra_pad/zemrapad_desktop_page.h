@@ -33,7 +33,6 @@ public:
     int selectedSlot() const { return m_slot; }
     int selectedKnob() const { return m_knob; }
     int knobBank() const { return m_knobBank; }
-    int selectedButton() const { return m_button; }
     ZemraPadDevicePanel *devicePanel() const { return m_panel; }
 
     // The records the editors show, of the current preset.

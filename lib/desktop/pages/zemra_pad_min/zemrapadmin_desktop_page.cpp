@@ -50,8 +50,7 @@ kit::FactoryReset ZemraPadMinDesktopPage::factoryReset()
     // The global block goes out whatever became of the presets' write.
     reset.writeEveryPart = true;
     reset.exactSize = true;
-    reset.body = QStringLiteral("Overwrites all 4 presets and the global settings with the factory defaults. Click "
-                                "Save afterwards to make it persistent.");
+    reset.body = overwritesText(true);
     reset.readBack = [this] { return _refreshAll(); };
     return reset;
 }

@@ -25,7 +25,6 @@ class FootControllerPage : public kit::EditorPage
 public:
     using kit::EditorPage::EditorPage;
 
-    int selectedSwitch() const { return m_selectedSwitch; }
     void selectSwitch(int foot);
 
     // The widgets, as tests and pictures find them.

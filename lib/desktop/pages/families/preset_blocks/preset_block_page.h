@@ -19,6 +19,7 @@
 #include <QPushButton>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -240,14 +241,23 @@ protected:
         return b;
     }
 
+    // The factory reset's warning, with the number of presets the records hold.
+    static QString overwritesText(bool withGlobal)
+    {
+        constexpr std::size_t presets = std::tuple_size_v<decltype(UsrList::presets)>;
+        return QStringLiteral("Overwrites all %1 presets%2 with the factory defaults. Click Save afterwards to make it "
+                              "persistent.")
+            .arg(presets)
+            .arg(withGlobal ? QStringLiteral(" and the global settings") : QString());
+    }
+
     // The page's factory reset: the records from the image, then read back.
     virtual kit::FactoryReset factoryReset()
     {
         kit::FactoryReset reset;
         reset.asset = m_names.factoryAsset;
         reset.parts = {{UsrList::kRegion, 0, 0, UsrList::kSize}};
-        reset.body = QStringLiteral("Overwrites all 8 presets with the factory defaults. Click Save afterwards to "
-                                    "make it persistent.");
+        reset.body = overwritesText(false);
         reset.readBack = [this] { return _refreshUsr(); };
         return reset;
     }
