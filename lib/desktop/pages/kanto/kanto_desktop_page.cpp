@@ -1,8 +1,8 @@
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
 
 #include "lib/desktop/pages/families/foot_controllers/foot_panels.h"
-#include "lib/desktop/pages/families/foot_controllers/kanto_bank_editor.h"
-#include "lib/desktop/pages/families/foot_controllers/kanto_slot_card.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_bank_editor.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_slot_card.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/theme.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/desktop/pages/families/foot_controllers/kanto_bank_editor.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_bank_editor.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "lib/desktop/pages/families/foot_controllers/kanto_bank_editor.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_bank_editor.h"
 
 #include "lib/core/devices/kanto/kanto_data.h"
 #include "lib/desktop/pages/kit/confirm_dialog.h"
