@@ -1,9 +1,9 @@
 #include "lib/desktop/widgets/pad_calibration.h"
 
 #include "lib/core/usb/usb_connect.h"
-#include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/theme.h"
 #include "lib/desktop/widgets/app_bar.h"
+#include "lib/desktop/widgets/focus_wheel.h"
 #include "lib/desktop/widgets/overlay_dialog.h"
 #include "lib/desktop/widgets/spinner.h"
 
@@ -226,7 +226,7 @@ QWidget *PadCalibrationDialog::_padTile(int pad)
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("font-weight: 600; background: transparent; border: none;"));
     // A wheel over the grid scrolls it; only a deliberate pick writes a level.
-    auto *levels = new kit::FocusWheel<QComboBox>(tile);
+    auto *levels = new FocusWheel<QComboBox>(tile);
     levels->setObjectName(QStringLiteral("padLevel"));
     levels->setStyleSheet(QStringLiteral("QComboBox { padding: 3px 4px 3px 8px; }"));
     levels->setProperty("pad", pad);

@@ -1,6 +1,6 @@
 #include "lib/desktop/pages/families/foot_controllers/foot_bank_editor.h"
 
-#include "lib/core/devices/kanto/kanto_data.h"
+#include "lib/core/devices/foot/foot_code_record.h"
 #include "lib/desktop/pages/kit/confirm_dialog.h"
 #include "lib/desktop/pages/kit/flow_layout.h"
 #include "lib/desktop/theme.h"
@@ -72,14 +72,14 @@ SysExHexField::SysExHexField(QWidget *parent)
 void SysExHexField::restart(const FootSysexBuffer *buffer)
 {
     m_buffer = buffer;
-    _c->setPlainText(buffer ? ktBytesToHex(buffer->buffer()) : QString());
+    _c->setPlainText(buffer ? FootSysexBuffer::textOf(buffer->buffer()) : QString());
 }
 
 void SysExHexField::_apply()
 {
     emit applied(_c->toPlainText());
     if (m_buffer) {
-        _c->setPlainText(ktBytesToHex(m_buffer->buffer()));
+        _c->setPlainText(FootSysexBuffer::textOf(m_buffer->buffer()));
         // Typing goes on after what was applied, not before it.
         _c->moveCursor(QTextCursor::End);
     }
@@ -464,7 +464,7 @@ void BankEditor::_setSysEx(const QString &text)
 {
     if (!m_record)
         return;
-    m_record->sysEx(m_bank).setBuffer(ktHexToBytes(text));
+    m_record->sysEx(m_bank).setBuffer(FootSysexBuffer::fromText(text));
     _changed();
 }
 

@@ -6,11 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
-
-class QLabel;
-class QVBoxLayout;
-class QWidget;
 
 // The screen of the 4 x 4 pocket pad pages: one 980 x 622 design in a 1010 x 720 window.
 namespace pads {
@@ -32,19 +27,6 @@ struct PocketTexts {
     QString confirm;
     QString cancel;
 };
-
-// A rounded box with a semi-bold title over a body that scrolls inside it.
-struct TitledPanel {
-    QWidget *box;
-    QLabel *title;
-    QVBoxLayout *body; // of the scrolled widget
-};
-TitledPanel titledPanel(const QString &title, const QString &name);
-
-// The widgets side by side with equal widths, 10 apart.
-QWidget *equalRow(const std::vector<QWidget *> &items);
-// The widgets side by side at their own widths, `gap` apart, the rest of the row empty.
-QWidget *packedRow(const std::vector<QWidget *> &items, int gap);
 
 const QStringList &repeatTimes();
 const QStringList &padTypes();

@@ -6,6 +6,7 @@
 #include "lib/desktop/pages/kit/kit_switches.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
+#include "lib/desktop/pages/kit/row_layouts.h"
 #include "lib/desktop/pages/families/preset_blocks/preset_block_page.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/families/pocket_pads/pad_grid_panel.h"
@@ -138,7 +139,7 @@ protected:
         right->addSpacing(10);
         right->addWidget(globePanel());
         right->addSpacing(10);
-        const TitledPanel pad = titledPanel(padPanelTitle(), QStringLiteral("padPanel"));
+        const kit::TitledPanel pad = kit::titledPanel(padPanelTitle(), QStringLiteral("padPanel"));
         m_padTitle = pad.title;
         m_padScroll = pad.box->findChild<QScrollArea *>();
         this->m_detailHolder = pad.body;
@@ -177,7 +178,7 @@ private:
     // A titled panel whose body is the rows.
     QWidget *panelOf(const QString &title, const QString &name, const std::vector<QWidget *> &rows)
     {
-        const TitledPanel panel = titledPanel(title, name);
+        const kit::TitledPanel panel = kit::titledPanel(title, name);
         for (QWidget *row : rows)
             panel.body->addWidget(row);
         panel.body->addStretch(1);
@@ -198,11 +199,11 @@ private:
             return switchControl(label, [&cell] { return cell.data != 0; },
                                  [this, &cell](bool on) { this->setGlob(cell, on ? 1 : 0); });
         };
-        QWidget *switches = packedRow({globSwitch(QStringLiteral("Sync"), g.sync), globSwitch(QStringLiteral("Latch"), g.latch)},
+        QWidget *switches = kit::packedRow({globSwitch(QStringLiteral("Sync"), g.sync), globSwitch(QStringLiteral("Latch"), g.latch)},
                                       40);
         switches->setContentsMargins(0, 2, 0, 0);
         return panelOf(QStringLiteral("Note Repeat"), QStringLiteral("repeatPanel"),
-                       {equalRow({times, tempo, swing}), switches});
+                       {kit::equalRow({times, tempo, swing}), switches});
     }
 
     QWidget *actionBar()
@@ -242,11 +243,11 @@ private:
         std::vector<QWidget *> second{switchControl(
             QStringLiteral("Aftertouch"), [this] { return this->_preset().aftertouch.data != 0; },
             [this](bool on) { this->setUsr(this->_preset().aftertouch, on ? 1 : 0); })};
-        auto *actions = packedRow(second, 20);
+        auto *actions = kit::packedRow(second, 20);
         actions->setMinimumHeight(34);
         actions->layout()->addWidget(calibrateButton());
         QWidget *panel = panelOf(QStringLiteral("Globe"), QStringLiteral("globePanel"),
-                                 {packedRow({curve, bank}, 20), actions});
+                                 {kit::packedRow({curve, bank}, 20), actions});
         panel->setFixedHeight(kGlobePanel);
         return panel;
     }
@@ -306,7 +307,7 @@ private:
             QWidget *function = this->dropdown(QStringLiteral("Function"), kit::listOptions(controlFunctions()),
                                                [&mode] { return kit::clampShown(mode.data - 1, 0, 7); },
                                                [this, &mode](int f) { this->setUsr(mode, f + 1); });
-            rows->addWidget(equalRow({modeBox, function}));
+            rows->addWidget(kit::equalRow({modeBox, function}));
         } else {
             padRows(rows, modeBox);
         }
@@ -322,7 +323,7 @@ private:
         QWidget *typeBox = this->dropdown(QStringLiteral("Type"), kit::listOptions(padTypes()),
                                           [&pad] { return kit::clampShown(pad.type.data, 0, 4); },
                                           [this, &pad](int v) { this->setUsr(pad.type, v); });
-        rows->addWidget(equalRow({modeBox, typeBox, this->channel(pad.channel)}));
+        rows->addWidget(kit::equalRow({modeBox, typeBox, this->channel(pad.channel)}));
         QLabel *hint = nullptr;
         if (type >= 0 && type <= 2) {
             hint = new QLabel;
@@ -340,8 +341,8 @@ private:
             }
             // A note name stands beside its field, so the panel's rows fit without scrolling.
             if (type == 0)
-                values[0] = packedRow({values[0], hint}, 6);
-            rows->addWidget(equalRow(values));
+                values[0] = kit::packedRow({values[0], hint}, 6);
+            rows->addWidget(kit::equalRow(values));
         }
         if (hint && type != 0)
             rows->addWidget(hint);
@@ -352,7 +353,7 @@ private:
         this->m_rows.target()->push_back([swatch, &pad] { kit::showSwatchColor(swatch, kit::cellColor(pad.color)); });
         QWidget *color = this->m_rows.row(QStringLiteral("Color"), swatch);
         color->setFixedWidth(110);
-        rows->addWidget(packedRow({led, color}, 20));
+        rows->addWidget(kit::packedRow({led, color}, 20));
         if (type == 4)
             rows->addWidget(sysexField(pad));
     }
