@@ -103,7 +103,7 @@ private slots:
         QVERIFY(qobject_cast<KantoDesktopPage *>(kanto.get()));
         std::unique_ptr<QWidget> plus(editorFor(device, DesktopFilterDevice{QStringLiteral("KantoPlus"), {}}));
         QVERIFY(qobject_cast<foot::KantoPlusDesktopPage *>(plus.get()));
-        QVERIFY(!KantoDesktopPage::handles(DesktopFilterDevice{QStringLiteral("KantoPlus"), {}}));
+        QVERIFY(!KantoDesktopPage::modelEntry().handles(DesktopFilterDevice{QStringLiteral("KantoPlus"), {}}));
     }
 
     // A reply that fails its checksum, and one that passes it but holds fewer bytes than it answers for: both

@@ -66,9 +66,20 @@ KantoDesktopPage::KantoDesktopPage(const MidiDeviceInfo &device, const DesktopFi
 
 KantoDesktopPage::~KantoDesktopPage() = default;
 
-bool KantoDesktopPage::handles(const DesktopFilterDevice &entry)
+namespace {
+
+constexpr ProductRow kProducts[]{
+    {QLatin1StringView("KANTO"), QLatin1StringView("Kanto"), QLatin1StringView("kanto.svg")},
+};
+
+} // namespace
+
+const ModelEntry &KantoDesktopPage::modelEntry()
 {
-    return entry.name.toUpper() == QLatin1String("KANTO");
+    static constexpr ModelEntry entry{.page = QLatin1StringView("KantoDesktopPage"),
+                                      .products = kProducts,
+                                      .make = &makeEditorPage<KantoDesktopPage>};
+    return entry;
 }
 
 kit::EditorPlan KantoDesktopPage::editorPlan()

@@ -92,9 +92,20 @@ KantoPlusDesktopPage::KantoPlusDesktopPage(const MidiDeviceInfo &device, const D
 
 KantoPlusDesktopPage::~KantoPlusDesktopPage() = default;
 
-bool KantoPlusDesktopPage::handles(const DesktopFilterDevice &entry)
+namespace {
+
+constexpr ProductRow kProducts[]{
+    {QLatin1StringView("KANTOPLUS"), QLatin1StringView("KantoPlus"), QLatin1StringView("kanto_plus.svg")},
+};
+
+} // namespace
+
+const ModelEntry &KantoPlusDesktopPage::modelEntry()
 {
-    return entry.name.toUpper() == QLatin1String("KANTOPLUS");
+    static constexpr ModelEntry entry{.page = QLatin1StringView("KantoPlusDesktopPage"),
+                                      .products = kProducts,
+                                      .make = &makeEditorPage<KantoPlusDesktopPage>};
+    return entry;
 }
 
 kit::EditorPlan KantoPlusDesktopPage::editorPlan()

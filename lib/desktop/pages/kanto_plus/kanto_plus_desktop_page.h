@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/kanto_plus/kanto_plus_data.h"
+#include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/families/foot_controllers/foot_controller_page.h"
 
 #include <array>
@@ -35,7 +36,7 @@ public:
     KantoPlusDesktopPage(const MidiDeviceInfo &device, const DesktopFilterDevice &entry, QWidget *parent = nullptr);
     ~KantoPlusDesktopPage() override;
 
-    static bool handles(const DesktopFilterDevice &entry);
+    static const ModelEntry &modelEntry();
     static kit::EditorPlan editorPlan();
 
     KtpModel &model() { return m_model; }

@@ -83,10 +83,21 @@ OskelDesktopPage::OskelDesktopPage(MidiDeviceInfo device, DesktopFilterDevice en
 
 OskelDesktopPage::~OskelDesktopPage() = default;
 
-bool OskelDesktopPage::handles(const DesktopFilterDevice &entry)
+namespace {
+
+constexpr ProductRow kProducts[]{
+    {QLatin1StringView("OSKEL"), QLatin1StringView("Oskel"), QLatin1StringView("oskel.svg")},
+};
+
+} // namespace
+
+const ModelEntry &OskelDesktopPage::modelEntry()
 {
-    // The device table names no further editions.
-    return displayNameIn(entry, {QStringLiteral("OSKEL")});
+    static constexpr ModelEntry entry{.page = QLatin1StringView("OskelDesktopPage"),
+                                      .products = kProducts,
+                                      .make = &makeEditorPage<OskelDesktopPage>,
+                                      .factoryAsset = QLatin1StringView(oskelfiles::kFactoryImage)};
+    return entry;
 }
 
 kit::EditorPlan OskelDesktopPage::editorPlan()

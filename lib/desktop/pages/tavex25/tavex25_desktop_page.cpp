@@ -66,9 +66,7 @@ kit::EditorPlan Tavex25DesktopPage::editorPlan()
 }
 
 Tavex25DesktopPage::Tavex25DesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : PresetBlockPage(std::move(device), std::move(entry), kWindowSize,
-                         {QStringLiteral("tavex25-preset"), QStringLiteral("qzc"), QStringLiteral("assets/bin/TVXF.bin")},
-                         parent)
+    : PresetBlockPage(std::move(device), std::move(entry), kWindowSize, modelEntry(), parent)
 {
     setObjectName(QStringLiteral("tavex25Page"));
     // The device's value as it is, out of bounds or not, until an edit clamps it.
@@ -78,17 +76,33 @@ Tavex25DesktopPage::Tavex25DesktopPage(MidiDeviceInfo device, DesktopFilterDevic
 
 Tavex25DesktopPage::~Tavex25DesktopPage() = default;
 
-bool Tavex25DesktopPage::handles(const DesktopFilterDevice &entry)
+namespace {
+
+constexpr ProductRow kProducts[]{
+    {QLatin1StringView("TAVEX25"), QLatin1StringView("TAVEX25"), QLatin1StringView("tavex25.svg")},
+    {QLatin1StringView("TAVEX25V2"), QLatin1StringView("TAVEX25V2"), QLatin1StringView("tavex25.svg")},
+};
+constexpr PadCalibrationConfig kCalibration{.name = QLatin1StringView("TAVEX25"), .padCount = 8, .rows = 2, .columns = 4,
+                                          .order = std::span(pad_calibration::kInOrder).first<8>(), .baseAddr = 8};
+
+} // namespace
+
+const ModelEntry &Tavex25DesktopPage::modelEntry()
 {
-    // The device table names no further editions.
-    return displayNameIn(entry, {QStringLiteral("TAVEX25"), QStringLiteral("TAVEX25V2")});
+    static constexpr ModelEntry entry{.page = QLatin1StringView("Tavex25DesktopPage"),
+                                      .products = kProducts,
+                                      .make = &makeEditorPage<Tavex25DesktopPage>,
+                                      .calibration = &kCalibration,
+                                      .factoryAsset = QLatin1StringView("assets/bin/TVXF.bin"),
+                                      .presetFiles = {QLatin1StringView("tavex25-preset"), QLatin1StringView("qzc")}};
+    return entry;
 }
 
 // ---- actions
 
 void Tavex25DesktopPage::_calibrate()
 {
-    showPadCalibration(this, &_conn(), pad_calibration::kTavex25);
+    showPadCalibration(this, &_conn(), *modelEntry().calibration);
 }
 
 // ---- selections

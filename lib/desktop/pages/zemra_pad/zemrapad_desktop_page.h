@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/zemra_pad/zemrapad_data.h"
+#include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/families/preset_blocks/preset_block_page.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ public:
     ZemraPadDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent = nullptr);
     ~ZemraPadDesktopPage() override;
 
-    static bool handles(const DesktopFilterDevice &entry);
+    static const ModelEntry &modelEntry();
     static kit::EditorPlan editorPlan();
     // The picture of the entry's edition.
     static QString pictureOf(const DesktopFilterDevice &entry);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/desktop/widgets/pad_calibration_config.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,11 @@ inline constexpr int kPocketLeft = 450;     // the left column's width and the p
 inline constexpr int kMonitorBox = 212;
 inline constexpr int kActionBar = 48;
 inline constexpr int kGlobePanel = 142;
+
+// The one pad-calibration layout of the 4 x 4 pocket controllers.
+inline constexpr PadCalibrationConfig kPocketCalibration{.name = QLatin1StringView("TAVEX_PAD_POCKET"), .padCount = 16,
+                                                         .rows = 4, .columns = 4, .order = pad_calibration::kBottomUp,
+                                                         .baseAddr = 0};
 
 // The captions a pocket page takes from its localized texts (an empty reset: the page has none).
 struct PocketTexts {

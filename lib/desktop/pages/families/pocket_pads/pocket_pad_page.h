@@ -12,7 +12,6 @@
 #include "lib/desktop/pages/families/pocket_pads/pad_grid_panel.h"
 #include "lib/desktop/pages/families/pocket_pads/pocket_layout.h"
 #include "lib/desktop/widgets/pad_calibration.h"
-#include "lib/desktop/widgets/pad_calibration_config.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +45,7 @@ class PocketPadPage : public blocks::PresetBlockPage<Glob, UsrList>
 
 public:
     using Pad = std::remove_reference_t<decltype(std::declval<UsrList &>().presets[0].pads[0])>;
+    static constexpr int kPresets = int(std::tuple_size_v<decltype(UsrList::presets)>);
 
     // What differs between the pocket pages besides their memory.
     struct Look {
@@ -74,13 +74,12 @@ public:
     Pad &_pad() { return this->_preset().pads[std::size_t(_padConfigIndex(m_sel))]; }
     AddrUnsigned8Data &_padMode() { return this->_preset().map[std::size_t(pocket::positionOf(m_sel))]; }
 
-    // Both pocket controllers calibrate their pads with one layout.
-    void _calibrate() { showPadCalibration(this, &this->_conn(), pad_calibration::kTavexPadPocket); }
+    void _calibrate() { showPadCalibration(this, &this->_conn(), *this->m_model.calibration); }
 
 protected:
-    PocketPadPage(MidiDeviceInfo device, DesktopFilterDevice entry, typename Base::Names names, Look look,
+    PocketPadPage(MidiDeviceInfo device, DesktopFilterDevice entry, const ModelEntry &model, Look look,
                   QWidget *parent)
-        : Base(std::move(device), std::move(entry), Base::padPlan(kPocketWindow), std::move(names), parent),
+        : Base(std::move(device), std::move(entry), Base::padPlan(kPocketWindow), model, parent),
           m_look(std::move(look))
     {
         // Labels as wide as their text, cut so the control keeps 60 pixels, 8 before the control.
@@ -214,7 +213,7 @@ private:
         auto *row = new QHBoxLayout(bar);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
-        auto *presets = new kit::Dropdown(kit::numberOptions(0, 3, 1, QStringLiteral("Presets ")), true);
+        auto *presets = new kit::Dropdown(kit::numberOptions(0, kPresets - 1, 1, QStringLiteral("Presets ")), true);
         presets->setObjectName(QStringLiteral("presetChoice"));
         presets->setAccessibleName(QStringLiteral("Presets"));
         presets->setFixedWidth(100);

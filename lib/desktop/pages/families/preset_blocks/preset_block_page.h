@@ -3,6 +3,7 @@
 #include "lib/core/data/image_walk.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/editor_page.h"
@@ -34,13 +35,6 @@ template <typename Glob, typename UsrList>
 class PresetBlockPage : public kit::EditorPage
 {
 public:
-    // What differs between the pages: the files' names and the factory image.
-    struct Names {
-        QString fileBase;      // "tavex25-preset"
-        QString fileExtension; // "qzc"
-        QString factoryAsset;  // "assets/bin/TVXF.bin"
-    };
-
     static kit::EditorPlan plan(QSize windowSize)
     {
         kit::EditorPlan plan;
@@ -113,16 +107,17 @@ public:
     QCoro::Task<void> _import() { co_await importPreset(this, presetFiles(), m_glob.presetIndex()); }
 
 protected:
-    PresetBlockPage(MidiDeviceInfo device, DesktopFilterDevice entry, QSize windowSize, Names names,
-                       QWidget *parent)
-        : PresetBlockPage(std::move(device), std::move(entry), plan(windowSize), std::move(names), parent)
+    // The model's entry gives the one-preset files' names and the factory image.
+    PresetBlockPage(MidiDeviceInfo device, DesktopFilterDevice entry, QSize windowSize, const ModelEntry &model,
+                    QWidget *parent)
+        : PresetBlockPage(std::move(device), std::move(entry), plan(windowSize), model, parent)
     {
     }
-    PresetBlockPage(MidiDeviceInfo device, DesktopFilterDevice entry, kit::EditorPlan plan, Names names,
-                       QWidget *parent)
+    PresetBlockPage(MidiDeviceInfo device, DesktopFilterDevice entry, kit::EditorPlan plan, const ModelEntry &model,
+                    QWidget *parent)
         : kit::EditorPage(std::move(device), std::move(entry), std::move(plan), parent),
           m_rows(&m_fixedRefreshers),
-          m_names(std::move(names))
+          m_model(model)
     {
     }
 
@@ -255,7 +250,7 @@ protected:
     virtual kit::FactoryReset factoryReset()
     {
         kit::FactoryReset reset;
-        reset.asset = m_names.factoryAsset;
+        reset.asset = QString(m_model.factoryAsset);
         reset.parts = {{UsrList::kRegion, 0, 0, UsrList::kSize}};
         reset.body = overwritesText(false);
         reset.readBack = [this] { return _refreshUsr(); };
@@ -268,8 +263,8 @@ protected:
         kit::PresetFiles files;
         files.region = UsrList::kRegion;
         files.size = UsrList::kPresetSize;
-        files.baseName = m_names.fileBase;
-        files.extension = m_names.fileExtension;
+        files.baseName = QString(m_model.presetFiles.base);
+        files.extension = QString(m_model.presetFiles.extension);
         files.readBack = [this] { return _refreshUsr(); };
         return files;
     }
@@ -342,9 +337,11 @@ protected:
     // Where the shown detail body goes; the page makes it with its content.
     QBoxLayout *m_detailHolder = nullptr;
 
+    // The model's entry.
+    const ModelEntry &m_model;
+
 private:
     bool m_presetMoved = false;
-    Names m_names;
     QWidget *m_detail = nullptr;
     QString m_detailKey;
 };
