@@ -114,7 +114,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(Bytes, head);
-        const Bytes buffer = FootSysexBuffer::fromText(text);
+        const Bytes buffer = ktHexToBytes(text);
         QCOMPARE(buffer.size(), std::size_t(128));
         QVERIFY(Bytes(buffer.begin(), buffer.begin() + std::ptrdiff_t(head.size())) == head);
         QVERIFY(std::all_of(buffer.begin() + std::ptrdiff_t(head.size()), buffer.end(), [](auto b) { return b == 0; }));
@@ -122,19 +122,19 @@ private slots:
 
     void hexLimits()
     {
-        const Bytes longest = FootSysexBuffer::fromText(QString(300, QLatin1Char('1')));
+        const Bytes longest = ktHexToBytes(QString(300, QLatin1Char('1')));
         QCOMPARE(longest[0], 127);
         QCOMPARE(longest[127], 0x11);
         Bytes buffer(128, 0);
         buffer[0] = 2;
         buffer[1] = 0x0A;
         buffer[2] = 0xFF;
-        QCOMPARE(FootSysexBuffer::textOf(buffer), QStringLiteral("0A FF"));
+        QCOMPARE(ktBytesToHex(buffer), QStringLiteral("0A FF"));
         buffer[0] = 0;
-        QCOMPARE(FootSysexBuffer::textOf(buffer), QString());
+        QCOMPARE(ktBytesToHex(buffer), QString());
         buffer[0] = 200;
-        QCOMPARE(FootSysexBuffer::textOf(buffer).split(QLatin1Char(' ')).size(), 127);
-        QCOMPARE(FootSysexBuffer::textOf(Bytes{}), QString());
+        QCOMPARE(ktBytesToHex(buffer).split(QLatin1Char(' ')).size(), 127);
+        QCOMPARE(ktBytesToHex(Bytes{}), QString());
     }
 
     void modeMapping()

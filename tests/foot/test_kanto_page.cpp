@@ -176,11 +176,11 @@ private slots:
             auto &record = p->model().records[3];
             record.bankA[0].type.data = 4;
             record.bankB[0].type.data = 4;
-            record.sysExA.setBuffer(FootSysexBuffer::fromText(QStringLiteral("F0 01 F7")));
-            record.sysExB.setBuffer(FootSysexBuffer::fromText(QStringLiteral("F0 02 F7")));
+            record.sysExA.setBuffer(ktHexToBytes(QStringLiteral("F0 01 F7")));
+            record.sysExB.setBuffer(ktHexToBytes(QStringLiteral("F0 02 F7")));
             p->_writeCustomDataSlot(3);
-        }) << Writes{{496, recordWithSysExTypes()}, {1202, FootSysexBuffer::fromText(QStringLiteral("F0 01 F7"))},
-                     {1714, FootSysexBuffer::fromText(QStringLiteral("F0 02 F7"))}};
+        }) << Writes{{496, recordWithSysExTypes()}, {1202, ktHexToBytes(QStringLiteral("F0 01 F7"))},
+                     {1714, ktHexToBytes(QStringLiteral("F0 02 F7"))}};
         QTest::newRow("pedal record has no SysEx buffers") << Edit([](KantoDesktopPage *p) {
             p->model().records[4].bankA[0].type.data = 4;
             p->_writeCustomDataSlot(4);

@@ -54,7 +54,7 @@ Bytes FootCodeRecord::encodeWhole() const
     return out;
 }
 
-Bytes FootSysexBuffer::fromText(const QString &text)
+Bytes ktHexToBytes(const QString &text)
 {
     const Bytes message = sysextext::toBytes(text, kSysExBufferSize - 1);
     Bytes buffer(kSysExBufferSize, 0);
@@ -63,7 +63,7 @@ Bytes FootSysexBuffer::fromText(const QString &text)
     return buffer;
 }
 
-QString FootSysexBuffer::textOf(const Bytes &buffer)
+QString ktBytesToHex(const Bytes &buffer)
 {
     if (buffer.empty())
         return {};
