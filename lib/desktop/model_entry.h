@@ -30,12 +30,12 @@ struct PresetFileNames {
 struct ModelEntry {
     using Factory = QWidget *(*)(const MidiDeviceInfo &device, const DesktopFilterDevice &entry, QWidget *parent);
 
-    QLatin1StringView page; // the page's class name, for diagnostics
-    std::span<const ProductRow> products;
+    QLatin1StringView page{}; // the page's class name, for diagnostics
+    std::span<const ProductRow> products{};
     Factory make = nullptr;
     const PadCalibrationConfig *calibration = nullptr; // none: the model has no velocity-sensitive pads
-    QLatin1StringView factoryAsset;                    // "assets/bin/TVXF.bin"; empty: none
-    PresetFileNames presetFiles;                       // empty: the page has no one-preset files
+    QLatin1StringView factoryAsset{};                  // "assets/bin/TVXF.bin"; empty: none
+    PresetFileNames presetFiles{};                     // empty: the page has no one-preset files
 
     // Whether a product row opens this model's page: its display name, upper-cased, is one of the model's.
     bool handles(const DesktopFilterDevice &entry) const
