@@ -33,9 +33,9 @@ namespace kit {
 // One read of device memory.
 struct BlockRead {
     BlockRead() = default;
-    BlockRead(std::uint8_t region, std::uint32_t address, std::int64_t count,
-              std::function<BlockRead(const std::vector<Bytes> &)> after = {})
-        : region(region), address(address), count(count), after(std::move(after))
+    BlockRead(std::uint8_t inRegion, std::uint32_t at, std::int64_t length,
+              std::function<BlockRead(const std::vector<Bytes> &)> then = {})
+        : region(inRegion), address(at), count(length), after(std::move(then))
     {
     }
 
@@ -51,8 +51,8 @@ struct BlockRead {
 // A block the poll re-reads every tick.
 struct PollBlock {
     PollBlock() = default;
-    PollBlock(BlockRead read, bool keepsImage = true, int seededByLoadRead = -1)
-        : read(std::move(read)), keepsImage(keepsImage), seededByLoadRead(seededByLoadRead)
+    PollBlock(BlockRead block, bool keeps = true, int seededBy = -1)
+        : read(std::move(block)), keepsImage(keeps), seededByLoadRead(seededBy)
     {
     }
 
