@@ -252,10 +252,10 @@ QCoro::Task<bool> OskelDesktopPage::_writeUsr(std::uint32_t address, Bytes bytes
 void OskelDesktopPage::_refresh(OskelRefresh code)
 {
     // Sent without waiting; a refused refresh changes nothing the page shows.
-    [](UsbConnect &conn, OskelRefresh code) -> QCoro::Task<void> {
+    [](UsbConnect &conn, OskelRefresh what) -> QCoro::Task<void> {
         try {
             co_await conn.flashWrite(oskel::kRefreshCommand.region, oskel::kRefreshCommand.address,
-                                     Bytes(1, std::uint8_t(code)));
+                                     Bytes(1, std::uint8_t(what)));
         } catch (const std::exception &e) {
             qDebug().noquote() << "refresh failed:" << e.what();
         }
