@@ -106,15 +106,15 @@ PadCalibrationDialog::PadCalibrationDialog(QWidget *page, UsbConnect *usb, PadCa
 QCoro::Task<void> PadCalibrationDialog::_load()
 {
     QPointer<PadCalibrationDialog> self(this);
-    std::optional<Bytes> data;
+    std::optional<Bytes> stored;
     try {
-        data = co_await m_usb->flashRead(kRegion, m_config.baseAddr, _byteLen());
+        stored = co_await m_usb->flashRead(kRegion, m_config.baseAddr, _byteLen());
     } catch (...) {
-        data.reset();
+        stored.reset();
     }
     if (!stillOpen(self))
         co_return;
-    if (!data || data->size() < static_cast<std::size_t>(_byteLen())) {
+    if (!stored || stored->size() < static_cast<std::size_t>(_byteLen())) {
         m_error = QStringLiteral("Failed to read calibration data");
         m_loading = false;
         _body();
@@ -123,7 +123,7 @@ QCoro::Task<void> PadCalibrationDialog::_load()
     }
     QList<int> levels;
     for (int p = 0; p < m_config.padCount; ++p) {
-        const int value = (*data)[10 * p] + 256 * (*data)[10 * p + 1];
+        const int value = (*stored)[10 * p] + 256 * (*stored)[10 * p + 1];
         levels.append(levelOf(value));
     }
     m_levels = levels;
