@@ -45,7 +45,7 @@ struct Tree {
 // Every quoted include of a file under the source root that names another file under it.
 Tree readTree(const QString &root, const QStringList &folders)
 {
-    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*"([^"]+)")"),
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
                                             QRegularExpression::MultilineOption);
     Tree tree;
     for (const QString &folder : folders) {
