@@ -253,10 +253,10 @@ private slots:
         QTest::addColumn<int>("baseAddr");
         const QList<int> inOrder{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
         const QList<int> bottomUp{12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3};
-        const auto row = [&](const char *page, const char *name, int padCount, int rows, int columns,
+        const auto row = [&](const char *pageClass, const char *name, int padCount, int rows, int columns,
                              const QList<int> &order, int baseAddr) {
-            QTest::newRow(page) << modelOf(page).calibration << name << padCount << rows << columns << order
-                                << baseAddr;
+            QTest::newRow(pageClass) << modelOf(pageClass).calibration << name << padCount << rows << columns
+                                     << order << baseAddr;
         };
         row("Tavex25DesktopPage", "TAVEX25", 8, 2, 4, inOrder.first(8), 8);
         row("Tavex25IIDesktopPage", "TAVEX25_II", 16, 2, 8, inOrder, 8);
@@ -307,14 +307,14 @@ private slots:
             const PadCalibrationConfig *config = model->calibration;
             if (!config)
                 continue;
-            const QByteArray page = QString(model->page).toLatin1();
-            QVERIFY2(config->padCount > 0 && config->rows * config->columns == config->padCount, page);
+            const QByteArray pageClass = QString(model->page).toLatin1();
+            QVERIFY2(config->padCount > 0 && config->rows * config->columns == config->padCount, pageClass);
             QList<int> pads(config->order.begin(), config->order.end());
             std::sort(pads.begin(), pads.end());
             QList<int> each(config->padCount);
             std::iota(each.begin(), each.end(), 0);
-            QVERIFY2(pads == each, page);
-            QVERIFY2(config->levelCount == 8 && config->levelOffset == 50 && config->levelStep == 100, page);
+            QVERIFY2(pads == each, pageClass);
+            QVERIFY2(config->levelCount == 8 && config->levelOffset == 50 && config->levelStep == 100, pageClass);
         }
         QCOMPARE(modelOf("ZemraPadMinDesktopPage").calibration, modelOf("LumoPadMinDesktopPage").calibration);
     }
