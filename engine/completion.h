@@ -24,8 +24,6 @@ class Completion
 public:
     Completion() : m_state(std::make_shared<State>()) {}
 
-    bool isDone() const { return m_state->value.has_value(); }
-
     // Returns false when it was settled already; the first value wins.
     bool complete(T value) const
     {

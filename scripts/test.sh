@@ -16,9 +16,9 @@ export VELORAN_REQUIRE_JACK=1
 # Line tables (-g1) are all that the tests' stack traces need, and build far faster than full debug information;
 # gold links the test programs in about half the time.
 "$here/scripts/build.sh" "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAN_BENCHMARKS=OFF \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DVELORAN_GOLD=ON
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DVELORAN_GOLD=ON -DVELORAN_WERROR=ON
 ctest --test-dir "$here/build/test" --output-on-failure -j "$(nproc)" -LE bench
 
 "$here/scripts/build.sh" "$here/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVELORAN_SANITIZE=ON -DVELORAN_BENCHMARKS=OFF \
-  "-DCMAKE_CXX_FLAGS_DEBUG=-g1" -DVELORAN_GOLD=ON
+  "-DCMAKE_CXX_FLAGS_DEBUG=-g1" -DVELORAN_GOLD=ON -DVELORAN_WERROR=ON
 ctest --test-dir "$here/build/asan" --output-on-failure -j "$(nproc)" -LE bench

@@ -1,47 +1,8 @@
 #include "lib/desktop/desktop_filter_device.h"
 
-#include <QHash>
-
 namespace {
 
-// The maker's products, by upper-cased product name.
-const QHash<QString, DesktopFilterDevice> &productTable()
-{
-    static const QHash<QString, DesktopFilterDevice> table{
-        {QStringLiteral("TAVEX25MINI"), {QStringLiteral("TAVEX25Mini"), QStringLiteral("tavex25mini.svg")}},
-        {QStringLiteral("TAVEX25II"), {QStringLiteral("TAVEX25II"), QStringLiteral("tavex25ii.svg")}},
-        {QStringLiteral("TAVEX25"), {QStringLiteral("TAVEX25"), QStringLiteral("tavex25.svg")}},
-        {QStringLiteral("TAVEX25V2"), {QStringLiteral("TAVEX25V2"), QStringLiteral("tavex25.svg")}},
-        {QStringLiteral("RUVOK"), {QStringLiteral("RUVOK"), QString()}},
-        {QStringLiteral("ZEMRA-MIXER"), {QStringLiteral("ZEMRA-Mixer"), QStringLiteral("zemra_mixer.svg")}},
-        {QStringLiteral("LUMOCTRL"), {QStringLiteral("LUMOCTRL"), QStringLiteral("zemra_mixer.svg")}},
-        {QStringLiteral("ZEMRA-PAD"), {QStringLiteral("ZEMRA-PAD"), QStringLiteral("zemra_pad.svg")}},
-        {QStringLiteral("LUMOPAD PRO"), {QStringLiteral("LUMOPAD PRO"), QStringLiteral("zemra_pad.svg")}},
-        {QStringLiteral("ZEMRA-PAD POCKET"), {QStringLiteral("ZEMRA-PAD Pocket"), QStringLiteral("zemra_pad_min.svg")}},
-        {QStringLiteral("LUMOPAD MINI"), {QStringLiteral("LUMOPAD MINI"), QStringLiteral("lumo_pad_min.svg")}},
-        {QStringLiteral("TAVEX-37 PRO"), {QStringLiteral("TAVEX-37 Pro"), QStringLiteral("tavex37.svg")}},
-        {QStringLiteral("TAVEX-37 ELITE"), {QStringLiteral("TAVEX-37 Elite"), QStringLiteral("tavex37.svg")}},
-        {QStringLiteral("LUMOKEY-37 PLAY"), {QStringLiteral("LUMOKEY-37 PLAY"), QStringLiteral("tavex37.svg")}},
-        {QStringLiteral("KANTO"), {QStringLiteral("Kanto"), QStringLiteral("kanto.svg")}},
-        {QStringLiteral("KANTOPLUS"), {QStringLiteral("KantoPlus"), QStringLiteral("kanto_plus.svg")}},
-        {QStringLiteral("OSKEL"), {QStringLiteral("Oskel"), QStringLiteral("oskel.svg")}},
-    };
-    return table;
-}
-
 const QString kMakerWord = QStringLiteral("RUVOK");
-
-// Only ASCII letters change case: the rule needs no more, and a non-ASCII letter whose upper case is
-// longer (ß → SS) would shift every position after it.
-QString asciiUpper(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return out;
-}
 
 // The white space of the pattern class \s: tab to carriage return, the space separators, line and
 // paragraph separators and the byte-order mark.
@@ -90,25 +51,28 @@ qsizetype suffixStart(const QString &upper)
 
 } // namespace
 
-std::optional<DesktopFilterDevice> matchDesktopDevice(const QString &name)
+// Only ASCII letters change case: the rule needs no more, and a non-ASCII letter whose upper case is
+// longer (ß → SS) would shift every position after it.
+QString productKeyOf(const QString &name)
 {
-    const auto &table = productTable();
-    const auto it = table.constFind(asciiUpper(name));
-    if (it == table.constEnd())
-        return std::nullopt;
-    return it.value();
+    QString out = name;
+    for (QChar &c : out) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return out;
 }
 
 std::optional<QString> productNameFromPort(const QString &portName)
 {
-    const qsizetype start = suffixStart(asciiUpper(portName));
+    const qsizetype start = suffixStart(productKeyOf(portName));
     if (start < 0)
         return std::nullopt;
     QString text = portName.left(start);
-    if (asciiUpper(text).startsWith(kMakerWord))
+    if (productKeyOf(text).startsWith(kMakerWord))
         text.remove(0, kMakerWord.size());
     // A leading "USB" with the blanks after it, once.
-    if (text.size() > 3 && asciiUpper(text.left(3)) == QLatin1String("USB") && isBlank(text[3])) {
+    if (text.size() > 3 && productKeyOf(text.left(3)) == QLatin1String("USB") && isBlank(text[3])) {
         qsizetype end = 3;
         while (end < text.size() && isBlank(text[end]))
             ++end;

@@ -13,8 +13,8 @@ struct DesktopFilterDevice {
     bool operator==(const DesktopFilterDevice &) const = default;
 };
 
-// The row whose key equals the name upper-cased; none otherwise. No trimming.
-std::optional<DesktopFilterDevice> matchDesktopDevice(const QString &name);
+// The product table's key for a name: the name with its ASCII letters upper-cased.
+QString productKeyOf(const QString &name);
 
 // The product name a port name carries before its "PRIV…" ending; none when it has no such ending.
 std::optional<QString> productNameFromPort(const QString &portName);

@@ -8,6 +8,7 @@
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/editor_registry.h"
+#include "lib/desktop/model_table.h"
 #include "lib/desktop/navigation.h"
 #include "lib/desktop/platform_services.h"
 #include "lib/desktop/theme.h"

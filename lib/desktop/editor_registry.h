@@ -8,7 +8,8 @@
 
 class QWidget;
 
-// Which editor page opens for a recognised device. The rows are asked in their fixed order; the first
+// Which editor page opens for a recognised device: a row for each model of the model table, in its order. The
+// rows are asked in that order; the first
 // whose handles test accepts the product row makes the page. A device that no row accepts, or whose
 // row has no page yet, gets the page saying that its editor is not built yet.
 struct EditorRow {
@@ -20,13 +21,6 @@ struct EditorRow {
     Handles handles;  // the page's static handles test
     Factory make;     // empty while the page is not built
 };
-
-// Makes a page constructed as Page(device, entry, parent).
-template <class Page>
-QWidget *makeEditorPage(const MidiDeviceInfo &device, const DesktopFilterDevice &entry, QWidget *parent)
-{
-    return new Page(device, entry, parent);
-}
 
 const std::vector<EditorRow> &editorRows();
 

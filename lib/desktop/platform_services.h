@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/desktop/color_chooser.h"
+#include "lib/desktop/pages/kit/color_chooser.h"
 
 #include <QObject>
 

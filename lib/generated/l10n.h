@@ -35,58 +35,12 @@ public:
     // the application) finds.
     static void install(const S &accessor, QObject *root = nullptr);
 
-    QString update_title() const;
-    QString update_message(const QVariant &value) const;
-    QString update_force_message(const QVariant &value) const;
-    QString update_ok() const;
-    QString firmware_update_message(const QVariant &value) const;
-    QString firmware_update_force_message(const QVariant &value) const;
-    QString firmware_update_back() const;
-    QString search_available_devices() const;
-    QString scanning() const;
-    QString no_available_devices() const;
-    QString tavex25_desktop_clear() const;
-    QString tavex25_desktop_save() const;
-    QString tavex25_desktop_export_config() const;
-    QString tavex25_desktop_import_config() const;
-    QString tavex25_desktop_factory_reset() const;
-    QString tavex25ii_desktop_clear() const;
-    QString tavex25ii_desktop_save() const;
-    QString tavex25ii_desktop_export() const;
-    QString tavex25ii_desktop_import() const;
-    QString tavex25ii_desktop_reset() const;
-    QString tavex25mini_desktop_clear() const;
-    QString tavex25mini_desktop_save_config() const;
-    QString tavex25mini_desktop_factory_reset() const;
-    QString tavex37_desktop_clear() const;
-    QString tavex37_desktop_import() const;
-    QString tavex37_desktop_export() const;
-    QString tavex37_desktop_save() const;
-    QString zemra_pad_desktop_confirm() const;
-    QString zemra_pad_desktop_cancel() const;
-    QString zemra_pad_desktop_reset() const;
-    QString zemra_pad_desktop_import() const;
-    QString zemra_pad_desktop_export() const;
-    QString zemra_pad_desktop_save() const;
-    QString zemra_pad_desktop_clear() const;
-    QString zemra_pad_min_desktop_confirm() const;
-    QString zemra_pad_min_desktop_cancel() const;
-    QString zemra_pad_min_desktop_reset() const;
-    QString zemra_pad_min_desktop_import() const;
-    QString zemra_pad_min_desktop_export() const;
-    QString zemra_pad_min_desktop_save() const;
-    QString zemra_pad_min_desktop_clear() const;
-    QString lumo_pad_min_desktop_confirm() const;
-    QString lumo_pad_min_desktop_cancel() const;
-    QString lumo_pad_min_desktop_import() const;
-    QString lumo_pad_min_desktop_export() const;
-    QString lumo_pad_min_desktop_save() const;
-    QString lumo_pad_min_desktop_clear() const;
-    QString zemra_mixer_desktop_clear() const;
-    QString zemra_mixer_desktop_save() const;
-    QString zemra_mixer_desktop_export_config() const;
-    QString zemra_mixer_desktop_import_config() const;
-    QString zemra_mixer_desktop_factory_reset() const;
+    // One text per message key, named like the key.
+#define VELORAN_TEXT(key, en, zh) QString key() const;
+#define VELORAN_TEXT_ARG(key, enBefore, enAfter, zhBefore, zhAfter) QString key(const QVariant &value) const;
+#include "lib/generated/message_table.def"
+#undef VELORAN_TEXT
+#undef VELORAN_TEXT_ARG
 };
 
 // Loads S for the locales the application supports: "en" and "zh", language only, English first.

@@ -21,12 +21,12 @@ namespace {
 class PushStream : public engine::StreamHandler
 {
 public:
-    std::optional<engine::ChannelError> onListen(const QCborValue &args, const engine::EventSink &sink) override
+    std::optional<engine::ChannelError> onListen(const QCborValue &args, const engine::EventSink &listener) override
     {
         ++listens;
         if (args.toString() == QLatin1String("refuse"))
             return engine::ChannelError{QStringLiteral("refused"), QStringLiteral("not today")};
-        this->sink = sink;
+        sink = listener;
         return std::nullopt;
     }
     void onCancel(const QCborValue &) override

@@ -1,6 +1,6 @@
 #include "lib/core/platform/asset_loader.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
-#include "lib/desktop/pages/families/foot_controllers/kanto_bank_editor.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_bank_editor.h"
 #include "tests/support/open_timing.h"
 #include "tests/support/page_rig.h"
 

@@ -1,6 +1,6 @@
 #include "lib/core/devices/kanto/kanto_data.h"
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
-#include "lib/desktop/pages/families/foot_controllers/kanto_slot_card.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_slot_card.h"
 #include "lib/generated/l10n.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/confirm_dialog.h"

@@ -1,11 +1,11 @@
 #include "lib/core/devices/kanto/kanto_data.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
-#include "lib/desktop/pages/families/foot_controllers/kanto_bank_editor.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_bank_editor.h"
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
-#include "lib/desktop/pages/families/foot_controllers/kanto_slot_card.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_slot_card.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/theme.h"
 #include "tests/support/page_rig.h"
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(qobject_cast<KantoDesktopPage *>(kanto.get()));
         std::unique_ptr<QWidget> plus(editorFor(device, DesktopFilterDevice{QStringLiteral("KantoPlus"), {}}));
         QVERIFY(qobject_cast<foot::KantoPlusDesktopPage *>(plus.get()));
-        QVERIFY(!KantoDesktopPage::handles(DesktopFilterDevice{QStringLiteral("KantoPlus"), {}}));
+        QVERIFY(!KantoDesktopPage::modelEntry().handles(DesktopFilterDevice{QStringLiteral("KantoPlus"), {}}));
     }
 
     // A reply that fails its checksum, and one that passes it but holds fewer bytes than it answers for: both

@@ -1,4 +1,4 @@
-// Port names from the MIDI service: the product-name rule and the table lookup.
+// Port names from the MIDI service: the product-name rule and the product table's key.
 #include "lib/desktop/desktop_filter_device.h"
 
 #include <cstdlib>
@@ -11,8 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // The product name is a piece of the port name, never longer.
         if (product->size() > port.size() || !port.contains(*product))
             std::abort();
-        (void)matchDesktopDevice(*product);
     }
-    (void)matchDesktopDevice(port);
+    // The key keeps every character in its place: only ASCII letters change case.
+    if (productKeyOf(port).size() != port.size())
+        std::abort();
     return 0;
 }

@@ -153,8 +153,8 @@ private slots:
         QVERIFY(page->isPollRunning());
         QCOMPARE(editorRowFor(DesktopFilterDevice{QStringLiteral("tavex25mini"), {}})->page,
                  QStringLiteral("Tavex25MiniDesktopPage"));
-        QVERIFY(Page::handles(DesktopFilterDevice{QStringLiteral("Tavex25Mini"), {}}));
-        QVERIFY(!Page::handles(DesktopFilterDevice{QStringLiteral("TAVEX25"), {}}));
+        QVERIFY(Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("Tavex25Mini"), {}}));
+        QVERIFY(!Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("TAVEX25"), {}}));
         QCOMPARE(rowLabels(page),
                  (QStringList{QStringLiteral("Channel"), QStringLiteral("Key Curve"), QStringLiteral("Octave"),
                               QStringLiteral("Transpose"), QStringLiteral("Min Vel"), QStringLiteral("Max Vel")}));

@@ -1,5 +1,7 @@
-#include "lib/desktop/desktop_filter_device.h"
+#include "lib/desktop/editor_registry.h"
+#include "lib/desktop/model_table.h"
 
+#include <QSet>
 #include <QTest>
 
 class TestProductTable : public QObject
@@ -112,6 +114,34 @@ private slots:
         // Any letter case finds the row; the display name itself finds it too.
         QCOMPARE(matchDesktopDevice(key.toLower()), row);
         QCOMPARE(matchDesktopDevice(display), row);
+    }
+
+    // Every model's products, those added later included: each is found by its key and by its display name,
+    // and opens its own model's page and no other. The maker's row opens none.
+    void everyModelsProducts()
+    {
+        QSet<QString> keys;
+        for (const ModelEntry *model : modelTable()) {
+            QVERIFY(!model->products.empty());
+            QVERIFY(model->make);
+            for (const ProductRow &product : model->products) {
+                const QString key(product.key);
+                QVERIFY2(!keys.contains(key), qPrintable(key));
+                keys.insert(key);
+                QCOMPARE(key, productKeyOf(key));
+                const auto row = matchDesktopDevice(key);
+                QVERIFY(row);
+                QCOMPARE(row->name, QString(product.display));
+                QCOMPARE(row->picture, QString(product.picture));
+                QCOMPARE(matchDesktopDevice(row->name), row);
+                const EditorRow *page = editorRowFor(*row);
+                QVERIFY(page);
+                QCOMPARE(page->page, QString(model->page));
+            }
+        }
+        const auto maker = matchDesktopDevice(QStringLiteral("RUVOK"));
+        QVERIFY(maker);
+        QVERIFY(!editorRowFor(*maker));
     }
 
     void lookupDoesNotTrim()

@@ -1,7 +1,7 @@
 #include "lib/core/devices/tavex37/tavex37_data.h"
 #include "lib/core/devices/zemra_pad/zemrapad_data.h"
 #include "lib/core/platform/asset_loader.h"
-#include "lib/desktop/pages/families/foot_controllers/kanto_bank_editor.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_bank_editor.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
 #include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
 #include "lib/desktop/pages/zemra_pad/zemrapad_desktop_page.h"

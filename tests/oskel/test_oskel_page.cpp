@@ -101,8 +101,8 @@ private slots:
 
     void handlesOnlyTheOskel()
     {
-        QVERIFY(Page::handles(DesktopFilterDevice{QStringLiteral("oskel"), {}}));
-        QVERIFY(!Page::handles(DesktopFilterDevice{QStringLiteral("OSKEL2"), {}}));
+        QVERIFY(Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("oskel"), {}}));
+        QVERIFY(!Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("OSKEL2"), {}}));
         const EditorRow *row = editorRowFor(DesktopFilterDevice{QStringLiteral("OSKEL"), {}});
         QVERIFY(row && row->make);
         QCOMPARE(row->page, QStringLiteral("OskelDesktopPage"));

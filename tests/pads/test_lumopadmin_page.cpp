@@ -275,8 +275,8 @@ private slots:
 
     void registryOpensThePage()
     {
-        QVERIFY(Page::handles(DesktopFilterDevice{QStringLiteral("LumoPad Mini"), {}}));
-        QVERIFY(!Page::handles(DesktopFilterDevice{QStringLiteral("LUMOPAD PRO"), {}}));
+        QVERIFY(Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("LumoPad Mini"), {}}));
+        QVERIFY(!Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("LUMOPAD PRO"), {}}));
         const EditorRow *row = editorRowFor(DesktopFilterDevice{QStringLiteral("LUMOPAD MINI"), {}});
         QVERIFY(row && row->make);
         QCOMPARE(row->page, QStringLiteral("LumoPadMinDesktopPage"));

@@ -269,8 +269,8 @@ private slots:
 
     void registryOpensThePage()
     {
-        QVERIFY(Page::handles(DesktopFilterDevice{QStringLiteral("Zemra-Pad Pocket"), {}}));
-        QVERIFY(!Page::handles(DesktopFilterDevice{QStringLiteral("ZEMRA-PAD"), {}}));
+        QVERIFY(Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("Zemra-Pad Pocket"), {}}));
+        QVERIFY(!Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("ZEMRA-PAD"), {}}));
         const EditorRow *row = editorRowFor(DesktopFilterDevice{QStringLiteral("ZEMRA-PAD Pocket"), {}});
         QVERIFY(row && row->make);
         QCOMPARE(row->page, QStringLiteral("ZemraPadMinDesktopPage"));

@@ -1,6 +1,7 @@
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/sysex_codec.h"
 #include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/model_table.h"
 #include "lib/desktop/widgets/overlay_dialog.h"
 #include "lib/desktop/widgets/pad_calibration.h"
 #include "tests/support/run_task.h"
@@ -13,9 +14,22 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
-using pad_calibration::kTavex25;
+// The model table's entry of a page.
+const ModelEntry &modelOf(const char *page)
+{
+    for (const ModelEntry *model : modelTable()) {
+        if (model->page == QLatin1StringView(page))
+            return *model;
+    }
+    qFatal("no model entry for %s", page);
+}
+
+const PadCalibrationConfig &kTavex25 = *modelOf("Tavex25DesktopPage").calibration;
 
 QComboBox *levelOf(QWidget *dialog, int pad)
 {
@@ -239,18 +253,24 @@ private slots:
         QTest::addColumn<int>("baseAddr");
         const QList<int> inOrder{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
         const QList<int> bottomUp{12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3};
-        QTest::newRow("Tavex25") << &pad_calibration::kTavex25 << "TAVEX25" << 8 << 2 << 4 << inOrder.first(8) << 8;
-        QTest::newRow("Tavex25II") << &pad_calibration::kTavex25II << "TAVEX25_II" << 16 << 2 << 8 << inOrder << 8;
-        QTest::newRow("Tavex37") << &pad_calibration::kTavex37 << "TAVEX37" << 16 << 2 << 8 << inOrder << 8;
-        QTest::newRow("ZemraPad") << &pad_calibration::kZemraPad << "ZEMRA_PAD" << 16 << 4 << 4 << bottomUp << 0;
-        QTest::newRow("ZemraPadMin, LumoPadMin")
-            << &pad_calibration::kTavexPadPocket << "TAVEX_PAD_POCKET" << 16 << 4 << 4 << bottomUp << 0;
+        const auto row = [&](const char *pageClass, const char *name, int padCount, int rows, int columns,
+                             const QList<int> &order, int baseAddr) {
+            QTest::newRow(pageClass) << modelOf(pageClass).calibration << name << padCount << rows << columns
+                                     << order << baseAddr;
+        };
+        row("Tavex25DesktopPage", "TAVEX25", 8, 2, 4, inOrder.first(8), 8);
+        row("Tavex25IIDesktopPage", "TAVEX25_II", 16, 2, 8, inOrder, 8);
+        row("Tavex37DesktopPage", "TAVEX37", 16, 2, 8, inOrder, 8);
+        row("ZemraPadDesktopPage", "ZEMRA_PAD", 16, 4, 4, bottomUp, 0);
+        row("ZemraPadMinDesktopPage", "TAVEX_PAD_POCKET", 16, 4, 4, bottomUp, 0);
+        row("LumoPadMinDesktopPage", "TAVEX_PAD_POCKET", 16, 4, 4, bottomUp, 0);
     }
 
     // Each model's layout as it is, and the dialog reading and laying out the pads by it.
     void modelsConfigs()
     {
         QFETCH(const PadCalibrationConfig *, config);
+        QVERIFY(config);
         QFETCH(QString, name);
         QFETCH(int, padCount);
         QFETCH(int, rows);
@@ -277,6 +297,26 @@ private slots:
         for (int pad : order)
             expected.append(QStringLiteral("PAD %1").arg(pad + 1));
         QCOMPARE(labelsOnScreen(dialog), expected);
+    }
+
+    // Every model's layout in the table, those added later included, is one the dialog can lay out: each pad
+    // once in a full grid, levels as the device stores them. The pocket controllers share one layout.
+    void everyModelsLayout()
+    {
+        for (const ModelEntry *model : modelTable()) {
+            const PadCalibrationConfig *config = model->calibration;
+            if (!config)
+                continue;
+            const QByteArray pageClass = QString(model->page).toLatin1();
+            QVERIFY2(config->padCount > 0 && config->rows * config->columns == config->padCount, pageClass);
+            QList<int> pads(config->order.begin(), config->order.end());
+            std::sort(pads.begin(), pads.end());
+            QList<int> each(config->padCount);
+            std::iota(each.begin(), each.end(), 0);
+            QVERIFY2(pads == each, pageClass);
+            QVERIFY2(config->levelCount == 8 && config->levelOffset == 50 && config->levelStep == 100, pageClass);
+        }
+        QCOMPARE(modelOf("ZemraPadMinDesktopPage").calibration, modelOf("LumoPadMinDesktopPage").calibration);
     }
 
     // The page goes while a level write is on its way: the dialog sends nothing more over the page's

@@ -266,17 +266,17 @@ private slots:
 
     void noVersionNoRequest_data()
     {
-        QTest::addColumn<std::optional<std::int64_t>>("version");
+        QTest::addColumn<std::optional<std::int64_t>>("firmware");
         QTest::newRow("none") << std::optional<std::int64_t>();
         QTest::newRow("zero") << std::optional<std::int64_t>(0);
         QTest::newRow("negative") << std::optional<std::int64_t>(-3);
     }
     void noVersionNoRequest()
     {
-        QFETCH(std::optional<std::int64_t>, version);
+        QFETCH(std::optional<std::int64_t>, firmware);
         server->reply(firmwareManifest("9", "true"));
         QWidget page;
-        QVERIFY(!runTask(maybeShowDesktopFirmwareUpdate(&page, version, QStringLiteral("TAVEX25")), 5s));
+        QVERIFY(!runTask(maybeShowDesktopFirmwareUpdate(&page, firmware, QStringLiteral("TAVEX25")), 5s));
         QCOMPARE(server->requests(), 0);
         QVERIFY(!page.findChild<OverlayDialog *>());
     }

@@ -198,8 +198,8 @@ private slots:
         QCOMPARE(page->window()->size(), QSize(1420, 900));
         QCOMPARE(editorRowFor(DesktopFilterDevice{QStringLiteral("ZEMRA-Mixer"), {}})->page,
                  QStringLiteral("ZemraMixerDesktopPage"));
-        QVERIFY(Page::handles(DesktopFilterDevice{QStringLiteral("lumoctrl"), {}}));
-        QVERIFY(!Page::handles(DesktopFilterDevice{QStringLiteral("ZEMRA-PAD"), {}}));
+        QVERIFY(Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("lumoctrl"), {}}));
+        QVERIFY(!Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("ZEMRA-PAD"), {}}));
         const auto title = [page](const char *name) {
             return static_cast<kit::Panel *>(editorOf(page, name))->title();
         };

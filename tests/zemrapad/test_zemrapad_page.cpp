@@ -187,9 +187,9 @@ private slots:
 
     void handlesItsEditionsAndShowsTheirPictures()
     {
-        QVERIFY(Page::handles({QStringLiteral("zemra-pad"), {}}));
-        QVERIFY(Page::handles({QStringLiteral("LumoPad Pro"), {}}));
-        QVERIFY(!Page::handles({QStringLiteral("ZEMRA-PAD POCKET"), {}}));
+        QVERIFY(Page::modelEntry().handles({QStringLiteral("zemra-pad"), {}}));
+        QVERIFY(Page::modelEntry().handles({QStringLiteral("LumoPad Pro"), {}}));
+        QVERIFY(!Page::modelEntry().handles({QStringLiteral("ZEMRA-PAD POCKET"), {}}));
         const EditorRow *row = editorRowFor({QStringLiteral("ZEMRA-PAD"), {}});
         QVERIFY(row && row->make);
         QCOMPARE(row->page, QStringLiteral("ZemraPadDesktopPage"));

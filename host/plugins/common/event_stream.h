@@ -17,16 +17,10 @@ public:
     }
     void onCancel(const QCborValue &) override { m_sink.reset(); }
 
-    bool hasListener() const { return m_sink.has_value(); }
     void send(const QCborValue &event) const
     {
         if (m_sink)
             m_sink->success(event);
-    }
-    void sendError(const QString &code, const QString &message) const
-    {
-        if (m_sink)
-            m_sink->error(code, message);
     }
 
 private:

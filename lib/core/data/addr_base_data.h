@@ -28,8 +28,8 @@ struct AddrUnsigned8Data : AddrBaseData {
     static constexpr int kWidth = 1;
 
     constexpr AddrUnsigned8Data() : AddrBaseData{0, 0, 0, 255} {}
-    constexpr AddrUnsigned8Data(std::int64_t data, std::int64_t addr, std::int64_t minVal = 0, std::int64_t maxVal = 255)
-        : AddrBaseData{data, addr, minVal, maxVal}
+    constexpr AddrUnsigned8Data(std::int64_t value, std::int64_t address, std::int64_t low = 0, std::int64_t high = 255)
+        : AddrBaseData{value, address, low, high}
     {
     }
 
@@ -45,8 +45,8 @@ struct AddrSigned8Data : AddrBaseData {
     static constexpr int kWidth = 1;
 
     constexpr AddrSigned8Data() : AddrBaseData{0, 0, -128, 127} {}
-    constexpr AddrSigned8Data(std::int64_t data, std::int64_t addr, std::int64_t minVal = -128, std::int64_t maxVal = 127)
-        : AddrBaseData{data, addr, minVal, maxVal}
+    constexpr AddrSigned8Data(std::int64_t value, std::int64_t address, std::int64_t low = -128, std::int64_t high = 127)
+        : AddrBaseData{value, address, low, high}
     {
     }
 

@@ -19,7 +19,6 @@ public:
 
     void setTitle(const QString &title);
     QLabel *titleLabel() const { return m_title; }
-    QToolButton *backButton() const { return m_back; }
     // Actions are added from the left to the right, at the bar's right end.
     void addAction(QWidget *widget);
 

@@ -1,9 +1,9 @@
 #include "lib/desktop/widgets/pad_calibration.h"
 
 #include "lib/core/usb/usb_connect.h"
-#include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/theme.h"
 #include "lib/desktop/widgets/app_bar.h"
+#include "lib/desktop/widgets/focus_wheel.h"
 #include "lib/desktop/widgets/overlay_dialog.h"
 #include "lib/desktop/widgets/spinner.h"
 
@@ -106,15 +106,15 @@ PadCalibrationDialog::PadCalibrationDialog(QWidget *page, UsbConnect *usb, PadCa
 QCoro::Task<void> PadCalibrationDialog::_load()
 {
     QPointer<PadCalibrationDialog> self(this);
-    std::optional<Bytes> data;
+    std::optional<Bytes> stored;
     try {
-        data = co_await m_usb->flashRead(kRegion, m_config.baseAddr, _byteLen());
+        stored = co_await m_usb->flashRead(kRegion, m_config.baseAddr, _byteLen());
     } catch (...) {
-        data.reset();
+        stored.reset();
     }
     if (!stillOpen(self))
         co_return;
-    if (!data || data->size() < static_cast<std::size_t>(_byteLen())) {
+    if (!stored || stored->size() < static_cast<std::size_t>(_byteLen())) {
         m_error = QStringLiteral("Failed to read calibration data");
         m_loading = false;
         _body();
@@ -123,7 +123,7 @@ QCoro::Task<void> PadCalibrationDialog::_load()
     }
     QList<int> levels;
     for (int p = 0; p < m_config.padCount; ++p) {
-        const int value = (*data)[10 * p] + 256 * (*data)[10 * p + 1];
+        const int value = (*stored)[10 * p] + 256 * (*stored)[10 * p + 1];
         levels.append(levelOf(value));
     }
     m_levels = levels;
@@ -226,7 +226,7 @@ QWidget *PadCalibrationDialog::_padTile(int pad)
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("font-weight: 600; background: transparent; border: none;"));
     // A wheel over the grid scrolls it; only a deliberate pick writes a level.
-    auto *levels = new kit::FocusWheel<QComboBox>(tile);
+    auto *levels = new FocusWheel<QComboBox>(tile);
     levels->setObjectName(QStringLiteral("padLevel"));
     levels->setStyleSheet(QStringLiteral("QComboBox { padding: 3px 4px 3px 8px; }"));
     levels->setProperty("pad", pad);

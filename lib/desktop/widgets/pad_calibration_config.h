@@ -20,7 +20,7 @@ struct PadCalibrationConfig {
     int levelStep = 100;
 };
 
-// The calibration layouts of the models with velocity-sensitive pads; each page picks its own.
+// The pad orders the models' layouts share; each model's layout is in its entry.
 namespace pad_calibration {
 
 // Pads shown in their own order, row by row.
@@ -28,16 +28,8 @@ inline constexpr std::array<int, 16> kInOrder{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 
 // A 4 × 4 pad block as it sits on the device: pads 13 to 16 on top, pads 1 to 4 at the bottom.
 inline constexpr std::array<int, 16> kBottomUp{12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3};
 
-inline constexpr PadCalibrationConfig kTavex25{.name = QLatin1StringView("TAVEX25"), .padCount = 8, .rows = 2,
-                                               .columns = 4, .order = std::span(kInOrder).first<8>(), .baseAddr = 8};
-inline constexpr PadCalibrationConfig kTavex25II{.name = QLatin1StringView("TAVEX25_II"), .padCount = 16, .rows = 2,
-                                                 .columns = 8, .order = kInOrder, .baseAddr = 8};
+// The Tavex37's layout, until its page reads it from its model entry.
 inline constexpr PadCalibrationConfig kTavex37{.name = QLatin1StringView("TAVEX37"), .padCount = 16, .rows = 2,
                                                .columns = 8, .order = kInOrder, .baseAddr = 8};
-inline constexpr PadCalibrationConfig kZemraPad{.name = QLatin1StringView("ZEMRA_PAD"), .padCount = 16, .rows = 4,
-                                                .columns = 4, .order = kBottomUp, .baseAddr = 0};
-// Shared by the ZemraPadMin and the LumoPadMin.
-inline constexpr PadCalibrationConfig kTavexPadPocket{.name = QLatin1StringView("TAVEX_PAD_POCKET"), .padCount = 16,
-                                                      .rows = 4, .columns = 4, .order = kBottomUp, .baseAddr = 0};
 
 } // namespace pad_calibration

@@ -1,5 +1,7 @@
 #include "lib/core/devices/foot/foot_code_record.h"
 
+#include "lib/core/midi/sysex_text.h"
+
 #include <algorithm>
 
 void KtMidiCodeStruct::reset()
@@ -50,4 +52,22 @@ Bytes FootCodeRecord::encodeWhole() const
     imagewalk::Encoder encoder{out};
     walkWhole(*this, encoder, 255);
     return out;
+}
+
+Bytes ktHexToBytes(const QString &text)
+{
+    const Bytes message = sysextext::toBytes(text, kSysExBufferSize - 1);
+    Bytes buffer(kSysExBufferSize, 0);
+    buffer[0] = static_cast<std::uint8_t>(message.size());
+    std::copy(message.begin(), message.end(), buffer.begin() + 1);
+    return buffer;
+}
+
+QString ktBytesToHex(const Bytes &buffer)
+{
+    if (buffer.empty())
+        return {};
+    const std::size_t count = std::min<std::size_t>(buffer[0], buffer.size() - 1);
+    // The field's text without the blank after the last pair.
+    return sysextext::toText(Bytes(buffer.begin() + 1, buffer.begin() + 1 + std::ptrdiff_t(count)), count).trimmed();
 }

@@ -4,6 +4,8 @@
 #include "lib/core/data/addr_base_data.h"
 #include "lib/core/data/image_walk.h"
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 
@@ -52,6 +54,12 @@ struct FootSysexBuffer : imagewalk::SysexSlot {
     // From a count-first buffer of the full size; the cells keep their addresses.
     void setBuffer(const Bytes &buffer);
 };
+
+// A count-first SysEx buffer of the full size from hexadecimal text, read as a SysEx slot field reads it: at
+// most 127 pairs.
+Bytes ktHexToBytes(const QString &text);
+// The buffer's message bytes as upper-case pairs separated by single blanks.
+QString ktBytesToHex(const Bytes &buffer);
 
 // The codes of one foot switch, pedal or mix key: a working mode, two banks of 16 codes and a SysEx buffer per
 // bank. The Kanto keeps the buffers apart from the record in its image; the KantoPlus keeps them inside.

@@ -35,31 +35,3 @@ int tileOfMode(std::int64_t mode)
 }
 
 } // namespace kanto
-
-Bytes ktHexToBytes(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (c.isDigit() ? c.unicode() < 128 : (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
-            digits.append(c);
-        if (digits.size() >= 254)
-            break;
-    }
-    Bytes buffer(kSysExBufferSize, 0);
-    int pairs = 0;
-    for (int i = 0; i + 1 < digits.size() && pairs < 127; i += 2)
-        buffer[std::size_t(++pairs)] = static_cast<std::uint8_t>(digits.mid(i, 2).toUInt(nullptr, 16));
-    buffer[0] = static_cast<std::uint8_t>(pairs);
-    return buffer;
-}
-
-QString ktBytesToHex(const Bytes &buffer)
-{
-    if (buffer.empty() || buffer[0] == 0)
-        return {};
-    const std::size_t last = std::min<std::size_t>(buffer[0], buffer.size() - 1);
-    QStringList pairs;
-    for (std::size_t i = 1; i <= last; ++i)
-        pairs << QStringLiteral("%1").arg(buffer[i], 2, 16, QLatin1Char('0')).toUpper();
-    return pairs.join(QLatin1Char(' '));
-}

@@ -82,7 +82,3 @@ int modeOfTile(int tile);
 int tileOfMode(std::int64_t mode);
 } // namespace kanto
 
-// SysEx buffer from hexadecimal text: non-digits dropped, at most 127 pairs, count at index 0.
-Bytes ktHexToBytes(const QString &text);
-// The buffer's bytes as upper-case pairs separated by single blanks.
-QString ktBytesToHex(const Bytes &buffer);

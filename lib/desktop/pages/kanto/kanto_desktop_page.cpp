@@ -1,8 +1,8 @@
 #include "lib/desktop/pages/kanto/kanto_desktop_page.h"
 
 #include "lib/desktop/pages/families/foot_controllers/foot_panels.h"
-#include "lib/desktop/pages/families/foot_controllers/kanto_bank_editor.h"
-#include "lib/desktop/pages/families/foot_controllers/kanto_slot_card.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_bank_editor.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_slot_card.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/theme.h"
 
@@ -66,9 +66,20 @@ KantoDesktopPage::KantoDesktopPage(const MidiDeviceInfo &device, const DesktopFi
 
 KantoDesktopPage::~KantoDesktopPage() = default;
 
-bool KantoDesktopPage::handles(const DesktopFilterDevice &entry)
+namespace {
+
+constexpr ProductRow kProducts[]{
+    {QLatin1StringView("KANTO"), QLatin1StringView("Kanto"), QLatin1StringView("kanto.svg")},
+};
+
+} // namespace
+
+const ModelEntry &KantoDesktopPage::modelEntry()
 {
-    return entry.name.toUpper() == QLatin1String("KANTO");
+    static constexpr ModelEntry entry{.page = QLatin1StringView("KantoDesktopPage"),
+                                      .products = kProducts,
+                                      .make = &makeEditorPage<KantoDesktopPage>};
+    return entry;
 }
 
 kit::EditorPlan KantoDesktopPage::editorPlan()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/kanto/kanto_data.h"
+#include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/families/foot_controllers/foot_controller_page.h"
 
 #include <array>
@@ -24,7 +25,7 @@ public:
     KantoDesktopPage(const MidiDeviceInfo &device, const DesktopFilterDevice &entry, QWidget *parent = nullptr);
     ~KantoDesktopPage() override;
 
-    static bool handles(const DesktopFilterDevice &entry);
+    static const ModelEntry &modelEntry();
     static kit::EditorPlan editorPlan();
 
     KtModel &model() { return m_model; }

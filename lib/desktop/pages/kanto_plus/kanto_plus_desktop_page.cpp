@@ -5,8 +5,8 @@
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/navigation.h"
 #include "lib/desktop/pages/families/foot_controllers/foot_panels.h"
-#include "lib/desktop/pages/families/foot_controllers/kanto_bank_editor.h"
-#include "lib/desktop/pages/families/foot_controllers/kanto_slot_card.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_bank_editor.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_slot_card.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_editors.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/platform_services.h"
@@ -92,9 +92,20 @@ KantoPlusDesktopPage::KantoPlusDesktopPage(const MidiDeviceInfo &device, const D
 
 KantoPlusDesktopPage::~KantoPlusDesktopPage() = default;
 
-bool KantoPlusDesktopPage::handles(const DesktopFilterDevice &entry)
+namespace {
+
+constexpr ProductRow kProducts[]{
+    {QLatin1StringView("KANTOPLUS"), QLatin1StringView("KantoPlus"), QLatin1StringView("kanto_plus.svg")},
+};
+
+} // namespace
+
+const ModelEntry &KantoPlusDesktopPage::modelEntry()
 {
-    return entry.name.toUpper() == QLatin1String("KANTOPLUS");
+    static constexpr ModelEntry entry{.page = QLatin1StringView("KantoPlusDesktopPage"),
+                                      .products = kProducts,
+                                      .make = &makeEditorPage<KantoPlusDesktopPage>};
+    return entry;
 }
 
 kit::EditorPlan KantoPlusDesktopPage::editorPlan()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/kanto_plus/kanto_plus_data.h"
+#include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/families/foot_controllers/foot_controller_page.h"
 
 #include <array>
@@ -35,7 +36,7 @@ public:
     KantoPlusDesktopPage(const MidiDeviceInfo &device, const DesktopFilterDevice &entry, QWidget *parent = nullptr);
     ~KantoPlusDesktopPage() override;
 
-    static bool handles(const DesktopFilterDevice &entry);
+    static const ModelEntry &modelEntry();
     static kit::EditorPlan editorPlan();
 
     KtpModel &model() { return m_model; }
@@ -79,7 +80,6 @@ public:
     kit::LabeledDropdown *mixGroupRow() const { return m_mixGroup; }
     kit::TabRow *mixTabs() const { return m_mixTabs; }
     kit::Dropdown *mixFunction() const { return m_mixFunction; }
-    kit::PageStack *mixStack() const { return m_mixStack; }
     BankEditor *mixEditor() const { return m_mixEditor; }
     ComboKeyEditor *mixComboEditor() const { return m_mixCombo; }
     kit::LabeledDropdown *tunerRow() const { return m_tuner; }

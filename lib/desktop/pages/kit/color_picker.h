@@ -2,7 +2,7 @@
 
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
-#include "lib/desktop/color_chooser.h"
+#include "lib/desktop/pages/kit/color_chooser.h"
 
 #include <QColor>
 #include <QWidget>

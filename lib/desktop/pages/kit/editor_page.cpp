@@ -274,10 +274,9 @@ QCoro::Task<bool> EditorPage::_readAll(QPointer<EditorPage> self)
         if (!block.keepsImage || seed < 0 || seed >= static_cast<int>(blocks.size()))
             continue;
         const Bytes &source = blocks[static_cast<std::size_t>(seed)];
-        const std::size_t from = std::min(block.seedOffset, source.size());
-        const std::size_t count = block.seedCount < 0 ? source.size() - from
-                                                      : std::min(std::size_t(block.seedCount), source.size() - from);
-        m_images[i] = Bytes(source.begin() + std::ptrdiff_t(from), source.begin() + std::ptrdiff_t(from + count));
+        const std::size_t count =
+            block.seedCount < 0 ? source.size() : std::min(std::size_t(block.seedCount), source.size());
+        m_images[i] = Bytes(source.begin(), source.begin() + std::ptrdiff_t(count));
     }
     co_return true;
 }
@@ -313,7 +312,7 @@ void EditorPage::writeOnClose(std::uint8_t region, std::uint32_t address, Bytes 
 
 QCoro::Task<void> EditorPage::_poll()
 {
-    if (!isOpen() || m_loading || m_modal || m_busy || m_polling || _skipPoll() ||
+    if (!isOpen() || m_loading || m_modal || m_busy || m_polling ||
         (m_plan.pollWaitsForWrites && m_pendingWrites > 0))
         co_return;
     QPointer<EditorPage> self(this);
@@ -354,7 +353,6 @@ QCoro::Task<void> EditorPage::_poll()
     if (!stillOpen(self))
         co_return;
     m_polling = false;
-    emit pollFinished();
 }
 
 QCoro::Task<bool> EditorPage::_reread(QPointer<EditorPage> self)

@@ -33,9 +33,9 @@ namespace kit {
 // One read of device memory.
 struct BlockRead {
     BlockRead() = default;
-    BlockRead(std::uint8_t region, std::uint32_t address, std::int64_t count,
-              std::function<BlockRead(const std::vector<Bytes> &)> after = {})
-        : region(region), address(address), count(count), after(std::move(after))
+    BlockRead(std::uint8_t inRegion, std::uint32_t at, std::int64_t length,
+              std::function<BlockRead(const std::vector<Bytes> &)> then = {})
+        : region(inRegion), address(at), count(length), after(std::move(then))
     {
     }
 
@@ -51,8 +51,8 @@ struct BlockRead {
 // A block the poll re-reads every tick.
 struct PollBlock {
     PollBlock() = default;
-    PollBlock(BlockRead read, bool keepsImage = true, int seededByLoadRead = -1)
-        : read(std::move(read)), keepsImage(keepsImage), seededByLoadRead(seededByLoadRead)
+    PollBlock(BlockRead block, bool keeps = true, int seededBy = -1)
+        : read(std::move(block)), keepsImage(keeps), seededByLoadRead(seededBy)
     {
     }
 
@@ -60,10 +60,8 @@ struct PollBlock {
     // Keep the bytes last applied and ignore a re-read equal to them; a block without an image is handed to
     // the page on every tick (the page compares what it needs itself).
     bool keepsImage = true;
-    // The load read whose bytes, from seedOffset on (and seedCount of them, -1: all), are this block's first
-    // image (-1: none).
+    // The load read whose first bytes (seedCount of them, -1: all) are this block's first image (-1: none).
     int seededByLoadRead = -1;
-    std::size_t seedOffset = 0;
     std::int64_t seedCount = -1;
     // A read that gives nothing ends the tick, unless the poll is to go on with the next block.
     bool nextAfterEmpty = false;
@@ -205,7 +203,6 @@ signals:
     void readsFinished();
     // The load ended: ready, failed, or stopped behind a forced firmware update.
     void loadFinished();
-    void pollFinished();
     void closeRequested();
 
 protected:
@@ -227,8 +224,6 @@ protected:
     virtual bool _applyReread(std::uint8_t region, std::uint32_t address, const Bytes &bytes);
     // After a good load, before the poll starts (subscriptions).
     virtual void _afterLoad() {}
-    // The page's own reasons to skip a poll tick.
-    virtual bool _skipPoll() const { return false; }
     // Built once, after the first good load.
     virtual QWidget *_buildContent() = 0;
     // Pushes the model into the widgets.

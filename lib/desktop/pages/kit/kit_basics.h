@@ -1,8 +1,9 @@
 #pragma once
 
+#include "lib/desktop/widgets/focus_wheel.h"
+
 #include <QString>
 #include <QStringList>
-#include <QWheelEvent>
 
 #include <utility>
 #include <vector>
@@ -19,25 +20,7 @@ Options listOptions(const QStringList &labels);
 // Values first..last labelled with value + labelOffset (or with prefix + that number).
 Options numberOptions(int first, int last, int labelOffset = 0, const QString &prefix = {});
 
-// A value control that takes the mouse wheel only while it has focus. Over an unfocused one the wheel goes on
-// to what holds it, so scrolling a panel never changes a value; a wheel turn does not give it focus either.
-template <typename Control>
-class FocusWheel : public Control
-{
-public:
-    explicit FocusWheel(QWidget *parent = nullptr) : Control(parent)
-    {
-        this->setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    void wheelEvent(QWheelEvent *event) override
-    {
-        if (this->hasFocus())
-            Control::wheelEvent(event);
-        else
-            event->ignore();
-    }
-};
+// The shell's wheel-on-focus control, as the kit's controls use it.
+using ::FocusWheel;
 
 } // namespace kit

@@ -25,7 +25,6 @@ public:
     void setTitle(const QString &title);
     QString title() const;
     QWidget *body() const { return m_body; }
-    QScrollArea *scrollArea() const { return m_scroll; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -26,8 +26,7 @@ kit::EditorPlan LumoPadMinDesktopPage::editorPlan()
 }
 
 LumoPadMinDesktopPage::LumoPadMinDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : PocketPadPage(std::move(device), std::move(entry), {QStringLiteral("lumopad-mini-preset"), QStringLiteral("lmq"), {}},
-                    look(parent), parent)
+    : PocketPadPage(std::move(device), std::move(entry), modelEntry(), look(parent), parent)
 {
     setObjectName(QStringLiteral("lumopadminPage"));
     start();
@@ -35,8 +34,21 @@ LumoPadMinDesktopPage::LumoPadMinDesktopPage(MidiDeviceInfo device, DesktopFilte
 
 LumoPadMinDesktopPage::~LumoPadMinDesktopPage() = default;
 
-bool LumoPadMinDesktopPage::handles(const DesktopFilterDevice &entry)
+namespace {
+
+constexpr ProductRow kProducts[]{
+    {QLatin1StringView("LUMOPAD MINI"), QLatin1StringView("LUMOPAD MINI"), QLatin1StringView("lumo_pad_min.svg")},
+};
+
+} // namespace
+
+const ModelEntry &LumoPadMinDesktopPage::modelEntry()
 {
-    return displayNameIn(entry, {QStringLiteral("LUMOPAD MINI")});
+    static constexpr ModelEntry entry{.page = QLatin1StringView("LumoPadMinDesktopPage"),
+                                      .products = kProducts,
+                                      .make = &makeEditorPage<LumoPadMinDesktopPage>,
+                                      .calibration = &pads::kPocketCalibration,
+                                      .presetFiles = {QLatin1StringView("lumopad-mini-preset"), QLatin1StringView("lmq")}};
+    return entry;
 }
 

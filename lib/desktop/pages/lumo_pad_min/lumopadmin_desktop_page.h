@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/lumo_pad_min/lumopadmin_data.h"
+#include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/families/pocket_pads/pocket_pad_page.h"
 
 // The LumoPadMin pad controller's editor: the pocket pad page with each preset's pad bank kept in the global
@@ -13,7 +14,7 @@ public:
     LumoPadMinDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent = nullptr);
     ~LumoPadMinDesktopPage() override;
 
-    static bool handles(const DesktopFilterDevice &entry);
+    static const ModelEntry &modelEntry();
     static kit::EditorPlan editorPlan();
 
 protected:

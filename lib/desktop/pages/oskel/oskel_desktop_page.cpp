@@ -83,10 +83,21 @@ OskelDesktopPage::OskelDesktopPage(MidiDeviceInfo device, DesktopFilterDevice en
 
 OskelDesktopPage::~OskelDesktopPage() = default;
 
-bool OskelDesktopPage::handles(const DesktopFilterDevice &entry)
+namespace {
+
+constexpr ProductRow kProducts[]{
+    {QLatin1StringView("OSKEL"), QLatin1StringView("Oskel"), QLatin1StringView("oskel.svg")},
+};
+
+} // namespace
+
+const ModelEntry &OskelDesktopPage::modelEntry()
 {
-    // The device table names no further editions.
-    return displayNameIn(entry, {QStringLiteral("OSKEL")});
+    static constexpr ModelEntry entry{.page = QLatin1StringView("OskelDesktopPage"),
+                                      .products = kProducts,
+                                      .make = &makeEditorPage<OskelDesktopPage>,
+                                      .factoryAsset = QLatin1StringView(oskelfiles::kFactoryImage)};
+    return entry;
 }
 
 kit::EditorPlan OskelDesktopPage::editorPlan()
@@ -249,10 +260,10 @@ QCoro::Task<bool> OskelDesktopPage::_writeUsr(std::uint32_t address, Bytes bytes
 void OskelDesktopPage::_refresh(OskelRefresh code)
 {
     // Sent without waiting; a refused refresh changes nothing the page shows.
-    [](UsbConnect &conn, OskelRefresh code) -> QCoro::Task<void> {
+    [](UsbConnect &conn, OskelRefresh what) -> QCoro::Task<void> {
         try {
             co_await conn.flashWrite(oskel::kRefreshCommand.region, oskel::kRefreshCommand.address,
-                                     Bytes(1, std::uint8_t(code)));
+                                     Bytes(1, std::uint8_t(what)));
         } catch (const std::exception &e) {
             qDebug().noquote() << "refresh failed:" << e.what();
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/oskel/oskel_entry.h"
+#include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/oskel/oskel_file_host.h"
 #include "lib/desktop/pages/oskel/oskel_picked_file.h"
 
@@ -37,7 +38,7 @@ public:
     OskelDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent = nullptr);
     ~OskelDesktopPage() override;
 
-    static bool handles(const DesktopFilterDevice &entry);
+    static const ModelEntry &modelEntry();
     static kit::EditorPlan editorPlan();
 
     OskelEntry &oskelEntry() { return m_entry; }

@@ -38,7 +38,6 @@ public:
     kit::ToggleSwitch *irSwitch() const { return m_ir; }
     QSlider *volumeSlider() const { return m_slider; }
     kit::NumberField *volumeField() const { return m_field; }
-    QPushButton *openButton() const { return m_open; }
     // The row of picked file i.
     QPushButton *fileRow(int i) const;
 

@@ -66,9 +66,7 @@ kit::EditorPlan Tavex25DesktopPage::editorPlan()
 }
 
 Tavex25DesktopPage::Tavex25DesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : PresetBlockPage(std::move(device), std::move(entry), kWindowSize,
-                         {QStringLiteral("tavex25-preset"), QStringLiteral("qzc"), QStringLiteral("assets/bin/TVXF.bin")},
-                         parent)
+    : PresetBlockPage(std::move(device), std::move(entry), kWindowSize, modelEntry(), parent)
 {
     setObjectName(QStringLiteral("tavex25Page"));
     // The device's value as it is, out of bounds or not, until an edit clamps it.
@@ -78,17 +76,33 @@ Tavex25DesktopPage::Tavex25DesktopPage(MidiDeviceInfo device, DesktopFilterDevic
 
 Tavex25DesktopPage::~Tavex25DesktopPage() = default;
 
-bool Tavex25DesktopPage::handles(const DesktopFilterDevice &entry)
+namespace {
+
+constexpr ProductRow kProducts[]{
+    {QLatin1StringView("TAVEX25"), QLatin1StringView("TAVEX25"), QLatin1StringView("tavex25.svg")},
+    {QLatin1StringView("TAVEX25V2"), QLatin1StringView("TAVEX25V2"), QLatin1StringView("tavex25.svg")},
+};
+constexpr PadCalibrationConfig kCalibration{.name = QLatin1StringView("TAVEX25"), .padCount = 8, .rows = 2, .columns = 4,
+                                          .order = std::span(pad_calibration::kInOrder).first<8>(), .baseAddr = 8};
+
+} // namespace
+
+const ModelEntry &Tavex25DesktopPage::modelEntry()
 {
-    // The device table names no further editions.
-    return displayNameIn(entry, {QStringLiteral("TAVEX25"), QStringLiteral("TAVEX25V2")});
+    static constexpr ModelEntry entry{.page = QLatin1StringView("Tavex25DesktopPage"),
+                                      .products = kProducts,
+                                      .make = &makeEditorPage<Tavex25DesktopPage>,
+                                      .calibration = &kCalibration,
+                                      .factoryAsset = QLatin1StringView("assets/bin/TVXF.bin"),
+                                      .presetFiles = {QLatin1StringView("tavex25-preset"), QLatin1StringView("qzc")}};
+    return entry;
 }
 
 // ---- actions
 
 void Tavex25DesktopPage::_calibrate()
 {
-    showPadCalibration(this, &_conn(), pad_calibration::kTavex25);
+    showPadCalibration(this, &_conn(), *modelEntry().calibration);
 }
 
 // ---- selections
@@ -197,17 +211,29 @@ QWidget *Tavex25DesktopPage::buildLeft()
     box->setWidget(m_leftStack);
     layout->addWidget(box, 1);
 
-    const auto panel = [this](const std::function<void(QVBoxLayout *)> &fill) {
-        auto *page = new QWidget;
-        auto *column = new QVBoxLayout(page);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(10);
-        fill(column);
-        column->addStretch(1);
-        m_leftStack->addWidget(page);
-    };
+    m_leftStack->addWidget(buildArp());
+    m_leftStack->addWidget(buildShift());
+    m_leftStack->addWidget(buildGlobal());
+    m_leftStack->addWidget(buildPresets());
+    return left;
+}
+
+// One page of the left stack: its rows from the top, the rest of the height left empty.
+QWidget *Tavex25DesktopPage::leftPanel(const std::function<void(QVBoxLayout *)> &fill)
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    fill(column);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget *Tavex25DesktopPage::buildArp()
+{
     Tavex25Arp &arp = m_glob.arp;
-    panel([&](QVBoxLayout *c) {
+    return leftPanel([&](QVBoxLayout *c) {
         c->setObjectName(QStringLiteral("arpPanel"));
         c->addWidget(dropdown(QStringLiteral("Mode"),
                               kit::listOptions(kit::keyboard::arpModes()),
@@ -229,8 +255,12 @@ QWidget *Tavex25DesktopPage::buildLeft()
         c->addWidget(number(QStringLiteral("Tempo"), 30, 300, [&arp] { return arp.tempo.data; },
                             [this, &arp](std::int64_t v) { setGlob(arp.tempo, v); }));
     });
+}
+
+QWidget *Tavex25DesktopPage::buildShift()
+{
     Tavex25Shift &shift = m_glob.shift;
-    panel([&](QVBoxLayout *c) {
+    return leftPanel([&](QVBoxLayout *c) {
         c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions({QStringLiteral("Major"), QStringLiteral("Minor")}),
                               [&shift] { return clampShown(shift.scaleType.data, 0, 1); },
                               [this, &shift](int v) { setGlob(shift.scaleType, v); }));
@@ -241,7 +271,11 @@ QWidget *Tavex25DesktopPage::buildLeft()
                               [&shift] { return kit::offPosition(shift.chord.data, 5); },
                               [this, &shift](int p) { setGlob(shift.chord, kit::offValue(p)); }));
     });
-    panel([&](QVBoxLayout *c) {
+}
+
+QWidget *Tavex25DesktopPage::buildGlobal()
+{
+    return leftPanel([this](QVBoxLayout *c) {
         const kit::Options curves = kit::numberOptions(1, 4);
         c->addWidget(dropdown(QStringLiteral("Pad Curve"), curves, [this] { return clampShown(m_glob.padCurve.data, 1, 4); },
                               [this](int v) { setGlob(m_glob.padCurve, v); }));
@@ -254,7 +288,11 @@ QWidget *Tavex25DesktopPage::buildLeft()
                               [this] { return clampShown(m_glob.port.data, 0, 1); },
                               [this](int v) { setGlob(m_glob.port, v); }));
     });
-    panel([&](QVBoxLayout *c) {
+}
+
+QWidget *Tavex25DesktopPage::buildPresets()
+{
+    return leftPanel([this](QVBoxLayout *c) {
         c->addWidget(dropdown(QStringLiteral("Preset"), kit::numberOptions(0, 7, 1, QStringLiteral("Preset ")),
                               [this] { return m_glob.presetIndex(); },
                               [this](int v) { setGlob(m_glob.preset, v); }));
@@ -263,7 +301,6 @@ QWidget *Tavex25DesktopPage::buildLeft()
                                              s.tavex25_desktop_import_config(), s.tavex25_desktop_factory_reset()}))
             c->addWidget(b);
     });
-    return left;
 }
 
 QWidget *Tavex25DesktopPage::editor(const QString &title, const std::function<void(QVBoxLayout *)> &fill)

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "lib/core/devices/tavex25/tavex25_data.h"
-#include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/families/preset_blocks/preset_block_page.h"
+#include "lib/desktop/pages/kit/kit_widgets.h"
 
 #include <QString>
 
@@ -27,7 +28,7 @@ public:
     Tavex25DesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent = nullptr);
     ~Tavex25DesktopPage() override;
 
-    static bool handles(const DesktopFilterDevice &entry);
+    static const ModelEntry &modelEntry();
     static kit::EditorPlan editorPlan();
 
     int leftTab() const { return m_leftTab; }
@@ -46,6 +47,11 @@ protected:
 
 private:
     QWidget *buildLeft();
+    QWidget *leftPanel(const std::function<void(QVBoxLayout *)> &fill);
+    QWidget *buildArp();
+    QWidget *buildShift();
+    QWidget *buildGlobal();
+    QWidget *buildPresets();
     QWidget *buildTop();
     QWidget *buildDetailBody();
     QString detailKey();

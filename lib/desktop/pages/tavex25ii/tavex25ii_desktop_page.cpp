@@ -60,9 +60,7 @@ kit::EditorPlan Tavex25IIDesktopPage::editorPlan()
 }
 
 Tavex25IIDesktopPage::Tavex25IIDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : PresetBlockPage(std::move(device), std::move(entry), kWindowSize,
-                         {QStringLiteral("tavex25ii-preset"), QStringLiteral("qzcII"), QStringLiteral("assets/bin/TVX2F.bin")},
-                         parent)
+    : PresetBlockPage(std::move(device), std::move(entry), kWindowSize, modelEntry(), parent)
 {
     setObjectName(QStringLiteral("tavex25iiPage"));
     // Labels as wide as their text, the control keeping at least kReserve pixels.
@@ -75,17 +73,32 @@ Tavex25IIDesktopPage::Tavex25IIDesktopPage(MidiDeviceInfo device, DesktopFilterD
 
 Tavex25IIDesktopPage::~Tavex25IIDesktopPage() = default;
 
-bool Tavex25IIDesktopPage::handles(const DesktopFilterDevice &entry)
+namespace {
+
+constexpr ProductRow kProducts[]{
+    {QLatin1StringView("TAVEX25II"), QLatin1StringView("TAVEX25II"), QLatin1StringView("tavex25ii.svg")},
+};
+constexpr PadCalibrationConfig kCalibration{.name = QLatin1StringView("TAVEX25_II"), .padCount = 16, .rows = 2,
+                                          .columns = 8, .order = pad_calibration::kInOrder, .baseAddr = 8};
+
+} // namespace
+
+const ModelEntry &Tavex25IIDesktopPage::modelEntry()
 {
-    // The device table names no further editions.
-    return displayNameIn(entry, {QStringLiteral("TAVEX25II")});
+    static constexpr ModelEntry entry{.page = QLatin1StringView("Tavex25IIDesktopPage"),
+                                      .products = kProducts,
+                                      .make = &makeEditorPage<Tavex25IIDesktopPage>,
+                                      .calibration = &kCalibration,
+                                      .factoryAsset = QLatin1StringView("assets/bin/TVX2F.bin"),
+                                      .presetFiles = {QLatin1StringView("tavex25ii-preset"), QLatin1StringView("qzcII")}};
+    return entry;
 }
 
 // ---- actions
 
 void Tavex25IIDesktopPage::_calibrate()
 {
-    showPadCalibration(this, &_conn(), pad_calibration::kTavex25II);
+    showPadCalibration(this, &_conn(), *modelEntry().calibration);
 }
 
 // ---- selections

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "lib/core/devices/tavex25ii/tavex25ii_data.h"
-#include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/families/preset_blocks/preset_block_page.h"
+#include "lib/desktop/pages/kit/kit_widgets.h"
 
 #include <QString>
 
@@ -30,14 +31,13 @@ public:
     Tavex25IIDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent = nullptr);
     ~Tavex25IIDesktopPage() override;
 
-    static bool handles(const DesktopFilterDevice &entry);
+    static const ModelEntry &modelEntry();
     static kit::EditorPlan editorPlan();
 
     int section() const { return m_section; }
     int bank() const { return m_bank; }
     int selectedPad() const { return m_pad; }
     int selectedKnob() const { return m_knob; }
-    int selectedKey() const { return m_key; }
     Tavex25IIDevicePanel *devicePanel() const { return m_panel; }
     QString _detailTitle() const;
 

@@ -85,10 +85,21 @@ Tavex25MiniDesktopPage::Tavex25MiniDesktopPage(MidiDeviceInfo device, DesktopFil
 
 Tavex25MiniDesktopPage::~Tavex25MiniDesktopPage() = default;
 
-bool Tavex25MiniDesktopPage::handles(const DesktopFilterDevice &entry)
+namespace {
+
+constexpr ProductRow kProducts[]{
+    {QLatin1StringView("TAVEX25MINI"), QLatin1StringView("TAVEX25Mini"), QLatin1StringView("tavex25mini.svg")},
+};
+
+} // namespace
+
+const ModelEntry &Tavex25MiniDesktopPage::modelEntry()
 {
-    // The device table names no further editions.
-    return displayNameIn(entry, {QStringLiteral("TAVEX25MINI")});
+    static constexpr ModelEntry entry{.page = QLatin1StringView("Tavex25MiniDesktopPage"),
+                                      .products = kProducts,
+                                      .make = &makeEditorPage<Tavex25MiniDesktopPage>,
+                                      .factoryAsset = QLatin1StringView("assets/bin/TVXMF.bin")};
+    return entry;
 }
 
 // ---- load and poll
@@ -190,7 +201,7 @@ QCoro::Task<void> Tavex25MiniDesktopPage::_saveConfig()
 QCoro::Task<void> Tavex25MiniDesktopPage::_factoryReset()
 {
     kit::FactoryReset reset;
-    reset.asset = QStringLiteral("assets/bin/TVXMF.bin");
+    reset.asset = QString(modelEntry().factoryAsset);
     // The global block first; the record only when the device took it.
     reset.parts = {{Tavex25MiniGlobData::kRegion, 0, 0, std::size_t(kGlobSize)},
                    {Tavex25MiniUsrData::kRegion, 0, std::size_t(kGlobSize), std::size_t(kUsrSize)}};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/tavex25mini/tavex25mini_data.h"
+#include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/form_rows.h"
 
@@ -35,7 +36,7 @@ public:
     Tavex25MiniDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent = nullptr);
     ~Tavex25MiniDesktopPage() override;
 
-    static bool handles(const DesktopFilterDevice &entry);
+    static const ModelEntry &modelEntry();
     static kit::EditorPlan editorPlan();
 
     const Tavex25MiniGlobData &glob() const { return m_glob; }

@@ -51,9 +51,9 @@ Tavex37SeqDrumView::Tavex37SeqDrumView(Tavex37SeqHost *sequencer)
         m_seq->_editUsr(preset, preset.drums[std::size_t(m_seq->_drumTrack())].channel, v);
     });
     connect(m_grid, &Tavex37SeqGrid::rowTapped, this, [this](int t) { m_seq->_setDrumTrack(t); });
-    connect(m_grid, &Tavex37SeqGrid::cellTapped, this, [this](int row, int column) {
+    connect(m_grid, &Tavex37SeqGrid::cellTapped, this, [this](int row, int shownColumn) {
         Tavex37Usr &preset = m_seq->patternPreset();
-        const int step = m_seq->stepPage() * tavex37seq::kStepsPerPage + column;
+        const int step = m_seq->stepPage() * tavex37seq::kStepsPerPage + shownColumn;
         AddrUnsigned8Data &cell = preset.drums[std::size_t(row)].steps[std::size_t(step)];
         m_seq->_editUsr(preset, cell, tavex37seq::drumTap(cell.data));
     });

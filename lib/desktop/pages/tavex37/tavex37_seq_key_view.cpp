@@ -48,9 +48,9 @@ Tavex37SeqKeyView::Tavex37SeqKeyView(Tavex37SeqHost *sequencer)
     column->addWidget(m_grid, 1);
 
     connect(m_ranges, &Tavex37SeqChips::tapped, this, [this](int range) { m_seq->_setKeyNotePage(range); });
-    connect(m_grid, &Tavex37SeqGrid::cellTapped, this, [this](int row, int column) {
+    connect(m_grid, &Tavex37SeqGrid::cellTapped, this, [this](int row, int shownColumn) {
         Tavex37Usr &preset = m_seq->patternPreset();
-        const int step = m_seq->stepPage() * tavex37seq::kStepsPerPage + column;
+        const int step = m_seq->stepPage() * tavex37seq::kStepsPerPage + shownColumn;
         const int slot = slotOfRow(shownRange(m_seq), row);
         AddrUnsigned8Data &cell = preset.keySteps[std::size_t(step)].noteSlots[std::size_t(slot)];
         m_seq->_editUsr(preset, cell, tavex37seq::keyTap(cell.data));

@@ -50,9 +50,7 @@ kit::EditorPlan ZemraMixerDesktopPage::editorPlan()
 }
 
 ZemraMixerDesktopPage::ZemraMixerDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : PresetBlockPage(std::move(device), std::move(entry), editorPlan(),
-                         {QStringLiteral("zemra-mixer-"), QStringLiteral("zemra"), QStringLiteral("assets/bin/ZMXF.bin")},
-                         parent)
+    : PresetBlockPage(std::move(device), std::move(entry), editorPlan(), modelEntry(), parent)
 {
     setObjectName(QStringLiteral("zemraMixerPage"));
     m_rows = kit::FormRows(&m_fixedRefreshers, kLabelWidth);
@@ -64,10 +62,23 @@ ZemraMixerDesktopPage::ZemraMixerDesktopPage(MidiDeviceInfo device, DesktopFilte
 
 ZemraMixerDesktopPage::~ZemraMixerDesktopPage() = default;
 
-bool ZemraMixerDesktopPage::handles(const DesktopFilterDevice &entry)
+namespace {
+
+constexpr ProductRow kProducts[]{
+    {QLatin1StringView("ZEMRA-MIXER"), QLatin1StringView("ZEMRA-Mixer"), QLatin1StringView("zemra_mixer.svg")},
+    {QLatin1StringView("LUMOCTRL"), QLatin1StringView("LUMOCTRL"), QLatin1StringView("zemra_mixer.svg")},
+};
+
+} // namespace
+
+const ModelEntry &ZemraMixerDesktopPage::modelEntry()
 {
-    // The device table names no further editions.
-    return displayNameIn(entry, {QStringLiteral("ZEMRA-MIXER"), QStringLiteral("LUMOCTRL")});
+    static constexpr ModelEntry entry{.page = QLatin1StringView("ZemraMixerDesktopPage"),
+                                      .products = kProducts,
+                                      .make = &makeEditorPage<ZemraMixerDesktopPage>,
+                                      .factoryAsset = QLatin1StringView("assets/bin/ZMXF.bin"),
+                                      .presetFiles = {QLatin1StringView("zemra-mixer-"), QLatin1StringView("zemra")}};
+    return entry;
 }
 
 // ---- mode and selections

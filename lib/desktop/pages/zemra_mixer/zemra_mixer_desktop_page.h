@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/zemra_mixer/zemra_mixer_data.h"
+#include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/families/preset_blocks/preset_block_page.h"
 
 #include <QString>
@@ -33,7 +34,7 @@ public:
     ZemraMixerDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent = nullptr);
     ~ZemraMixerDesktopPage() override;
 
-    static bool handles(const DesktopFilterDevice &entry);
+    static const ModelEntry &modelEntry();
     static kit::EditorPlan editorPlan();
 
     int _mode() const { return m_glob.presetIndex(); }

@@ -82,9 +82,7 @@ kit::EditorPlan ZemraPadDesktopPage::editorPlan()
 }
 
 ZemraPadDesktopPage::ZemraPadDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : PresetBlockPage(std::move(device), std::move(entry), editorPlan(),
-                         {QStringLiteral("zemra-pad-preset"), QStringLiteral("bdx"), QStringLiteral("assets/bin/ZMPF.bin")},
-                         parent)
+    : PresetBlockPage(std::move(device), std::move(entry), editorPlan(), modelEntry(), parent)
 {
     setObjectName(QStringLiteral("zemraPadPage"));
     m_rows.setElidedLabels(kReserve, kLabelGap);
@@ -95,10 +93,26 @@ ZemraPadDesktopPage::ZemraPadDesktopPage(MidiDeviceInfo device, DesktopFilterDev
 
 ZemraPadDesktopPage::~ZemraPadDesktopPage() = default;
 
-bool ZemraPadDesktopPage::handles(const DesktopFilterDevice &entry)
+namespace {
+
+constexpr ProductRow kProducts[]{
+    {QLatin1StringView("ZEMRA-PAD"), QLatin1StringView("ZEMRA-PAD"), QLatin1StringView("zemra_pad.svg")},
+    {QLatin1StringView("LUMOPAD PRO"), QLatin1StringView("LUMOPAD PRO"), QLatin1StringView("zemra_pad.svg")},
+};
+constexpr PadCalibrationConfig kCalibration{.name = QLatin1StringView("ZEMRA_PAD"), .padCount = 16, .rows = 4,
+                                          .columns = 4, .order = pad_calibration::kBottomUp, .baseAddr = 0};
+
+} // namespace
+
+const ModelEntry &ZemraPadDesktopPage::modelEntry()
 {
-    // The device table names no further editions.
-    return displayNameIn(entry, {QStringLiteral("ZEMRA-PAD"), QStringLiteral("LUMOPAD PRO")});
+    static constexpr ModelEntry entry{.page = QLatin1StringView("ZemraPadDesktopPage"),
+                                      .products = kProducts,
+                                      .make = &makeEditorPage<ZemraPadDesktopPage>,
+                                      .calibration = &kCalibration,
+                                      .factoryAsset = QLatin1StringView("assets/bin/ZMPF.bin"),
+                                      .presetFiles = {QLatin1StringView("zemra-pad-preset"), QLatin1StringView("bdx")}};
+    return entry;
 }
 
 QString ZemraPadDesktopPage::pictureOf(const DesktopFilterDevice &entry)
@@ -156,7 +170,7 @@ void ZemraPadDesktopPage::_toggleKnobBank()
 
 void ZemraPadDesktopPage::_calibrate()
 {
-    showPadCalibration(this, &_conn(), pad_calibration::kZemraPad);
+    showPadCalibration(this, &_conn(), *modelEntry().calibration);
 }
 
 // ---- device
@@ -164,8 +178,7 @@ void ZemraPadDesktopPage::_calibrate()
 kit::FactoryReset ZemraPadDesktopPage::factoryReset()
 {
     kit::FactoryReset reset = PresetBlockPage::factoryReset();
-    reset.body = QStringLiteral("Overwrites all 8 presets and the global settings with the factory defaults. Click "
-                                "Save afterwards to make it persistent.");
+    reset.body = overwritesText(true);
     // The image, then the fixed global block, sent whatever the image write gave; the image is a whole user block.
     reset.parts.push_back({ZemraPadGlobData::kRegion, 0, 0, 0, ZemraPadGlobData::factoryBlock()});
     reset.writeEveryPart = true;

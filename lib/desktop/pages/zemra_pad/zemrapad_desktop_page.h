@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/zemra_pad/zemrapad_data.h"
+#include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/families/preset_blocks/preset_block_page.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ public:
     ZemraPadDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent = nullptr);
     ~ZemraPadDesktopPage() override;
 
-    static bool handles(const DesktopFilterDevice &entry);
+    static const ModelEntry &modelEntry();
     static kit::EditorPlan editorPlan();
     // The picture of the entry's edition.
     static QString pictureOf(const DesktopFilterDevice &entry);
@@ -33,7 +34,6 @@ public:
     int selectedSlot() const { return m_slot; }
     int selectedKnob() const { return m_knob; }
     int knobBank() const { return m_knobBank; }
-    int selectedButton() const { return m_button; }
     ZemraPadDevicePanel *devicePanel() const { return m_panel; }
 
     // The records the editors show, of the current preset.

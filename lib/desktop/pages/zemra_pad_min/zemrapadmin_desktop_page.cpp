@@ -24,9 +24,7 @@ kit::EditorPlan ZemraPadMinDesktopPage::editorPlan()
 }
 
 ZemraPadMinDesktopPage::ZemraPadMinDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
-    : PocketPadPage(std::move(device), std::move(entry),
-                    {QStringLiteral("zemra-pad-pocket-preset"), QStringLiteral("bdq"), QString::fromLatin1(kFactoryAsset)},
-                    look(parent), parent)
+    : PocketPadPage(std::move(device), std::move(entry), modelEntry(), look(parent), parent)
 {
     setObjectName(QStringLiteral("zemrapadminPage"));
     start();
@@ -34,24 +32,36 @@ ZemraPadMinDesktopPage::ZemraPadMinDesktopPage(MidiDeviceInfo device, DesktopFil
 
 ZemraPadMinDesktopPage::~ZemraPadMinDesktopPage() = default;
 
-bool ZemraPadMinDesktopPage::handles(const DesktopFilterDevice &entry)
+namespace {
+
+constexpr ProductRow kProducts[]{
+    {QLatin1StringView("ZEMRA-PAD POCKET"), QLatin1StringView("ZEMRA-PAD Pocket"), QLatin1StringView("zemra_pad_min.svg")},
+};
+
+} // namespace
+
+const ModelEntry &ZemraPadMinDesktopPage::modelEntry()
 {
-    // The device table names no further edition of this device.
-    return displayNameIn(entry, {QStringLiteral("ZEMRA-PAD POCKET")});
+    static constexpr ModelEntry entry{.page = QLatin1StringView("ZemraPadMinDesktopPage"),
+                                      .products = kProducts,
+                                      .make = &makeEditorPage<ZemraPadMinDesktopPage>,
+                                      .calibration = &pads::kPocketCalibration,
+                                      .factoryAsset = QLatin1StringView("assets/bin/ZMPPF.bin"),
+                                      .presetFiles = {QLatin1StringView("zemra-pad-pocket-preset"), QLatin1StringView("bdq")}};
+    return entry;
 }
 
 kit::FactoryReset ZemraPadMinDesktopPage::factoryReset()
 {
     kit::FactoryReset reset;
-    reset.asset = QString::fromLatin1(kFactoryAsset);
+    reset.asset = QString(modelEntry().factoryAsset);
     const Bytes global(ZemraPadMinGlobData::kFactory.begin(), ZemraPadMinGlobData::kFactory.end());
     reset.parts = {{ZemraPadMinUsrListData::kRegion, 0, 0, ZemraPadMinUsrListData::kSize},
                    {ZemraPadMinGlobData::kRegion, 0, 0, 0, global}};
     // The global block goes out whatever became of the presets' write.
     reset.writeEveryPart = true;
     reset.exactSize = true;
-    reset.body = QStringLiteral("Overwrites all 4 presets and the global settings with the factory defaults. Click "
-                                "Save afterwards to make it persistent.");
+    reset.body = overwritesText(true);
     reset.readBack = [this] { return _refreshAll(); };
     return reset;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/zemra_pad_min/zemrapadmin_data.h"
+#include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/families/pocket_pads/pocket_pad_page.h"
 
 // The ZemraPadMin pocket pad controller's editor: the pocket pad page with the pad bank kept in each preset,
@@ -10,12 +11,10 @@ class ZemraPadMinDesktopPage : public pads::PocketPadPage<ZemraPadMinGlobData, Z
     Q_OBJECT
 
 public:
-    static constexpr auto kFactoryAsset = "assets/bin/ZMPPF.bin";
-
     ZemraPadMinDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent = nullptr);
     ~ZemraPadMinDesktopPage() override;
 
-    static bool handles(const DesktopFilterDevice &entry);
+    static const ModelEntry &modelEntry();
     static kit::EditorPlan editorPlan();
 
 protected:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/desktop/pages/families/foot_controllers/kanto_bank_editor.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_bank_editor.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 
 #include <functional>
@@ -25,7 +25,6 @@ class FootControllerPage : public kit::EditorPage
 public:
     using kit::EditorPage::EditorPage;
 
-    int selectedSwitch() const { return m_selectedSwitch; }
     void selectSwitch(int foot);
 
     // The widgets, as tests and pictures find them.

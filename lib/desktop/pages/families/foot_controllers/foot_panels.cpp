@@ -1,6 +1,6 @@
 #include "lib/desktop/pages/families/foot_controllers/foot_panels.h"
 
-#include "lib/desktop/pages/families/foot_controllers/kanto_slot_card.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_slot_card.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/theme.h"
 

@@ -2,62 +2,8 @@
 
 #include "lib/core/data/pocket_pads.h"
 #include "lib/core/midi/midi_names.h"
-#include "lib/desktop/pages/kit/form_rows.h"
-
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace pads {
-
-TitledPanel titledPanel(const QString &title, const QString &name)
-{
-    auto *box = new QFrame;
-    box->setObjectName(QStringLiteral("darkBox"));
-    box->setAccessibleName(name);
-    auto *layout = new QVBoxLayout(box);
-    // Thin top and bottom margins: the pad panel's rows fill the height the dashboard leaves it.
-    layout->setContentsMargins(10, 2, 10, 2);
-    layout->setSpacing(8);
-    auto *heading = new QLabel(title, box);
-    heading->setObjectName(name + QStringLiteral("Title"));
-    QFont font = heading->font();
-    font.setPointSize(14);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
-    layout->addWidget(heading);
-    auto *scrolled = new QWidget;
-    auto *body = new QVBoxLayout(scrolled);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-    layout->addWidget(kit::FormRows::scrolling(scrolled), 1);
-    return {box, heading, body};
-}
-
-QWidget *equalRow(const std::vector<QWidget *> &items)
-{
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 10);
-    layout->setSpacing(10);
-    for (QWidget *item : items)
-        layout->addWidget(item, 1);
-    return row;
-}
-
-QWidget *packedRow(const std::vector<QWidget *> &items, int gap)
-{
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(gap);
-    for (QWidget *item : items)
-        layout->addWidget(item);
-    layout->addStretch(1);
-    return row;
-}
 
 const QStringList &repeatTimes()
 {

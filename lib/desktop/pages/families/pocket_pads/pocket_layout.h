@@ -1,16 +1,13 @@
 #pragma once
 
+#include "lib/desktop/widgets/pad_calibration_config.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <cstdint>
-#include <vector>
-
-class QLabel;
-class QVBoxLayout;
-class QWidget;
 
 // The screen of the 4 x 4 pocket pad pages: one 980 x 622 design in a 1010 x 720 window.
 namespace pads {
@@ -24,6 +21,11 @@ inline constexpr int kPanelGap = 8;
 inline constexpr int kActionBar = 48;
 inline constexpr int kGlobePanel = 142;
 
+// The one pad-calibration layout of the 4 x 4 pocket controllers.
+inline constexpr PadCalibrationConfig kPocketCalibration{.name = QLatin1StringView("TAVEX_PAD_POCKET"), .padCount = 16,
+                                                         .rows = 4, .columns = 4, .order = pad_calibration::kBottomUp,
+                                                         .baseAddr = 0};
+
 // The captions a pocket page takes from its localized texts (an empty reset: the page has none).
 struct PocketTexts {
     QString clear;
@@ -34,19 +36,6 @@ struct PocketTexts {
     QString confirm;
     QString cancel;
 };
-
-// A rounded box with a semi-bold title over a body that scrolls inside it.
-struct TitledPanel {
-    QWidget *box;
-    QLabel *title;
-    QVBoxLayout *body; // of the scrolled widget
-};
-TitledPanel titledPanel(const QString &title, const QString &name);
-
-// The widgets side by side with equal widths, 10 apart.
-QWidget *equalRow(const std::vector<QWidget *> &items);
-// The widgets side by side at their own widths, `gap` apart, the rest of the row empty.
-QWidget *packedRow(const std::vector<QWidget *> &items, int gap);
 
 const QStringList &repeatTimes();
 const QStringList &padTypes();

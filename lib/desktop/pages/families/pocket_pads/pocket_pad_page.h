@@ -6,12 +6,12 @@
 #include "lib/desktop/pages/kit/kit_switches.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
+#include "lib/desktop/pages/kit/row_layouts.h"
 #include "lib/desktop/pages/families/preset_blocks/preset_block_page.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/families/pocket_pads/pad_grid_panel.h"
 #include "lib/desktop/pages/families/pocket_pads/pocket_layout.h"
 #include "lib/desktop/widgets/pad_calibration.h"
-#include "lib/desktop/widgets/pad_calibration_config.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +45,7 @@ class PocketPadPage : public blocks::PresetBlockPage<Glob, UsrList>
 
 public:
     using Pad = std::remove_reference_t<decltype(std::declval<UsrList &>().presets[0].pads[0])>;
+    static constexpr int kPresets = int(std::tuple_size_v<decltype(UsrList::presets)>);
 
     // What differs between the pocket pages besides their memory.
     struct Look {
@@ -73,13 +74,12 @@ public:
     Pad &_pad() { return this->_preset().pads[std::size_t(_padConfigIndex(m_sel))]; }
     AddrUnsigned8Data &_padMode() { return this->_preset().map[std::size_t(pocket::positionOf(m_sel))]; }
 
-    // Both pocket controllers calibrate their pads with one layout.
-    void _calibrate() { showPadCalibration(this, &this->_conn(), pad_calibration::kTavexPadPocket); }
+    void _calibrate() { showPadCalibration(this, &this->_conn(), *this->m_model.calibration); }
 
 protected:
-    PocketPadPage(MidiDeviceInfo device, DesktopFilterDevice entry, typename Base::Names names, Look look,
+    PocketPadPage(MidiDeviceInfo device, DesktopFilterDevice entry, const ModelEntry &model, Look look,
                   QWidget *parent)
-        : Base(std::move(device), std::move(entry), pocketPlan(), std::move(names), parent),
+        : Base(std::move(device), std::move(entry), pocketPlan(), model, parent),
           m_look(std::move(look))
     {
         // Labels as wide as their text, cut so the control keeps 60 pixels, 8 before the control.
@@ -147,7 +147,7 @@ protected:
         right->addWidget(actionBar());
         right->addWidget(globePanel());
         right->addSpacing(kPanelGap);
-        const TitledPanel pad = titledPanel(padPanelTitle(), QStringLiteral("padPanel"));
+        const kit::TitledPanel pad = kit::titledPanel(padPanelTitle(), QStringLiteral("padPanel"));
         m_padTitle = pad.title;
         m_padScroll = pad.box->findChild<QScrollArea *>();
         this->m_detailHolder = pad.body;
@@ -186,7 +186,7 @@ private:
     // A titled panel whose body is the rows.
     QWidget *panelOf(const QString &title, const QString &name, const std::vector<QWidget *> &rows)
     {
-        const TitledPanel panel = titledPanel(title, name);
+        const kit::TitledPanel panel = kit::titledPanel(title, name);
         for (QWidget *row : rows)
             panel.body->addWidget(row);
         panel.body->addStretch(1);
@@ -207,11 +207,11 @@ private:
             return switchControl(label, [&cell] { return cell.data != 0; },
                                  [this, &cell](bool on) { this->setGlob(cell, on ? 1 : 0); });
         };
-        QWidget *switches = packedRow({globSwitch(QStringLiteral("Sync"), g.sync), globSwitch(QStringLiteral("Latch"), g.latch)},
+        QWidget *switches = kit::packedRow({globSwitch(QStringLiteral("Sync"), g.sync), globSwitch(QStringLiteral("Latch"), g.latch)},
                                       40);
         switches->setContentsMargins(0, 2, 0, 0);
         return panelOf(QStringLiteral("Note Repeat"), QStringLiteral("repeatPanel"),
-                       {equalRow({times, tempo, swing}), switches});
+                       {kit::equalRow({times, tempo, swing}), switches});
     }
 
     QWidget *actionBar()
@@ -222,7 +222,7 @@ private:
         auto *row = new QHBoxLayout(bar);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
-        auto *presets = new kit::Dropdown(kit::numberOptions(0, 3, 1, QStringLiteral("Presets ")), true);
+        auto *presets = new kit::Dropdown(kit::numberOptions(0, kPresets - 1, 1, QStringLiteral("Presets ")), true);
         presets->setObjectName(QStringLiteral("presetChoice"));
         presets->setAccessibleName(QStringLiteral("Presets"));
         presets->setFixedWidth(100);
@@ -251,11 +251,11 @@ private:
         std::vector<QWidget *> second{switchControl(
             QStringLiteral("Aftertouch"), [this] { return this->_preset().aftertouch.data != 0; },
             [this](bool on) { this->setUsr(this->_preset().aftertouch, on ? 1 : 0); })};
-        auto *actions = packedRow(second, 20);
+        auto *actions = kit::packedRow(second, 20);
         actions->setMinimumHeight(34);
         actions->layout()->addWidget(calibrateButton());
         QWidget *panel = panelOf(QStringLiteral("Globe"), QStringLiteral("globePanel"),
-                                 {packedRow({curve, bank}, 20), actions});
+                                 {kit::packedRow({curve, bank}, 20), actions});
         panel->setFixedHeight(kGlobePanel);
         return panel;
     }
@@ -315,7 +315,7 @@ private:
             QWidget *function = this->dropdown(QStringLiteral("Function"), kit::listOptions(controlFunctions()),
                                                [&mode] { return kit::clampShown(mode.data - 1, 0, 7); },
                                                [this, &mode](int f) { this->setUsr(mode, f + 1); });
-            rows->addWidget(equalRow({modeBox, function}));
+            rows->addWidget(kit::equalRow({modeBox, function}));
         } else {
             padRows(rows, modeBox);
         }
@@ -331,7 +331,7 @@ private:
         QWidget *typeBox = this->dropdown(QStringLiteral("Type"), kit::listOptions(padTypes()),
                                           [&pad] { return kit::clampShown(pad.type.data, 0, 4); },
                                           [this, &pad](int v) { this->setUsr(pad.type, v); });
-        rows->addWidget(equalRow({modeBox, typeBox, this->channel(pad.channel)}));
+        rows->addWidget(kit::equalRow({modeBox, typeBox, this->channel(pad.channel)}));
         QLabel *hint = nullptr;
         if (type >= 0 && type <= 2) {
             hint = new QLabel;
@@ -349,8 +349,8 @@ private:
             }
             // A note name stands beside its field, so the panel's rows fit without scrolling.
             if (type == 0)
-                values[0] = packedRow({values[0], hint}, 6);
-            rows->addWidget(equalRow(values));
+                values[0] = kit::packedRow({values[0], hint}, 6);
+            rows->addWidget(kit::equalRow(values));
         }
         if (hint && type != 0)
             rows->addWidget(hint);
@@ -362,7 +362,7 @@ private:
         QWidget *color = this->m_rows.row(QStringLiteral("Color"), swatch);
         color->setFixedWidth(110);
         if (type != 4) {
-            rows->addWidget(packedRow({led, color}, 20));
+            rows->addWidget(kit::packedRow({led, color}, 20));
             return;
         }
         // A custom pad has no value row; its SysEx field stands beside "Led" over "Color", so that the panel's

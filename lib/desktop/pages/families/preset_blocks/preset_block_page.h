@@ -3,6 +3,7 @@
 #include "lib/core/data/image_walk.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/kit/body_swap.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/device_reads.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -34,13 +36,6 @@ template <typename Glob, typename UsrList>
 class PresetBlockPage : public kit::EditorPage
 {
 public:
-    // What differs between the pages: the files' names and the factory image.
-    struct Names {
-        QString fileBase;      // "tavex25-preset"
-        QString fileExtension; // "qzc"
-        QString factoryAsset;  // "assets/bin/TVXF.bin"
-    };
-
     static kit::EditorPlan plan(QSize windowSize)
     {
         kit::EditorPlan plan;
@@ -115,16 +110,17 @@ public:
     QCoro::Task<void> _import() { co_await importPreset(this, presetFiles(), m_glob.presetIndex()); }
 
 protected:
-    PresetBlockPage(MidiDeviceInfo device, DesktopFilterDevice entry, QSize windowSize, Names names,
-                       QWidget *parent)
-        : PresetBlockPage(std::move(device), std::move(entry), plan(windowSize), std::move(names), parent)
+    // The model's entry gives the one-preset files' names and the factory image.
+    PresetBlockPage(MidiDeviceInfo device, DesktopFilterDevice entry, QSize windowSize, const ModelEntry &model,
+                    QWidget *parent)
+        : PresetBlockPage(std::move(device), std::move(entry), plan(windowSize), model, parent)
     {
     }
-    PresetBlockPage(MidiDeviceInfo device, DesktopFilterDevice entry, kit::EditorPlan plan, Names names,
-                       QWidget *parent)
+    PresetBlockPage(MidiDeviceInfo device, DesktopFilterDevice entry, kit::EditorPlan plan, const ModelEntry &model,
+                    QWidget *parent)
         : kit::EditorPage(std::move(device), std::move(entry), std::move(plan), parent),
           m_rows(&m_fixedRefreshers),
-          m_names(std::move(names))
+          m_model(model)
     {
     }
 
@@ -254,14 +250,23 @@ protected:
         return b;
     }
 
+    // The factory reset's warning, with the number of presets the records hold.
+    static QString overwritesText(bool withGlobal)
+    {
+        constexpr std::size_t presets = std::tuple_size_v<decltype(UsrList::presets)>;
+        return QStringLiteral("Overwrites all %1 presets%2 with the factory defaults. Click Save afterwards to make it "
+                              "persistent.")
+            .arg(presets)
+            .arg(withGlobal ? QStringLiteral(" and the global settings") : QString());
+    }
+
     // The page's factory reset: the records from the image, then read back.
     virtual kit::FactoryReset factoryReset()
     {
         kit::FactoryReset reset;
-        reset.asset = m_names.factoryAsset;
+        reset.asset = QString(m_model.factoryAsset);
         reset.parts = {{UsrList::kRegion, 0, 0, UsrList::kSize}};
-        reset.body = QStringLiteral("Overwrites all 8 presets with the factory defaults. Click Save afterwards to "
-                                    "make it persistent.");
+        reset.body = overwritesText(false);
         reset.readBack = [this] { return _refreshUsr(); };
         return reset;
     }
@@ -272,8 +277,8 @@ protected:
         kit::PresetFiles files;
         files.region = UsrList::kRegion;
         files.size = UsrList::kPresetSize;
-        files.baseName = m_names.fileBase;
-        files.extension = m_names.fileExtension;
+        files.baseName = QString(m_model.presetFiles.base);
+        files.extension = QString(m_model.presetFiles.extension);
         files.readBack = [this] { return _refreshUsr(); };
         return files;
     }
@@ -346,9 +351,11 @@ protected:
     // Where the shown detail body goes; the page makes it with its content.
     QBoxLayout *m_detailHolder = nullptr;
 
+    // The model's entry.
+    const ModelEntry &m_model;
+
 private:
     bool m_presetMoved = false;
-    Names m_names;
     QWidget *m_detail = nullptr;
     QString m_detailKey;
 };

@@ -1,4 +1,4 @@
-#include "lib/desktop/pages/families/foot_controllers/kanto_slot_card.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_slot_card.h"
 
 #include "lib/core/midi/midi_names.h"
 #include "lib/core/platform/asset_loader.h"

@@ -1,6 +1,6 @@
-#include "lib/desktop/pages/families/foot_controllers/kanto_bank_editor.h"
+#include "lib/desktop/pages/families/foot_controllers/foot_bank_editor.h"
 
-#include "lib/core/devices/kanto/kanto_data.h"
+#include "lib/core/devices/foot/foot_code_record.h"
 #include "lib/desktop/pages/kit/confirm_dialog.h"
 #include "lib/desktop/pages/kit/flow_layout.h"
 #include "lib/desktop/theme.h"
@@ -52,19 +52,19 @@ int clampShown(std::int64_t value, int last)
 // ---- SysExHexField
 
 SysExHexField::SysExHexField(QWidget *parent)
-    : QWidget(parent), _c(new QPlainTextEdit(this)), m_apply(kit::button(QStringLiteral("✓ Apply"), QStringLiteral("accent"), this))
+    : QWidget(parent), m_edit(new QPlainTextEdit(this)), m_apply(kit::button(QStringLiteral("✓ Apply"), QStringLiteral("accent"), this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
-    _c->setFont(mono);
-    _c->setPlaceholderText(QStringLiteral("e.g. 00 20 7F 01 …"));
-    _c->setFixedHeight(QFontMetrics(mono).lineSpacing() * 2 + 16);
-    _c->setTabChangesFocus(true);
-    _c->installEventFilter(this);
-    layout->addWidget(_c, 1);
+    m_edit->setFont(mono);
+    m_edit->setPlaceholderText(QStringLiteral("e.g. 00 20 7F 01 …"));
+    m_edit->setFixedHeight(QFontMetrics(mono).lineSpacing() * 2 + 16);
+    m_edit->setTabChangesFocus(true);
+    m_edit->installEventFilter(this);
+    layout->addWidget(m_edit, 1);
     layout->addWidget(m_apply, 0, Qt::AlignTop);
     connect(m_apply, &QPushButton::clicked, this, &SysExHexField::_apply);
 }
@@ -72,23 +72,23 @@ SysExHexField::SysExHexField(QWidget *parent)
 void SysExHexField::restart(const FootSysexBuffer *buffer)
 {
     m_buffer = buffer;
-    _c->setPlainText(buffer ? ktBytesToHex(buffer->buffer()) : QString());
+    m_edit->setPlainText(buffer ? ktBytesToHex(buffer->buffer()) : QString());
 }
 
 void SysExHexField::_apply()
 {
-    emit applied(_c->toPlainText());
+    emit applied(m_edit->toPlainText());
     if (m_buffer) {
-        _c->setPlainText(ktBytesToHex(m_buffer->buffer()));
+        m_edit->setPlainText(ktBytesToHex(m_buffer->buffer()));
         // Typing goes on after what was applied, not before it.
-        _c->moveCursor(QTextCursor::End);
+        m_edit->moveCursor(QTextCursor::End);
     }
 }
 
 bool SysExHexField::eventFilter(QObject *watched, QEvent *event)
 {
     // Return submits the field, as "Apply" does.
-    if (watched == _c && event->type() == QEvent::KeyPress) {
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             _apply();

@@ -28,7 +28,7 @@ public:
     explicit SysExHexField(QWidget *parent = nullptr);
     // A new field state over the buffer (owned by the model): the text of its bytes.
     void restart(const FootSysexBuffer *buffer);
-    QPlainTextEdit *editor() const { return _c; }
+    QPlainTextEdit *editor() const { return m_edit; }
     QPushButton *applyButton() const { return m_apply; }
     // Hands the text to the apply callback, then shows the buffer's text in normal form.
     void _apply();
@@ -41,7 +41,7 @@ protected:
 
 private:
     const FootSysexBuffer *m_buffer = nullptr;
-    QPlainTextEdit *_c;
+    QPlainTextEdit *m_edit;
     QPushButton *m_apply;
 };
 
