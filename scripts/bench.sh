@@ -7,13 +7,13 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$here/build/bench"
 "$here/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Release -DVELORAN_BENCHMARKS=ON
-cmake --build "$dir" --target bench_codec bench_link bench_kanto_plus_open bench_tavex25 bench_zemrapad bench_tavex37 bench_oskel bench_startup
+cmake --build "$dir" --target bench_codec bench_link bench_kanto_plus_open bench_tavex25 bench_zemra_pad bench_tavex37 bench_oskel bench_startup
 export QT_QPA_PLATFORM=offscreen
 "$dir/tests/bench_codec" "$@"
 "$dir/tests/bench_link" "$@"
 "$dir/tests/bench_kanto_plus_open"
 "$dir/tests/bench_tavex25"
-"$dir/tests/bench_zemrapad"
+"$dir/tests/bench_zemra_pad"
 "$dir/tests/bench_tavex37"
 "$dir/tests/bench_oskel"
 # Start-up is timed to a mapped window on a real (virtual) X display.

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <memory>
 
-using foot::KantoPlusDesktopPage;
 
 // Opening the KantoPlus page against the in-process simulated device, to its first painted frame:
 // link time (connect, identity, firmware check, 24 reads) and application time (decode, build with the

@@ -24,7 +24,6 @@
 
 #include <functional>
 
-using foot::KantoDesktopPage;
 
 namespace {
 

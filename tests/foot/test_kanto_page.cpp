@@ -20,8 +20,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
-using foot::BankEditor;
-using foot::KantoDesktopPage;
+using foot_controllers::BankEditor;
 using Edit = std::function<void(KantoDesktopPage *)>;
 using Writes = std::vector<std::pair<std::uint32_t, Bytes>>;
 Q_DECLARE_METATYPE(Edit)
@@ -103,7 +102,7 @@ private slots:
         std::unique_ptr<QWidget> kanto(editorFor(device, DesktopFilterDevice{QStringLiteral("Kanto"), {}}));
         QVERIFY(qobject_cast<KantoDesktopPage *>(kanto.get()));
         std::unique_ptr<QWidget> plus(editorFor(device, DesktopFilterDevice{QStringLiteral("KantoPlus"), {}}));
-        QVERIFY(qobject_cast<foot::KantoPlusDesktopPage *>(plus.get()));
+        QVERIFY(qobject_cast<KantoPlusDesktopPage *>(plus.get()));
         QVERIFY(!KantoDesktopPage::modelEntry().handles(DesktopFilterDevice{QStringLiteral("KantoPlus"), {}}));
     }
 
@@ -222,7 +221,7 @@ private slots:
     {
         FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
         auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
-        foot::FootSlotCard *pedal = page->slotCard(4);
+        foot_controllers::FootSlotCard *pedal = page->slotCard(4);
         QVERIFY(pedal->visual());
         QVERIFY(pedal->visual()->isVisible());
         QVERIFY(!pedal->visual()->isOn());

@@ -27,8 +27,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-using foot::BankEditor;
-using foot::KantoPlusDesktopPage;
+using foot_controllers::BankEditor;
 using Page = KantoPlusDesktopPage;
 using Edit = std::function<void(Page *)>;
 using Writes = std::vector<std::pair<std::uint32_t, Bytes>>;

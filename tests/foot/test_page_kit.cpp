@@ -12,8 +12,6 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 
-using foot::KantoDesktopPage;
-using foot::KantoPlusDesktopPage;
 using Opener = std::function<kit::EditorPage *(FootRig &)>;
 Q_DECLARE_METATYPE(Opener)
 

@@ -3,7 +3,7 @@
 // and the encoding round trip.
 #include "lib/core/devices/kanto/kanto_data.h"
 #include "lib/core/devices/kanto_plus/kanto_plus_data.h"
-#include "lib/core/devices/lumo_pad_min/lumopadmin_data.h"
+#include "lib/core/devices/lumo_pad_min/lumo_pad_min_data.h"
 #include "lib/core/devices/oskel/oskel_entry.h"
 #include "lib/core/devices/tavex25/tavex25_data.h"
 #include "lib/core/devices/tavex25ii/tavex25ii_data.h"
@@ -13,8 +13,8 @@
 #include "lib/core/devices/tavex37/tavex37_seq_blocks.h"
 #include "lib/core/devices/tavex37/tavex37_step_edits.h"
 #include "lib/core/devices/zemra_mixer/zemra_mixer_data.h"
-#include "lib/core/devices/zemra_pad/zemrapad_data.h"
-#include "lib/core/devices/zemra_pad_min/zemrapadmin_data.h"
+#include "lib/core/devices/zemra_pad/zemra_pad_data.h"
+#include "lib/core/devices/zemra_pad_min/zemra_pad_min_data.h"
 #include "lib/core/midi/smf.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     case 10: {
         const ZemraPadGlobData &glob = decodes<ZemraPadGlobData>(sized(ZemraPadGlobData::kSize));
         check(within(glob.presetIndex(), ZemraPadUsrListData::kPresets));
-        for (int slot = 0; slot < pocket::kPads; ++slot)
+        for (int slot = 0; slot < pocket_pads::kPads; ++slot)
             check(within(glob.padIndex(slot), ZemraPadUsrData::kPads));
         break;
     }
@@ -179,11 +179,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         break;
     }
     case 12:
-        check(within(decodes<ZemraPadMinGlobData>(sized(ZemraPadMinGlobData::kSize)).presetIndex(), pocket::kPresets));
+        check(within(decodes<ZemraPadMinGlobData>(sized(ZemraPadMinGlobData::kSize)).presetIndex(), pocket_pads::kPresets));
         break;
     case 13: {
         for (const auto &preset : decodes<ZemraPadMinUsrListData>(sized(ZemraPadMinUsrListData::kSize)).presets)
-            check(within(preset.bank(), pocket::kBanks));
+            check(within(preset.bank(), pocket_pads::kBanks));
         presetsAlone<ZemraPadMinUsrListData>(image);
         break;
     }

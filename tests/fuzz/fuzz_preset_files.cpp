@@ -2,14 +2,14 @@
 // of a keyboard, pad or mixer page, an Oskel preset or equaliser file. Any bytes at all; the importers take a
 // file of their exact (or least) size, so the second byte can fit the rest to it.
 #include "lib/core/devices/kanto_plus/kanto_plus_data.h"
-#include "lib/core/devices/lumo_pad_min/lumopadmin_data.h"
+#include "lib/core/devices/lumo_pad_min/lumo_pad_min_data.h"
 #include "lib/core/devices/oskel/oskel_entry.h"
 #include "lib/core/devices/tavex25/tavex25_data.h"
 #include "lib/core/devices/tavex25ii/tavex25ii_data.h"
 #include "lib/core/devices/tavex37/tavex37_data.h"
 #include "lib/core/devices/zemra_mixer/zemra_mixer_data.h"
-#include "lib/core/devices/zemra_pad/zemrapad_data.h"
-#include "lib/core/devices/zemra_pad_min/zemrapadmin_data.h"
+#include "lib/core/devices/zemra_pad/zemra_pad_data.h"
+#include "lib/core/devices/zemra_pad_min/zemra_pad_min_data.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <memory>
@@ -122,10 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         onePreset<ZemraPadUsrListData>(sized(ZemraPadUsrListData::kPresetSize), p);
         break;
     case 5:
-        onePreset<ZemraPadMinUsrListData>(sized(ZemraPadMinUsrListData::kPresetSize), p % pocket::kPresets);
+        onePreset<ZemraPadMinUsrListData>(sized(ZemraPadMinUsrListData::kPresetSize), p % pocket_pads::kPresets);
         break;
     case 6:
-        onePreset<LumoPadMinUsrListData>(sized(LumoPadMinUsrListData::kPresetSize), p % pocket::kPresets);
+        onePreset<LumoPadMinUsrListData>(sized(LumoPadMinUsrListData::kPresetSize), p % pocket_pads::kPresets);
         break;
     case 7:
         tavex37Preset(sized(Tavex37UsrData::kPresetSize), p);

@@ -1,10 +1,10 @@
 #include "lib/core/devices/tavex37/tavex37_data.h"
-#include "lib/core/devices/zemra_pad/zemrapad_data.h"
+#include "lib/core/devices/zemra_pad/zemra_pad_data.h"
 #include "lib/core/platform/asset_loader.h"
 #include "lib/desktop/pages/families/foot_controllers/foot_bank_editor.h"
 #include "lib/desktop/pages/kanto_plus/kanto_plus_desktop_page.h"
 #include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
-#include "lib/desktop/pages/zemra_pad/zemrapad_desktop_page.h"
+#include "lib/desktop/pages/zemra_pad/zemra_pad_desktop_page.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
 #include "tests/support/page_rig.h"
@@ -77,7 +77,7 @@ Subject subject(const QString &name)
                 return std::make_unique<FootRig>(QStringLiteral("KantoPlus PRIVATE"), QStringLiteral("KantoPlus_12"), image);
             },
             [](PageRig &rig) -> kit::EditorPage * {
-                return rig.open<foot::KantoPlusDesktopPage>(QStringLiteral("KantoPlus"), QStringLiteral("kanto_plus.svg"));
+                return rig.open<KantoPlusDesktopPage>(QStringLiteral("KantoPlus"), QStringLiteral("kanto_plus.svg"));
             }};
 }
 

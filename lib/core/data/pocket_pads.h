@@ -11,7 +11,7 @@
 
 // What the 4 x 4 pocket pad controllers share: the note-repeat head of their global block, the pad record
 // (with a SysEx slot of the model's size), the slot map and the way a display slot finds its pad record.
-namespace pocket {
+namespace pocket_pads {
 
 inline constexpr int kPads = 16;
 inline constexpr int kBanks = 7;
@@ -99,4 +99,4 @@ struct PresetList : imagewalk::RecordList<Preset, kPresets, PresetSize, 5> {
     void setData(const Bytes &bytes) { imagewalk::decodeExact(*this, bytes, this->kSize); }
 };
 
-} // namespace pocket
+} // namespace pocket_pads

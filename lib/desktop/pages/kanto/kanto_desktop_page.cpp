@@ -13,7 +13,8 @@
 
 #include <algorithm>
 
-namespace foot {
+using namespace foot_controllers;
+
 
 namespace {
 
@@ -290,4 +291,3 @@ void KantoDesktopPage::_refresh()
         m_pedalEditor->refresh();
 }
 
-} // namespace foot

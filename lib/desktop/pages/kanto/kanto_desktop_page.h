@@ -13,11 +13,10 @@ class LabeledDropdown;
 class TabRow;
 } // namespace kit
 
-namespace foot {
 
 // The Kanto foot controller's editor: one of twelve modes, and the settings of the three modes that have
 // any, for the foot switches A to D and the external pedal.
-class KantoDesktopPage : public FootControllerPage
+class KantoDesktopPage : public foot_controllers::FootControllerPage
 {
     Q_OBJECT
 
@@ -41,7 +40,7 @@ public:
 
     // The widgets, as tests and pictures find them.
     kit::TabRow *switchTabs() const { return m_switchTabs; }
-    BankEditor *bankEditor() const { return m_bank; }
+    foot_controllers::BankEditor *bankEditor() const { return m_bank; }
     kit::LabeledDropdown *keyRow(int k) const { return m_keys[std::size_t(k)]; }
 
     // Which settings the device mode value shows.
@@ -63,8 +62,7 @@ private:
     KtModel m_model;
 
     kit::TabRow *m_switchTabs = nullptr;
-    BankEditor *m_bank = nullptr;
+    foot_controllers::BankEditor *m_bank = nullptr;
     std::array<kit::LabeledDropdown *, KtLayout::kKeys> m_keys{};
 };
 
-} // namespace foot

@@ -24,7 +24,8 @@
 #include <algorithm>
 #include <chrono>
 
-namespace foot {
+using namespace foot_controllers;
+
 
 namespace {
 
@@ -551,4 +552,3 @@ void KantoPlusDesktopPage::_refresh()
         m_pedalEditor->refresh();
 }
 
-} // namespace foot

@@ -20,12 +20,11 @@ class SwitchRow;
 class TabRow;
 } // namespace kit
 
-namespace foot {
 class ComboKeyEditor;
 
 // The KantoPlus foot controller's editor: thirteen modes with their settings, the pedal codes, and the
 // `.ktp` preset file.
-class KantoPlusDesktopPage : public FootControllerPage
+class KantoPlusDesktopPage : public foot_controllers::FootControllerPage
 {
     Q_OBJECT
 
@@ -73,17 +72,17 @@ public:
     kit::LabeledDropdown *advMaxGroups() const { return m_advMax; }
     kit::LabeledDropdown *advGroupRow() const { return m_advGroup; }
     kit::TabRow *switchTabs() const { return m_switchTabs; }
-    BankEditor *advEditor() const { return m_advEditor; }
+    foot_controllers::BankEditor *advEditor() const { return m_advEditor; }
     kit::LabeledDropdown *hidPageRow() const { return m_hidPage; }
     kit::TabRow *keyTabs() const { return m_keyTabs; }
     ComboKeyEditor *keyEditor() const { return m_keyEditor; }
     kit::LabeledDropdown *mixGroupRow() const { return m_mixGroup; }
     kit::TabRow *mixTabs() const { return m_mixTabs; }
     kit::Dropdown *mixFunction() const { return m_mixFunction; }
-    BankEditor *mixEditor() const { return m_mixEditor; }
+    foot_controllers::BankEditor *mixEditor() const { return m_mixEditor; }
     ComboKeyEditor *mixComboEditor() const { return m_mixCombo; }
     kit::LabeledDropdown *tunerRow() const { return m_tuner; }
-    BankEditor *tapEditor() const { return pedalEditor(); }
+    foot_controllers::BankEditor *tapEditor() const { return pedalEditor(); }
 
 protected:
     void _afterIdentity() override;
@@ -120,7 +119,7 @@ private:
     kit::LabeledDropdown *m_advMax = nullptr;
     kit::LabeledDropdown *m_advGroup = nullptr;
     kit::TabRow *m_switchTabs = nullptr;
-    BankEditor *m_advEditor = nullptr;
+    foot_controllers::BankEditor *m_advEditor = nullptr;
     kit::LabeledDropdown *m_hidPage = nullptr;
     kit::TabRow *m_keyTabs = nullptr;
     ComboKeyEditor *m_keyEditor = nullptr;
@@ -128,9 +127,8 @@ private:
     kit::TabRow *m_mixTabs = nullptr;
     kit::Dropdown *m_mixFunction = nullptr;
     kit::PageStack *m_mixStack = nullptr;
-    BankEditor *m_mixEditor = nullptr;
+    foot_controllers::BankEditor *m_mixEditor = nullptr;
     ComboKeyEditor *m_mixCombo = nullptr;
     kit::LabeledDropdown *m_tuner = nullptr;
 };
 
-} // namespace foot

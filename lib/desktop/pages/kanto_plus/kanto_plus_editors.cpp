@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-namespace foot {
 
 namespace {
 
@@ -100,4 +99,3 @@ void ComboKeyEditor::_setKey(int value)
     emit cellChanged(&cell);
 }
 
-} // namespace foot

@@ -7,7 +7,6 @@
 
 #include <array>
 
-namespace foot {
 
 // Two modifiers and a key of the KantoPlus key combinations (a custom keyboard entry or a mix key's combo).
 // Holds no data: it shows the cells and hands each changed cell on.
@@ -40,4 +39,3 @@ private:
     kit::Dropdown *m_key;
 };
 
-} // namespace foot

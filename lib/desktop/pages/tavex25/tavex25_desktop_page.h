@@ -16,7 +16,7 @@ class Tavex25DevicePanel;
 
 // The Tavex25 keyboard's editor: the global block of region 4 (polled) and the eight preset records of
 // region 5, the device picture, the MIDI monitor and the editors of the shown preset.
-class Tavex25DesktopPage : public blocks::PresetBlockPage<Tavex25GlobData, Tavex25UsrListData>
+class Tavex25DesktopPage : public preset_blocks::PresetBlockPage<Tavex25GlobData, Tavex25UsrListData>
 {
     Q_OBJECT
 

@@ -19,7 +19,7 @@ class Tavex25IIDevicePanel;
 // The Tavex25II keyboard's editor: the global block of region 4 (polled) and the eight preset records of
 // region 5 on one canvas: the device picture, the monitor, the detail panel of what the picture selected
 // and the rows of the preset, keybed, global, scale/chord and arpeggiator settings.
-class Tavex25IIDesktopPage : public blocks::PresetBlockPage<Tavex25IIGlobData, Tavex25IIUsrListData>
+class Tavex25IIDesktopPage : public preset_blocks::PresetBlockPage<Tavex25IIGlobData, Tavex25IIUsrListData>
 {
     Q_OBJECT
 

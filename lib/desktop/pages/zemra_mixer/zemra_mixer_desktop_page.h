@@ -22,7 +22,7 @@ class Panel;
 // canvas: the device picture, the monitor, the editors of the selected knob, slider, track button and globe
 // button of the shown mode, and the actions. Only CC Mode is edited; DAW Mode is shown read-only. A mode
 // switch, an import or a factory reset disables the editors, the mode switch and the actions while it runs.
-class ZemraMixerDesktopPage : public blocks::PresetBlockPage<ZemraMixerGlobData, ZemraMixerUsrListData>
+class ZemraMixerDesktopPage : public preset_blocks::PresetBlockPage<ZemraMixerGlobData, ZemraMixerUsrListData>
 {
     Q_OBJECT
 

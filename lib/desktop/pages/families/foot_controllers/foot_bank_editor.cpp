@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace foot {
+namespace foot_controllers {
 
 namespace {
 
@@ -468,4 +468,4 @@ void BankEditor::_setSysEx(const QString &text)
     _changed();
 }
 
-} // namespace foot
+} // namespace foot_controllers

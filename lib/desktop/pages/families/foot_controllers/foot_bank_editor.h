@@ -16,7 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 
-namespace foot {
+namespace foot_controllers {
 
 // The hexadecimal text of one SysEx buffer with an "Apply" button. Its text is set from the buffer when it
 // is (re)started and after every apply; typing alone changes nothing.
@@ -142,4 +142,4 @@ private:
     SysExHexField *m_sysExField = nullptr;
 };
 
-} // namespace foot
+} // namespace foot_controllers

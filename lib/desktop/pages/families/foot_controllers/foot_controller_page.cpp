@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace foot {
+namespace foot_controllers {
 
 void FootControllerPage::selectSwitch(int foot)
 {
@@ -35,4 +35,4 @@ QCoro::Task<void> FootControllerPage::openPedalSheet(QString title, BankEditor::
     co_await _runModalSheet(std::move(title), QSize(600, 560), 42, body);
 }
 
-} // namespace foot
+} // namespace foot_controllers

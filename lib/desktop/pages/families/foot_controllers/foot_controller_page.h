@@ -11,7 +11,7 @@ class PageStack;
 class TileList;
 } // namespace kit
 
-namespace foot {
+namespace foot_controllers {
 
 class FootCustomControl;
 class FootSlotCard;
@@ -51,4 +51,4 @@ protected:
     QPointer<BankEditor> m_pedalEditor;
 };
 
-} // namespace foot
+} // namespace foot_controllers

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace foot {
+namespace foot_controllers {
 
 QVBoxLayout *column(QWidget *body)
 {
@@ -105,4 +105,4 @@ void FootCustomControl::show(std::int64_t channel, const std::array<std::int64_t
         m_cards[std::size_t(s)]->show(functions[std::size_t(s)], visuals[std::size_t(s)]);
 }
 
-} // namespace foot
+} // namespace foot_controllers

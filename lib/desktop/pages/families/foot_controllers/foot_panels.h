@@ -11,7 +11,7 @@ class QPushButton;
 class QVBoxLayout;
 
 // The screen parts both foot controller pages share.
-namespace foot {
+namespace foot_controllers {
 
 class FootSlotCard;
 
@@ -68,4 +68,4 @@ private:
     std::array<FootSlotCard *, kSlots> m_cards{};
 };
 
-} // namespace foot
+} // namespace foot_controllers

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace foot {
+namespace foot_controllers {
 
 namespace {
 
@@ -71,4 +71,4 @@ QWidget *productPicture(const QString &picture, int height, QWidget *parent)
     return label;
 }
 
-} // namespace foot
+} // namespace foot_controllers

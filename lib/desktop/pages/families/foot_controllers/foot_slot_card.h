@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace foot {
+namespace foot_controllers {
 
 // One custom-control slot of a foot page: the slot's function list (each function with its controller
 // name) and, where the slot has one, its "VISUAL BEHAVIOR" switch.
@@ -35,4 +35,4 @@ private:
 // A product picture from the application's assets, drawn at the given height (empty when missing).
 QWidget *productPicture(const QString &picture, int height, QWidget *parent = nullptr);
 
-} // namespace foot
+} // namespace foot_controllers

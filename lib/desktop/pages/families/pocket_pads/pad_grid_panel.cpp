@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace pads {
+namespace pocket_pads {
 
 PadGridPanel::PadGridPanel(const QString &asset, PadGrid grid, QSize box, QWidget *parent) : QWidget(parent)
 {
@@ -25,7 +25,7 @@ PadGridPanel::PadGridPanel(const QString &asset, PadGrid grid, QSize box, QWidge
     look.hoverLight = true;
     look.fadeMs = 200;
     for (int s = 0; s < 16; ++s) {
-        kit::HotSpot *spot = m_picture->addSpot(QStringLiteral("Pad %1").arg(pocket::positionOf(s) + 1),
+        kit::HotSpot *spot = m_picture->addSpot(QStringLiteral("Pad %1").arg(pocket_pads::positionOf(s) + 1),
                                                grid.target(s), kit::HotSpot::Shape::Rect, grid.radius);
         spot->setObjectName(QStringLiteral("padTarget%1").arg(s));
         spot->setLook(look);
@@ -44,4 +44,4 @@ void PadGridPanel::show(const std::array<QColor, 16> &colours, int selected)
     }
 }
 
-} // namespace pads
+} // namespace pocket_pads

@@ -10,7 +10,7 @@
 
 #include <array>
 
-namespace pads {
+namespace pocket_pads {
 
 // Where the 16 pad targets of a 4 x 4 pad controller lie on its picture, in reference units: square targets
 // in rows and columns from the top-left target's corner.
@@ -52,4 +52,4 @@ private:
     std::array<kit::HotSpot *, 16> m_targets{};
 };
 
-} // namespace pads
+} // namespace pocket_pads

@@ -3,7 +3,7 @@
 #include "lib/core/data/pocket_pads.h"
 #include "lib/core/midi/midi_names.h"
 
-namespace pads {
+namespace pocket_pads {
 
 const QStringList &repeatTimes()
 {
@@ -56,7 +56,7 @@ QString valueHint(std::int64_t type, std::int64_t value1)
 
 QString padTitle(int slot)
 {
-    return QStringLiteral("PAD%1").arg(pocket::positionOf(slot) + 1);
+    return QStringLiteral("PAD%1").arg(pocket_pads::positionOf(slot) + 1);
 }
 
-} // namespace pads
+} // namespace pocket_pads

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 // The screen of the 4 x 4 pocket pad pages: one 980 x 622 design in a 1010 x 720 window.
-namespace pads {
+namespace pocket_pads {
 
 inline constexpr QSize kPocketWindow{1010, 720};
 inline constexpr QSize kPocketCanvas{980, 622};
@@ -48,4 +48,4 @@ QString valueHint(std::int64_t type, std::int64_t value1);
 // The pad panel's title for a display slot.
 QString padTitle(int slot);
 
-} // namespace pads
+} // namespace pocket_pads

@@ -28,20 +28,20 @@
 #include <utility>
 #include <vector>
 
-namespace pads {
+namespace pocket_pads {
 
 // A 4 x 4 pocket pad controller's page over its global block (note repeat and the current preset, polled)
 // and its four presets of 112 pad records: the device picture, the note-repeat and preset settings, the
 // monitor, the preset actions and the editor of the pad position the picture selected. A model's page gives
 // its names, captions, picture and where its pad bank is kept.
 //
-// Glob: a pocket::RepeatHead with kRegion, kSize and setData. UsrList: kRegion, kPresetSize, kSize, setData
-// and `presets`, each with `pads` (pocket::PadData of the model's SysEx size), `map`, `padCurve` and
+// Glob: a pocket_pads::RepeatHead with kRegion, kSize and setData. UsrList: kRegion, kPresetSize, kSize, setData
+// and `presets`, each with `pads` (pocket_pads::PadData of the model's SysEx size), `map`, `padCurve` and
 // `aftertouch`. A page without a factory reset gives an empty reset caption.
 template <typename Glob, typename UsrList>
-class PocketPadPage : public blocks::PresetBlockPage<Glob, UsrList>
+class PocketPadPage : public preset_blocks::PresetBlockPage<Glob, UsrList>
 {
-    using Base = blocks::PresetBlockPage<Glob, UsrList>;
+    using Base = preset_blocks::PresetBlockPage<Glob, UsrList>;
 
 public:
     using Pad = std::remove_reference_t<decltype(std::declval<UsrList &>().presets[0].pads[0])>;
@@ -61,7 +61,7 @@ public:
     // Selects a display slot, as a tap on its target does.
     void _select(int slot)
     {
-        const int next = std::clamp(slot, 0, pocket::kPads - 1);
+        const int next = std::clamp(slot, 0, pocket_pads::kPads - 1);
         const bool another = next != m_sel;
         m_sel = next;
         this->rebuild();
@@ -69,10 +69,10 @@ public:
         if (another && m_padScroll)
             m_padScroll->verticalScrollBar()->setValue(0);
     }
-    int _padBank() { return pocket::bankOf(padBankCell().data); }
-    int _padConfigIndex(int slot) { return pocket::recordOf(_padBank(), slot); }
+    int _padBank() { return pocket_pads::bankOf(padBankCell().data); }
+    int _padConfigIndex(int slot) { return pocket_pads::recordOf(_padBank(), slot); }
     Pad &_pad() { return this->_preset().pads[std::size_t(_padConfigIndex(m_sel))]; }
-    AddrUnsigned8Data &_padMode() { return this->_preset().map[std::size_t(pocket::positionOf(m_sel))]; }
+    AddrUnsigned8Data &_padMode() { return this->_preset().map[std::size_t(pocket_pads::positionOf(m_sel))]; }
 
     void _calibrate() { showPadCalibration(this, &this->_conn(), *this->m_model.calibration); }
 
@@ -163,7 +163,7 @@ protected:
         this->refreshControls();
         std::array<QColor, 16> colours;
         const auto &preset = this->_preset();
-        for (int s = 0; s < pocket::kPads; ++s)
+        for (int s = 0; s < pocket_pads::kPads; ++s)
             colours[std::size_t(s)] = kit::cellColor(preset.pads[std::size_t(_padConfigIndex(s))].color);
         m_panel->show(colours, m_sel);
     }
@@ -411,4 +411,4 @@ private:
     QScrollArea *m_padScroll = nullptr;
 };
 
-} // namespace pads
+} // namespace pocket_pads

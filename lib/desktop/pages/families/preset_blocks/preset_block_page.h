@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-namespace blocks {
+namespace preset_blocks {
 
 // A page over a polled global block (Glob, with its region and shown preset) and a list of preset records read
 // whole (UsrList), whose cells it edits and writes one at a time: the keyboard pages and the mixer's (its mode
@@ -360,4 +360,4 @@ private:
     QString m_detailKey;
 };
 
-} // namespace blocks
+} // namespace preset_blocks

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/core/devices/zemra_pad/zemrapad_data.h"
+#include "lib/core/devices/zemra_pad/zemra_pad_data.h"
 #include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/families/preset_blocks/preset_block_page.h"
 
@@ -15,7 +15,7 @@ class ZemraPadDevicePanel;
 // The ZemraPad pad controller's editor: the global block of region 4 (polled; a preset changed on the device
 // re-reads the eight presets of region 5) on one canvas with the device picture, the monitor, the button
 // editor, the global settings and the pad and knob editors of the current preset.
-class ZemraPadDesktopPage : public blocks::PresetBlockPage<ZemraPadGlobData, ZemraPadUsrListData>
+class ZemraPadDesktopPage : public preset_blocks::PresetBlockPage<ZemraPadGlobData, ZemraPadUsrListData>
 {
     Q_OBJECT
 

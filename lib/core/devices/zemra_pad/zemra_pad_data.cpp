@@ -1,4 +1,4 @@
-#include "lib/core/devices/zemra_pad/zemrapad_data.h"
+#include "lib/core/devices/zemra_pad/zemra_pad_data.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ int ZemraPadGlobData::presetIndex() const
 
 int ZemraPadGlobData::padIndex(int slot) const
 {
-    const int m = pocket::positionOf(slot);
+    const int m = pocket_pads::positionOf(slot);
     const std::int64_t index = padBank.data != 0 ? 112 + m : octave.data * 16 + m + transpose.data;
     return int(std::clamp<std::int64_t>(index, 0, ZemraPadUsrData::kPads - 1));
 }

@@ -8,7 +8,7 @@
 // The ZemraPadMin's memory: an 8-byte global block in region 4 and four 2931-byte presets in region 5, each
 // 112 pad records (seven banks of 16), the slot map, the pad bank, the pad curve and aftertouch.
 
-struct ZemraPadMinGlobData : pocket::RepeatHead {
+struct ZemraPadMinGlobData : pocket_pads::RepeatHead {
     static constexpr std::uint8_t kRegion = 4;
     static constexpr std::size_t kSize = 8;
     static constexpr std::array<std::uint8_t, kSize> kFactory{120, 0, 50, 4, 0, 0, 0, 0};
@@ -16,17 +16,17 @@ struct ZemraPadMinGlobData : pocket::RepeatHead {
     template <typename Self, typename V>
     static void walk(Self &self, V &v)
     {
-        pocket::RepeatHead::walk(self, v);
+        pocket_pads::RepeatHead::walk(self, v);
     }
 
     void setData(const Bytes &bytes) { imagewalk::decodeExact(*this, bytes, kSize); }
 };
 
-using ZemraPadMinPadData = pocket::PadData<16>;
+using ZemraPadMinPadData = pocket_pads::PadData<16>;
 
 struct ZemraPadMinUsrData {
-    std::array<ZemraPadMinPadData, pocket::kRecords> pads;
-    std::array<AddrUnsigned8Data, pocket::kPads> map;
+    std::array<ZemraPadMinPadData, pocket_pads::kRecords> pads;
+    std::array<AddrUnsigned8Data, pocket_pads::kPads> map;
     imagewalk::PlainSigned8 padBank; // the byte as read: 0xFF is 255
     AddrUnsigned8Data padCurve;
     AddrUnsigned8Data aftertouch;
@@ -43,7 +43,7 @@ struct ZemraPadMinUsrData {
         v(self.aftertouch, 255);
     }
 
-    int bank() const { return pocket::bankOf(padBank.data); }
+    int bank() const { return pocket_pads::bankOf(padBank.data); }
 };
 
-using ZemraPadMinUsrListData = pocket::PresetList<ZemraPadMinUsrData, 2931>;
+using ZemraPadMinUsrListData = pocket_pads::PresetList<ZemraPadMinUsrData, 2931>;

@@ -1,6 +1,6 @@
-#include "lib/core/devices/zemra_pad/zemrapad_data.h"
+#include "lib/core/devices/zemra_pad/zemra_pad_data.h"
 #include "lib/core/platform/asset_loader.h"
-#include "lib/desktop/pages/zemra_pad/zemrapad_desktop_page.h"
+#include "lib/desktop/pages/zemra_pad/zemra_pad_desktop_page.h"
 #include "lib/generated/l10n.h"
 #include "tests/support/open_timing.h"
 #include "tests/support/page_rig.h"
@@ -43,10 +43,10 @@ private slots:
                 return page->content() && page->content()->isVisible() ? QString() : QStringLiteral("no panels shown");
             });
         QVERIFY2(t.fault.isEmpty(), qPrintable(t.fault));
-        std::printf("bench zemrapad_open: link %.1f ms, application %.1f ms (worst %.1f ms), mean of %d runs\n",
+        std::printf("bench zemra_pad_open: link %.1f ms, application %.1f ms (worst %.1f ms), mean of %d runs\n",
                     t.link, t.app, t.worst, kRuns);
     }
 };
 
 QTEST_MAIN(BenchZemraPad)
-#include "bench_zemrapad.moc"
+#include "bench_zemra_pad.moc"

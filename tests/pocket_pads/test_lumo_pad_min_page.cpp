@@ -1,7 +1,7 @@
-#include "lib/core/devices/lumo_pad_min/lumopadmin_data.h"
+#include "lib/core/devices/lumo_pad_min/lumo_pad_min_data.h"
 #include "lib/desktop/editor_registry.h"
-#include "lib/desktop/pages/lumo_pad_min/lumopadmin_desktop_page.h"
-#include "tests/pads/pocket_rig.h"
+#include "lib/desktop/pages/lumo_pad_min/lumo_pad_min_desktop_page.h"
+#include "tests/pocket_pads/pocket_rig.h"
 
 using Page = LumoPadMinDesktopPage;
 using namespace pocketrig;
@@ -119,7 +119,7 @@ private slots:
 
     void targetsSitOnTheDrawnPads()
     {
-        pads::PadGrid grid;
+        pocket_pads::PadGrid grid;
         grid.rowPitch = 261;
         checkTargetsOnDrawnPads(QStringLiteral(VELORAN_SOURCE_DIR "/assets/images/lumopadmin_panel.svg"), grid);
     }
@@ -284,4 +284,4 @@ private slots:
 };
 
 QTEST_MAIN(TestLumoPadMinPage)
-#include "test_lumopadmin_page.moc"
+#include "test_lumo_pad_min_page.moc"

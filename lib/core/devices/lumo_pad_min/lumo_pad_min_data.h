@@ -9,16 +9,16 @@
 // and four 4723-byte presets in region 5, each 112 pad records (seven banks of 16) with 32-byte SysEx slots,
 // the slot map, the pad curve and aftertouch.
 
-struct LumoPadMinGlobData : pocket::RepeatHead {
+struct LumoPadMinGlobData : pocket_pads::RepeatHead {
     static constexpr std::uint8_t kRegion = 4;
     static constexpr std::size_t kSize = 12;
 
-    std::array<AddrUnsigned8Data, pocket::kPresets> padBank; // bytes 8..11, one per preset
+    std::array<AddrUnsigned8Data, pocket_pads::kPresets> padBank; // bytes 8..11, one per preset
 
     template <typename Self, typename V>
     static void walk(Self &self, V &v)
     {
-        pocket::RepeatHead::walk(self, v);
+        pocket_pads::RepeatHead::walk(self, v);
         for (auto &bank : self.padBank)
             v(bank, 255);
     }
@@ -30,12 +30,12 @@ struct LumoPadMinGlobData : pocket::RepeatHead {
     const AddrUnsigned8Data &padBankCell() const { return padBank[std::size_t(presetIndex())]; }
 };
 
-using LumoPadMinPadData = pocket::PadData<32>;
+using LumoPadMinPadData = pocket_pads::PadData<32>;
 using LumoPadMinSysData = imagewalk::SysexSlot;
 
 struct LumoPadMinUsrData {
-    std::array<LumoPadMinPadData, pocket::kRecords> pads;
-    std::array<AddrUnsigned8Data, pocket::kPads> map;
+    std::array<LumoPadMinPadData, pocket_pads::kRecords> pads;
+    std::array<AddrUnsigned8Data, pocket_pads::kPads> map;
     AddrUnsigned8Data padCurve;
     AddrUnsigned8Data aftertouch;
 
@@ -52,4 +52,4 @@ struct LumoPadMinUsrData {
     }
 };
 
-using LumoPadMinUsrListData = pocket::PresetList<LumoPadMinUsrData, 4723>;
+using LumoPadMinUsrListData = pocket_pads::PresetList<LumoPadMinUsrData, 4723>;

@@ -17,7 +17,7 @@
 struct ZemraPadGlobData {
     static constexpr std::uint8_t kRegion = 4;
     static constexpr std::size_t kSize = 12;
-    static constexpr int kPads = pocket::kPads;
+    static constexpr int kPads = pocket_pads::kPads;
 
     AddrUnsigned16Data tempo;
     AddrUnsigned8Data swing;
@@ -64,7 +64,7 @@ struct ZemraPadGlobData {
 
 using ZemraPadSysData = imagewalk::SysexSlot;
 // The pad record of the 4 × 4 pad controllers, with a 16-byte SysEx slot.
-using ZemraPadPadData = pocket::PadData<16>;
+using ZemraPadPadData = pocket_pads::PadData<16>;
 
 // A transport button and a knob.
 using ZemraPadBtnData = ButtonRecord<ZemraPadPadData::kSysexSize>;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "lib/core/devices/zemra_pad_min/zemrapadmin_data.h"
+#include "lib/core/devices/zemra_pad_min/zemra_pad_min_data.h"
 #include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/families/pocket_pads/pocket_pad_page.h"
 
 // The ZemraPadMin pocket pad controller's editor: the pocket pad page with the pad bank kept in each preset,
 // a factory reset of the presets and the global block, and the pad calibration.
-class ZemraPadMinDesktopPage : public pads::PocketPadPage<ZemraPadMinGlobData, ZemraPadMinUsrListData>
+class ZemraPadMinDesktopPage : public pocket_pads::PocketPadPage<ZemraPadMinGlobData, ZemraPadMinUsrListData>
 {
     Q_OBJECT
 

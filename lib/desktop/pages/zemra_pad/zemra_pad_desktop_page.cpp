@@ -1,13 +1,13 @@
-#include "lib/desktop/pages/zemra_pad/zemrapad_desktop_page.h"
+#include "lib/desktop/pages/zemra_pad/zemra_pad_desktop_page.h"
 
-#include "lib/core/devices/zemra_pad/zemrapad_panel_spots.h"
+#include "lib/core/devices/zemra_pad/zemra_pad_panel_spots.h"
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/kit/kit_style.h"
-#include "lib/desktop/pages/zemra_pad/zemrapad_device_panel.h"
+#include "lib/desktop/pages/zemra_pad/zemra_pad_device_panel.h"
 #include "lib/desktop/widgets/pad_calibration.h"
 #include "lib/generated/l10n.h"
 
@@ -125,7 +125,7 @@ QString ZemraPadDesktopPage::pictureOf(const DesktopFilterDevice &entry)
 
 QString ZemraPadDesktopPage::padTitle() const
 {
-    return QStringLiteral("PAD%1").arg(pocket::positionOf(m_slot) + 1);
+    return QStringLiteral("PAD%1").arg(pocket_pads::positionOf(m_slot) + 1);
 }
 
 QString ZemraPadDesktopPage::knobTitle() const

@@ -437,7 +437,7 @@ void checkPadRows(const Model &m, const QString &sysexNote)
     Rig<Page> rig(m, usr, m.globImage(1));
     Page *page = rig.open();
     QCOMPARE(dropdown(page, QStringLiteral("Type"))->currentText(),
-             type == 7 ? QStringLiteral("Custom") : pads::padTypes()[type]);
+             type == 7 ? QStringLiteral("Custom") : pocket_pads::padTypes()[type]);
     for (int i = 0; i < 3; ++i) {
         auto *holder = findIn<QWidget>(page, QStringLiteral("value%1").arg(i + 1));
         QCOMPARE(holder != nullptr, !labels.isEmpty());
@@ -608,7 +608,7 @@ void checkToast(const Model &m, const QString &picture)
 }
 
 // Each target's probes land on its drawn pad, never in the gaps between the pads (`svg`: the drawing's path).
-inline void checkTargetsOnDrawnPads(const QString &svg, const pads::PadGrid &grid)
+inline void checkTargetsOnDrawnPads(const QString &svg, const pocket_pads::PadGrid &grid)
 {
     QSvgRenderer renderer(svg);
     QVERIFY(renderer.isValid());

@@ -1,14 +1,14 @@
-#include "lib/desktop/pages/zemra_pad_min/zemrapadmin_desktop_page.h"
+#include "lib/desktop/pages/zemra_pad_min/zemra_pad_min_desktop_page.h"
 
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/generated/l10n.h"
 
 namespace {
 
-pads::PocketPadPage<ZemraPadMinGlobData, ZemraPadMinUsrListData>::Look look(const QWidget *context)
+pocket_pads::PocketPadPage<ZemraPadMinGlobData, ZemraPadMinUsrListData>::Look look(const QWidget *context)
 {
     const S &s = S::of(context);
-    pads::PadGrid grid; // rows 260 apart, like the columns
+    pocket_pads::PadGrid grid; // rows 260 apart, like the columns
     return {{s.zemra_pad_min_desktop_clear(), s.zemra_pad_min_desktop_save(), s.zemra_pad_min_desktop_export(),
              s.zemra_pad_min_desktop_import(), s.zemra_pad_min_desktop_reset(), s.zemra_pad_min_desktop_confirm(),
              s.zemra_pad_min_desktop_cancel()},
@@ -20,7 +20,7 @@ pads::PocketPadPage<ZemraPadMinGlobData, ZemraPadMinUsrListData>::Look look(cons
 
 kit::EditorPlan ZemraPadMinDesktopPage::editorPlan()
 {
-    return padPlan(pads::kPocketWindow);
+    return padPlan(pocket_pads::kPocketWindow);
 }
 
 ZemraPadMinDesktopPage::ZemraPadMinDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
@@ -45,7 +45,7 @@ const ModelEntry &ZemraPadMinDesktopPage::modelEntry()
     static constexpr ModelEntry entry{.page = QLatin1StringView("ZemraPadMinDesktopPage"),
                                       .products = kProducts,
                                       .make = &makeEditorPage<ZemraPadMinDesktopPage>,
-                                      .calibration = &pads::kPocketCalibration,
+                                      .calibration = &pocket_pads::kPocketCalibration,
                                       .factoryAsset = QLatin1StringView("assets/bin/ZMPPF.bin"),
                                       .presetFiles = {QLatin1StringView("zemra-pad-pocket-preset"), QLatin1StringView("bdq")}};
     return entry;

@@ -1,14 +1,14 @@
-#include "lib/desktop/pages/lumo_pad_min/lumopadmin_desktop_page.h"
+#include "lib/desktop/pages/lumo_pad_min/lumo_pad_min_desktop_page.h"
 
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/generated/l10n.h"
 
 namespace {
 
-pads::PocketPadPage<LumoPadMinGlobData, LumoPadMinUsrListData>::Look look(const QWidget *context)
+pocket_pads::PocketPadPage<LumoPadMinGlobData, LumoPadMinUsrListData>::Look look(const QWidget *context)
 {
     const S &s = S::of(context);
-    pads::PadGrid grid;
+    pocket_pads::PadGrid grid;
     grid.rowPitch = 261; // the rows lie one unit further apart than the columns
     // No reset caption: the page has no factory reset.
     return {{s.lumo_pad_min_desktop_clear(), s.lumo_pad_min_desktop_save(), s.lumo_pad_min_desktop_export(),
@@ -22,7 +22,7 @@ pads::PocketPadPage<LumoPadMinGlobData, LumoPadMinUsrListData>::Look look(const 
 
 kit::EditorPlan LumoPadMinDesktopPage::editorPlan()
 {
-    return padPlan(pads::kPocketWindow);
+    return padPlan(pocket_pads::kPocketWindow);
 }
 
 LumoPadMinDesktopPage::LumoPadMinDesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent)
@@ -47,7 +47,7 @@ const ModelEntry &LumoPadMinDesktopPage::modelEntry()
     static constexpr ModelEntry entry{.page = QLatin1StringView("LumoPadMinDesktopPage"),
                                       .products = kProducts,
                                       .make = &makeEditorPage<LumoPadMinDesktopPage>,
-                                      .calibration = &pads::kPocketCalibration,
+                                      .calibration = &pocket_pads::kPocketCalibration,
                                       .presetFiles = {QLatin1StringView("lumopad-mini-preset"), QLatin1StringView("lmq")}};
     return entry;
 }

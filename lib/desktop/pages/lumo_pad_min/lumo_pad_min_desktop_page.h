@@ -1,12 +1,12 @@
 #pragma once
 
-#include "lib/core/devices/lumo_pad_min/lumopadmin_data.h"
+#include "lib/core/devices/lumo_pad_min/lumo_pad_min_data.h"
 #include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/families/pocket_pads/pocket_pad_page.h"
 
 // The LumoPadMin pad controller's editor: the pocket pad page with each preset's pad bank kept in the global
 // block, target rows 261 units apart, and no factory reset.
-class LumoPadMinDesktopPage : public pads::PocketPadPage<LumoPadMinGlobData, LumoPadMinUsrListData>
+class LumoPadMinDesktopPage : public pocket_pads::PocketPadPage<LumoPadMinGlobData, LumoPadMinUsrListData>
 {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
-#include "lib/desktop/pages/zemra_pad/zemrapad_device_panel.h"
+#include "lib/desktop/pages/zemra_pad/zemra_pad_device_panel.h"
 
-#include "lib/core/devices/zemra_pad/zemrapad_panel_spots.h"
+#include "lib/core/devices/zemra_pad/zemra_pad_panel_spots.h"
 
 ZemraPadDevicePanel::ZemraPadDevicePanel(const QString &asset, int width, QWidget *parent)
     : kit::PicturePanel(asset, kZemraPadPictureSize, width, parent)

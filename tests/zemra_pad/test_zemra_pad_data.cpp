@@ -1,5 +1,5 @@
-#include "lib/core/devices/zemra_pad/zemrapad_data.h"
-#include "lib/core/devices/zemra_pad/zemrapad_panel_spots.h"
+#include "lib/core/devices/zemra_pad/zemra_pad_data.h"
+#include "lib/core/devices/zemra_pad/zemra_pad_panel_spots.h"
 #include "lib/desktop/theme.h"
 #include "tests/support/test_bytes.h"
 
@@ -216,4 +216,4 @@ private slots:
 };
 
 QTEST_MAIN(TestZemraPadData)
-#include "test_zemrapad_data.moc"
+#include "test_zemra_pad_data.moc"

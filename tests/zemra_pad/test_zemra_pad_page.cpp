@@ -1,13 +1,13 @@
-#include "lib/core/devices/zemra_pad/zemrapad_data.h"
-#include "lib/core/devices/zemra_pad/zemrapad_panel_spots.h"
+#include "lib/core/devices/zemra_pad/zemra_pad_data.h"
+#include "lib/core/devices/zemra_pad/zemra_pad_panel_spots.h"
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/picture_panel.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
-#include "lib/desktop/pages/zemra_pad/zemrapad_desktop_page.h"
-#include "lib/desktop/pages/zemra_pad/zemrapad_device_panel.h"
+#include "lib/desktop/pages/zemra_pad/zemra_pad_desktop_page.h"
+#include "lib/desktop/pages/zemra_pad/zemra_pad_device_panel.h"
 #include "lib/generated/l10n.h"
 #include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
@@ -777,4 +777,4 @@ private slots:
 };
 
 QTEST_MAIN(TestZemraPadPage)
-#include "test_zemrapad_page.moc"
+#include "test_zemra_pad_page.moc"

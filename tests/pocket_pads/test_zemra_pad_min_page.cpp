@@ -1,7 +1,7 @@
-#include "lib/core/devices/zemra_pad_min/zemrapadmin_data.h"
+#include "lib/core/devices/zemra_pad_min/zemra_pad_min_data.h"
 #include "lib/desktop/editor_registry.h"
-#include "lib/desktop/pages/zemra_pad_min/zemrapadmin_desktop_page.h"
-#include "tests/pads/pocket_rig.h"
+#include "lib/desktop/pages/zemra_pad_min/zemra_pad_min_desktop_page.h"
+#include "tests/pocket_pads/pocket_rig.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/test_asset_root.h"
 
@@ -119,15 +119,15 @@ private slots:
         QVERIFY(u.presets[3].pads[0].sys.bytes == Bytes(image.begin() + 3 * kPreset + 10, image.begin() + 3 * kPreset + 26));
         QVERIFY(imagewalk::encode(u) == image);
 
-        QCOMPARE(pocket::recordOf(0, 0), 12);
-        QCOMPARE(pocket::recordOf(6, 12), 96);
-        QCOMPARE(pocket::recordOf(6, 3), 111);
-        QCOMPARE(pocket::recordOf(9, 3), 111);
+        QCOMPARE(pocket_pads::recordOf(0, 0), 12);
+        QCOMPARE(pocket_pads::recordOf(6, 12), 96);
+        QCOMPARE(pocket_pads::recordOf(6, 3), 111);
+        QCOMPARE(pocket_pads::recordOf(9, 3), 111);
     }
 
     void targetsSitOnTheDrawnPads()
     {
-        checkTargetsOnDrawnPads(QStringLiteral(VELORAN_SOURCE_DIR "/assets/images/zemrapadmin_panel.svg"), pads::PadGrid());
+        checkTargetsOnDrawnPads(QStringLiteral(VELORAN_SOURCE_DIR "/assets/images/zemrapadmin_panel.svg"), pocket_pads::PadGrid());
     }
 
     void loadReadsTheTwoBlocks()
@@ -282,4 +282,4 @@ private slots:
 };
 
 QTEST_MAIN(TestZemraPadMinPage)
-#include "test_zemrapadmin_page.moc"
+#include "test_zemra_pad_min_page.moc"

@@ -1,4 +1,4 @@
-#include "lib/core/devices/lumo_pad_min/lumopadmin_data.h"
+#include "lib/core/devices/lumo_pad_min/lumo_pad_min_data.h"
 
 #include <QTest>
 
@@ -71,13 +71,13 @@ private slots:
         QCOMPARE(glob.presetIndex(), 3);
         QCOMPARE(glob.padBankCell().addr, 11);
         QCOMPARE(glob.padBankCell().data, 255);
-        QCOMPARE(pocket::bankOf(glob.padBankCell().data), 6);
+        QCOMPARE(pocket_pads::bankOf(glob.padBankCell().data), 6);
         // A bank byte of 9 is bank 7 in effect and keeps its byte.
         glob.preset.data = 1;
         QCOMPARE(glob.padBankCell().data, 9);
-        QCOMPARE(pocket::bankOf(glob.padBankCell().data), 6);
+        QCOMPARE(pocket_pads::bankOf(glob.padBankCell().data), 6);
         glob.preset.data = 0;
-        QCOMPARE(pocket::bankOf(glob.padBankCell().data), 1);
+        QCOMPARE(pocket_pads::bankOf(glob.padBankCell().data), 1);
     }
 
     void cellsHoldTheirAbsoluteAddresses()
@@ -134,7 +134,7 @@ private slots:
         QFETCH(int, bank);
         QFETCH(int, slot);
         QFETCH(int, record);
-        QCOMPARE(pocket::recordOf(bank, slot), record);
+        QCOMPARE(pocket_pads::recordOf(bank, slot), record);
     }
 
     void ledAddressOfTheBottomLeftPadFollowsPresetAndBank()
@@ -143,11 +143,11 @@ private slots:
         glob.setData({120, 0, 50, 4, 0, 0, 0, 3, 0, 0, 0, 2});
         LumoPadMinUsrListData usr;
         usr.setData(Bytes(LumoPadMinUsrListData::kSize, 0));
-        const int record = pocket::recordOf(int(glob.padBankCell().data), 12);
+        const int record = pocket_pads::recordOf(int(glob.padBankCell().data), 12);
         QCOMPARE(record, 32);
         QCOMPARE(usr.presets[std::size_t(glob.presetIndex())].pads[std::size_t(record)].led.addr, 15521);
     }
 };
 
 QTEST_GUILESS_MAIN(TestLumoPadMinData)
-#include "test_lumopadmin_data.moc"
+#include "test_lumo_pad_min_data.moc"
