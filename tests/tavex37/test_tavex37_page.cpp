@@ -39,11 +39,11 @@ private slots:
     void handlesTheThreeEditions()
     {
         for (const char *name : {"TAVEX-37 PRO", "tavex-37 elite", "LumoKey-37 Play"}) {
-            QVERIFY(Page::handles(DesktopFilterDevice{QString::fromLatin1(name), {}}));
+            QVERIFY(Page::modelEntry().handles(DesktopFilterDevice{QString::fromLatin1(name), {}}));
             QCOMPARE(editorRowFor(DesktopFilterDevice{QString::fromLatin1(name), {}})->page,
                      QStringLiteral("Tavex37DesktopPage"));
         }
-        QVERIFY(!Page::handles(DesktopFilterDevice{QStringLiteral("TAVEX25"), {}}));
+        QVERIFY(!Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("TAVEX25"), {}}));
         QCOMPARE(editorRows()[4].page, QStringLiteral("Tavex37DesktopPage")); // asked fifth
     }
 
