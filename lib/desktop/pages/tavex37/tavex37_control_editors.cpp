@@ -2,8 +2,8 @@
 // fader edits go to every selected control.
 
 #include "lib/core/midi/midi_names.h"
+#include "lib/desktop/pages/families/preset_blocks/keyboard_options.h"
 #include "lib/desktop/pages/kit/editor_page.h"
-#include "lib/desktop/pages/kit/keyboard_options.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors.h"
 

@@ -1,9 +1,9 @@
 #include "lib/desktop/pages/tavex37/tavex37_editor_rows.h"
 
+#include "lib/desktop/pages/families/preset_blocks/keyboard_options.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
-#include "lib/desktop/pages/kit/keyboard_options.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
 #include "lib/desktop/pages/tavex37/tavex37_selection.h"

@@ -1,6 +1,6 @@
 // The "Glob" panel and the editors of the global sections: arpeggiator, note repeat, scale and chord, pedal.
 
-#include "lib/desktop/pages/kit/keyboard_options.h"
+#include "lib/desktop/pages/families/preset_blocks/keyboard_options.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors.h"
 

@@ -1,4 +1,4 @@
-#include "lib/desktop/pages/kit/keyboard_options.h"
+#include "lib/desktop/pages/families/preset_blocks/keyboard_options.h"
 
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/pages/kit/form_rows.h"

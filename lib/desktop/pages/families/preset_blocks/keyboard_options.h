@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-// The option lists of the keyboard pages' drop-downs.
+// The option lists of the keyboard pages' drop-downs: the preset-block family's and the Tavex37's.
 namespace kit::keyboard {
 
 Options channelOptions(); // "Channel 1" .. "Channel 16" for 0..15
