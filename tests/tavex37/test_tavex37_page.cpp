@@ -113,7 +113,7 @@ private slots:
         Rig rig(globImage(2), usr);
         Page *page = rig.open();
         rig.dev->clearRequests();
-        rig.poll(page); // unchanged: one global read and nothing else
+        rig.pollOnce(page); // unchanged: one global read and nothing else
         QCOMPARE(rig.requests(SysexCodec::kRead).size(), std::size_t(1));
 
         rig.dev->load(4, 0, {5});
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(page->glob().padCurve.data, 3);
         QCOMPARE(page->glob().padBank.data, 0);
         rig.drain(page);
-        rig.poll(page);
+        rig.pollOnce(page);
         QCOMPARE(page->glob().padBank.data, 1);
         QCOMPARE(page->padSel().members(), std::vector<int>{16});
     }
@@ -167,7 +167,7 @@ private slots:
         Page *page = rig.open();
         rig.dev->load(4, 0, {5});
         rig.dev->failRequest(SysexCodec::kRead, 5, 1);
-        rig.poll(page);
+        rig.pollOnce(page);
         QVERIFY(!page->usr().presets[5].loaded);
         QCOMPARE(page->glob().presetIndex(), 5);
         auto *line = findIn<QLabel>(page, QString::fromLatin1(theme::kErrorText));
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(rig.writes(5).empty());
 
         // The device's block did not change, yet the next poll reads the preset again.
-        rig.poll(page);
+        rig.pollOnce(page);
         QVERIFY(rig.readPreset(5));
         QVERIFY(page->usr().presets[5].loaded);
         QVERIFY(page->dashboard()->editorSlot()->isEnabled());
@@ -384,7 +384,7 @@ private slots:
         QVERIFY(!page->isBusy());
         QVERIFY(page->isPollRunning());
         rig.dev->clearRequests();
-        rig.poll(page);
+        rig.pollOnce(page);
         QVERIFY(!rig.reads(4).empty());
     }
 
@@ -467,7 +467,7 @@ private slots:
         QVERIFY(!page->isBusy());
         QVERIFY(importButton->isEnabled());
         rig.dev->load(4, 1, {3}); // the poll goes on meanwhile
-        rig.poll(page);
+        rig.pollOnce(page);
         QCOMPARE(page->glob().padCurve.data, 3);
         chooser.held->success(QCborValue(QCborValue::Null));
         chooser.held.reset();
