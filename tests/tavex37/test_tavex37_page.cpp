@@ -18,6 +18,7 @@
 #include "tests/tavex37/tavex37_page_fixture.h"
 
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -719,7 +720,8 @@ private slots:
         QVERIFY(rig.writes().empty());
     }
 
-    // A floating message, a long one wrapped, covers no label or control of the dashboard.
+    // A floating message, a long one wrapped, covers no label or control of the dashboard and crosses no
+    // panel's or box's edge: it lies wholly inside or outside each.
     void toastCoversNothing()
     {
         Rig rig(globImage(), usrImage());
@@ -728,6 +730,17 @@ private slots:
         for (const QString &text : toastSamples()) {
             page->_toast(text, kit::Toast::Kind::Failure);
             QCOMPARE(toastCovers(page), QStringList());
+            auto *toast = page->findChild<QLabel *>(QStringLiteral("toast"));
+            const QRect shown = rectIn(toast, page);
+            QStringList crossed;
+            for (QFrame *frame : page->findChildren<QFrame *>()) {
+                if (frame == toast || qobject_cast<QLabel *>(frame) || !frame->isVisible())
+                    continue;
+                const QRect box = rectIn(frame, page);
+                if (box.intersects(shown) && !box.contains(shown))
+                    crossed << frame->objectName() + QLatin1Char(' ') + frame->metaObject()->className();
+            }
+            QCOMPARE(crossed, QStringList());
         }
         maybeRender(page, QStringLiteral("tavex37-toast"));
     }

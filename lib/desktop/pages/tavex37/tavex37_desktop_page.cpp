@@ -46,6 +46,8 @@ kit::EditorPlan Tavex37DesktopPage::editorPlan()
     // A poll result that differs from the bytes read before always applies.
     plan.counting = kit::EditorPlan::Counting::None;
     plan.forgetImagesAfterWrite = false;
+    // The panels and editors fill the page: the monitor's box is the one place a message covers nothing.
+    plan.toastArea = QStringLiteral("monitorBox");
     return plan;
 }
 
