@@ -83,8 +83,3 @@ std::optional<QString> productNameFromPort(const QString &portName)
         ++lead;
     return text.mid(lead);
 }
-
-bool displayNameIn(const DesktopFilterDevice &entry, const QStringList &upperCaseNames)
-{
-    return upperCaseNames.contains(entry.name.toUpper());
-}

@@ -18,6 +18,3 @@ QString productKeyOf(const QString &name);
 
 // The product name a port name carries before its "PRIV…" ending; none when it has no such ending.
 std::optional<QString> productNameFromPort(const QString &portName);
-
-// Whether the entry's display name, upper-cased, is one of the names. Pages build their handles on it.
-bool displayNameIn(const DesktopFilterDevice &entry, const QStringList &upperCaseNames);

@@ -7,7 +7,7 @@
 #include "lib/desktop/pages/tavex25/tavex25_desktop_page.h"
 #include "lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h"
 #include "lib/desktop/pages/tavex25mini/tavex25mini_desktop_page.h"
-#include "lib/desktop/pages/tavex37/tavex37_model.h"
+#include "lib/desktop/pages/tavex37/tavex37_desktop_page.h"
 #include "lib/desktop/pages/zemra_mixer/zemra_mixer_desktop_page.h"
 #include "lib/desktop/pages/zemra_pad/zemra_pad_desktop_page.h"
 #include "lib/desktop/pages/zemra_pad_min/zemra_pad_min_desktop_page.h"
@@ -20,7 +20,7 @@ std::span<const ModelEntry *const> modelTable()
 {
     static const std::array<const ModelEntry *, 11> table{
         &ZemraPadDesktopPage::modelEntry(),    &ZemraPadMinDesktopPage::modelEntry(), &LumoPadMinDesktopPage::modelEntry(),
-        &ZemraMixerDesktopPage::modelEntry(),  &tavex37Model(),                  &Tavex25DesktopPage::modelEntry(),
+        &ZemraMixerDesktopPage::modelEntry(),  &Tavex37DesktopPage::modelEntry(), &Tavex25DesktopPage::modelEntry(),
         &Tavex25IIDesktopPage::modelEntry(),   &Tavex25MiniDesktopPage::modelEntry(), &KantoDesktopPage::modelEntry(),
         &KantoPlusDesktopPage::modelEntry(), &OskelDesktopPage::modelEntry(),
     };

@@ -13,21 +13,6 @@
 
 namespace {
 
-// Includes taken out of the graph while the cycle they close is being broken elsewhere. Each pair is
-// (module, module it includes). Empty this list once that work has landed.
-const QList<std::pair<QString, QString>> kKnownCycleExemptions{
-    {QStringLiteral("lib/desktop/pages/tavex37/tavex37_editors"),
-     QStringLiteral("lib/desktop/pages/tavex37/tavex37_desktop_page")},
-    {QStringLiteral("lib/desktop/pages/tavex37/tavex37_editor_rows"),
-     QStringLiteral("lib/desktop/pages/tavex37/tavex37_desktop_page")},
-    {QStringLiteral("lib/desktop/pages/tavex37/tavex37_patch_panel"),
-     QStringLiteral("lib/desktop/pages/tavex37/tavex37_desktop_page")},
-    {QStringLiteral("lib/desktop/pages/tavex37/tavex37_pattern_files"),
-     QStringLiteral("lib/desktop/pages/tavex37/tavex37_desktop_page")},
-    {QStringLiteral("lib/desktop/pages/tavex37/tavex37_sequencer"),
-     QStringLiteral("lib/desktop/pages/tavex37/tavex37_desktop_page")},
-};
-
 // A module's name: its path from the source root without the extension.
 QString moduleOf(const QString &relativePath)
 {
@@ -159,11 +144,6 @@ private slots:
         m_tree = readTree(m_root, {QStringLiteral("lib"), QStringLiteral("engine"), QStringLiteral("host"),
                                    QStringLiteral("tests")});
         QVERIFY2(m_tree.graph.contains(QStringLiteral("lib/desktop/editor_registry")), qPrintable(m_root));
-        for (const auto &[from, to] : kKnownCycleExemptions) {
-            if (!m_tree.graph.value(from).contains(to))
-                qWarning("exemption no longer needed: %s -> %s", qPrintable(from), qPrintable(to));
-            m_tree.graph[from].remove(to);
-        }
     }
 
     void noIncludeCycles()

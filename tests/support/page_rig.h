@@ -135,13 +135,15 @@ struct PageRig {
         return out;
     }
 
-    // The reads the device saw, as (region, byte count).
+    // The reads the device saw, as (region, byte count); of one region when given.
     using Reads = std::vector<std::pair<int, int>>;
-    Reads reads() const
+    Reads reads(int region = -1) const
     {
         Reads out;
-        for (const auto &r : requests(SysexCodec::kRead))
-            out.emplace_back(r.region, int(r.count));
+        for (const auto &r : requests(SysexCodec::kRead)) {
+            if (region < 0 || r.region == region)
+                out.emplace_back(r.region, int(r.count));
+        }
         return out;
     }
 

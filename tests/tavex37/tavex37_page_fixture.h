@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -47,26 +48,13 @@ struct Rig : PageRig {
     {
         return PageRig::open<Tavex37DesktopPage>(QStringLiteral("TAVEX-37 Pro"), QStringLiteral("tavex37.svg"), wait);
     }
-    // One poll, to its end.
-    void poll(Tavex37DesktopPage *page)
-    {
-        page->_poll();
-        waitUntil([page] { return !page->isPolling(); });
-    }
-    std::vector<SimDevice::Request> reads(std::uint8_t region) const
-    {
-        std::vector<SimDevice::Request> out;
-        for (const auto &r : requests(SysexCodec::kRead)) {
-            if (r.region == region)
-                out.push_back(r);
-        }
-        return out;
-    }
     // The region-5 reads make up exactly preset p's record, in order.
     bool readPreset(int p) const
     {
         std::uint32_t next = std::uint32_t(p) * kRecord;
-        for (const auto &r : reads(5)) {
+        for (const auto &r : requests(SysexCodec::kRead)) {
+            if (r.region != 5)
+                continue;
             if (r.address != next)
                 return false;
             next += r.count;
@@ -80,7 +68,9 @@ struct Rig : PageRig {
         dev->faults.delayMs = 60;
         start();
         waitUntil([this] { return !reads(5).empty(); });
-        const Bytes echo = SysexCodec::packetData(reads(5).front().packet);
+        const auto all = requests(SysexCodec::kRead);
+        const auto first = std::find_if(all.begin(), all.end(), [](const auto &r) { return r.region == 5; });
+        const Bytes echo = SysexCodec::packetData(first->packet);
         env.midi().emitFrom(dev, SysexCodec::toMidi(SysexCodec::packet(SysexCodec::kRead, echo)));
     }
 };

@@ -1,5 +1,6 @@
 #include "lib/core/devices/tavex37/tavex37_data.h"
 #include "lib/core/devices/tavex37/tavex37_seq_blocks.h"
+#include "tests/support/test_bytes.h"
 
 #include <QTest>
 
@@ -7,14 +8,6 @@
 #include <memory>
 
 namespace {
-
-Bytes numbered(std::size_t size, std::size_t seed = 0)
-{
-    Bytes out(size);
-    for (std::size_t i = 0; i < size; ++i)
-        out[i] = std::uint8_t(((i + seed) * 7 + 3) & 0xFF);
-    return out;
-}
 
 using UsrCell = std::function<const AddrBaseData &(const Tavex37Usr &)>;
 using GlobCell = std::function<const AddrBaseData &(const Tavex37GlobData &)>;

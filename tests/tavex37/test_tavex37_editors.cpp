@@ -407,7 +407,7 @@ private slots:
         rig.drain(page);
         QCOMPARE(toasts, QStringList{QString::fromLatin1(Page::kWriteFailed)});
         QVERIFY(shown() != before);
-        rig.poll(page);
+        rig.pollOnce(page);
         QCOMPARE(shown(), before);
     }
 
@@ -431,7 +431,7 @@ private slots:
         QTest::keyClicks(field->box(), QStringLiteral("5"));
         rig.dev->clearRequests();
         rig.dev->load(4, 0, {5});
-        rig.poll(page);
+        rig.pollOnce(page);
         rig.drain(page);
         QCOMPARE(page->glob().presetIndex(), 5);
         QVERIFY(rig.writes().empty());
@@ -562,7 +562,7 @@ private slots:
         page->_tapPad(1, Qt::NoModifier);
         rig.dev->load(4, 0, {5});
         rig.dev->failRequest(SysexCodec::kRead, 5, 1);
-        rig.poll(page);
+        rig.pollOnce(page);
         QVERIFY(!page->usr().presets[5].loaded);
         QWidget *editor = page->dashboard()->editorSlot();
         QWidget *glob = page->dashboard()->globSlot();
@@ -584,7 +584,7 @@ private slots:
         QCOMPARE(page->usr().presets[5].key.channel.data, 0);
 
         // Read at last: the same controls write the preset's own cells.
-        rig.poll(page);
+        rig.pollOnce(page);
         QVERIFY(page->usr().presets[5].loaded);
         QVERIFY(editor->isEnabled());
         QVERIFY(glob->findChild<QWidget *>(QStringLiteral("globPresetRows"))->isEnabled());
@@ -694,7 +694,7 @@ private slots:
                           Qt::LeftButton);
         QTRY_VERIFY(openPicker(rig));
         rig.dev->load(4, 0, {5});
-        rig.poll(page);
+        rig.pollOnce(page);
         QCOMPARE(page->glob().presetIndex(), 5);
         page->_tapPad(3, Qt::NoModifier);
         const Bytes otherPreset = rig.memory(5, 5 * kRecord, kRecord);
@@ -723,7 +723,7 @@ private slots:
         QWidget *body = editor->findChild<QWidget *>(QStringLiteral("sectionBody"));
         rig.dev->load(4, 11, {55});
         rig.dev->load(4, 1, {2});
-        rig.poll(page);
+        rig.pollOnce(page);
         QCOMPARE(shownText(editor, QStringLiteral("Gate")), QStringLiteral("55"));
         QCOMPARE(shownText(glob, QStringLiteral("PadCurve")), QStringLiteral("3"));
         QCOMPARE(editor->findChild<QWidget *>(QStringLiteral("sectionBody")), body);

@@ -18,6 +18,7 @@
 #include "tests/tavex37/tavex37_page_fixture.h"
 
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -39,11 +40,11 @@ private slots:
     void handlesTheThreeEditions()
     {
         for (const char *name : {"TAVEX-37 PRO", "tavex-37 elite", "LumoKey-37 Play"}) {
-            QVERIFY(Page::handles(DesktopFilterDevice{QString::fromLatin1(name), {}}));
+            QVERIFY(Page::modelEntry().handles(DesktopFilterDevice{QString::fromLatin1(name), {}}));
             QCOMPARE(editorRowFor(DesktopFilterDevice{QString::fromLatin1(name), {}})->page,
                      QStringLiteral("Tavex37DesktopPage"));
         }
-        QVERIFY(!Page::handles(DesktopFilterDevice{QStringLiteral("TAVEX25"), {}}));
+        QVERIFY(!Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("TAVEX25"), {}}));
         QCOMPARE(editorRows()[4].page, QStringLiteral("Tavex37DesktopPage")); // asked fifth
     }
 
@@ -113,7 +114,7 @@ private slots:
         Rig rig(globImage(2), usr);
         Page *page = rig.open();
         rig.dev->clearRequests();
-        rig.poll(page); // unchanged: one global read and nothing else
+        rig.pollOnce(page); // unchanged: one global read and nothing else
         QCOMPARE(rig.requests(SysexCodec::kRead).size(), std::size_t(1));
 
         rig.dev->load(4, 0, {5});
@@ -154,7 +155,7 @@ private slots:
         QCOMPARE(page->glob().padCurve.data, 3);
         QCOMPARE(page->glob().padBank.data, 0);
         rig.drain(page);
-        rig.poll(page);
+        rig.pollOnce(page);
         QCOMPARE(page->glob().padBank.data, 1);
         QCOMPARE(page->padSel().members(), std::vector<int>{16});
     }
@@ -167,7 +168,7 @@ private slots:
         Page *page = rig.open();
         rig.dev->load(4, 0, {5});
         rig.dev->failRequest(SysexCodec::kRead, 5, 1);
-        rig.poll(page);
+        rig.pollOnce(page);
         QVERIFY(!page->usr().presets[5].loaded);
         QCOMPARE(page->glob().presetIndex(), 5);
         auto *line = findIn<QLabel>(page, QString::fromLatin1(theme::kErrorText));
@@ -183,7 +184,7 @@ private slots:
         QVERIFY(rig.writes(5).empty());
 
         // The device's block did not change, yet the next poll reads the preset again.
-        rig.poll(page);
+        rig.pollOnce(page);
         QVERIFY(rig.readPreset(5));
         QVERIFY(page->usr().presets[5].loaded);
         QVERIFY(page->dashboard()->editorSlot()->isEnabled());
@@ -384,7 +385,7 @@ private slots:
         QVERIFY(!page->isBusy());
         QVERIFY(page->isPollRunning());
         rig.dev->clearRequests();
-        rig.poll(page);
+        rig.pollOnce(page);
         QVERIFY(!rig.reads(4).empty());
     }
 
@@ -467,7 +468,7 @@ private slots:
         QVERIFY(!page->isBusy());
         QVERIFY(importButton->isEnabled());
         rig.dev->load(4, 1, {3}); // the poll goes on meanwhile
-        rig.poll(page);
+        rig.pollOnce(page);
         QCOMPARE(page->glob().padCurve.data, 3);
         chooser.held->success(QCborValue(QCborValue::Null));
         chooser.held.reset();
@@ -719,7 +720,8 @@ private slots:
         QVERIFY(rig.writes().empty());
     }
 
-    // A floating message, a long one wrapped, covers no label or control of the dashboard.
+    // A floating message, a long one wrapped, covers no label or control of the dashboard and crosses no
+    // panel's or box's edge: it lies wholly inside or outside each.
     void toastCoversNothing()
     {
         Rig rig(globImage(), usrImage());
@@ -728,6 +730,17 @@ private slots:
         for (const QString &text : toastSamples()) {
             page->_toast(text, kit::Toast::Kind::Failure);
             QCOMPARE(toastCovers(page), QStringList());
+            auto *toast = page->findChild<QLabel *>(QStringLiteral("toast"));
+            const QRect shown = rectIn(toast, page);
+            QStringList crossed;
+            for (QFrame *frame : page->findChildren<QFrame *>()) {
+                if (frame == toast || qobject_cast<QLabel *>(frame) || !frame->isVisible())
+                    continue;
+                const QRect box = rectIn(frame, page);
+                if (box.intersects(shown) && !box.contains(shown))
+                    crossed << frame->objectName() + QLatin1Char(' ') + frame->metaObject()->className();
+            }
+            QCOMPARE(crossed, QStringList());
         }
         maybeRender(page, QStringLiteral("tavex37-toast"));
     }

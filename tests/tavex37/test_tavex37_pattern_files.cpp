@@ -269,7 +269,7 @@ private slots:
         }
         // Unread, the shown preset is read again by the next poll, though the global block did not change.
         f.rig.dev->clearRequests();
-        f.rig.poll(f.page);
+        f.rig.pollOnce(f.page);
         QVERIFY(f.rig.readPreset(kPreset));
         QVERIFY(f.preset().loaded);
         QVERIFY(imagewalk::encode(f.preset()) == f.rig.memory(5, kPreset * kRecord, kRecord));

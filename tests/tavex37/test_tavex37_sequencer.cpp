@@ -187,7 +187,7 @@ private slots:
     {
         SeqRig rig(seqGlob(0, 0));
         rig.dev->load(4, kPattern, {6});
-        rig.poll(rig.page);
+        rig.pollOnce(rig.page);
         rig.waitLoaded();
         QCOMPARE(rig.seq->pattern(), 6);
         QVERIFY(rig.readPreset(6));

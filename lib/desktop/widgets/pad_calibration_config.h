@@ -28,8 +28,4 @@ inline constexpr std::array<int, 16> kInOrder{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 
 // A 4 × 4 pad block as it sits on the device: pads 13 to 16 on top, pads 1 to 4 at the bottom.
 inline constexpr std::array<int, 16> kBottomUp{12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3};
 
-// The Tavex37's layout, until its page reads it from its model entry.
-inline constexpr PadCalibrationConfig kTavex37{.name = QLatin1StringView("TAVEX37"), .padCount = 16, .rows = 2,
-                                               .columns = 8, .order = kInOrder, .baseAddr = 8};
-
 } // namespace pad_calibration

@@ -96,6 +96,7 @@ QWidget *FormRows::row(const QString &label, QWidget *control, int height) const
         }
     } else {
         auto *text = new QLabel(label, row);
+        text->setObjectName(QStringLiteral("rowLabel"));
         text->setFixedWidth(m_labelWidth);
         text->setToolTip(label);
         layout->addWidget(text);

@@ -236,7 +236,7 @@ QWidget *Tavex25DesktopPage::buildArp()
     return leftPanel([&](QVBoxLayout *c) {
         c->setObjectName(QStringLiteral("arpPanel"));
         c->addWidget(dropdown(QStringLiteral("Mode"),
-                              kit::listOptions(kit::keyboard::arpModes()),
+                              kit::listOptions(preset_blocks::keyboard::arpModes()),
                               [&arp] { return clampShown(arp.mode.data, 0, 6); },
                               [this, &arp](int v) { setGlob(arp.mode, v); }));
         c->addWidget(dropdown(QStringLiteral("Octave"), kit::listOptions(numbers(1, 4)),
@@ -248,7 +248,7 @@ QWidget *Tavex25DesktopPage::buildArp()
                             [this, &arp](std::int64_t v) { setGlob(arp.swing, v); }));
         c->addWidget(globToggle(QStringLiteral("Latch"), arp.latch));
         c->addWidget(dropdown(QStringLiteral("Time"),
-                              kit::listOptions(kit::keyboard::arpTimes()),
+                              kit::listOptions(preset_blocks::keyboard::arpTimes()),
                               [&arp] { return clampShown(arp.time.data, 0, 7); },
                               [this, &arp](int v) { setGlob(arp.time, v); }));
         c->addWidget(globToggle(QStringLiteral("Sync"), arp.sync));
@@ -264,10 +264,10 @@ QWidget *Tavex25DesktopPage::buildShift()
         c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions({QStringLiteral("Major"), QStringLiteral("Minor")}),
                               [&shift] { return clampShown(shift.scaleType.data, 0, 1); },
                               [this, &shift](int v) { setGlob(shift.scaleType, v); }));
-        c->addWidget(dropdown(QStringLiteral("Scale"), kit::offOptions(kit::keyboard::scaleNames()),
+        c->addWidget(dropdown(QStringLiteral("Scale"), kit::offOptions(preset_blocks::keyboard::scaleNames()),
                               [&shift] { return kit::offPosition(shift.scale.data, 13); },
                               [this, &shift](int p) { setGlob(shift.scale, kit::offValue(p)); }));
-        c->addWidget(dropdown(QStringLiteral("Chord"), kit::offOptions(kit::keyboard::chordNames()),
+        c->addWidget(dropdown(QStringLiteral("Chord"), kit::offOptions(preset_blocks::keyboard::chordNames()),
                               [&shift] { return kit::offPosition(shift.chord.data, 5); },
                               [this, &shift](int p) { setGlob(shift.chord, kit::offValue(p)); }));
     });
@@ -333,7 +333,7 @@ QWidget *Tavex25DesktopPage::padEditor(int k)
         const bool mcp = type == 4;
         if (!mcp)
             c->addWidget(channel(pad.channel));
-        const kit::keyboard::PadValueRows labels = kit::keyboard::padValueRows(type);
+        const preset_blocks::keyboard::PadValueRows labels = preset_blocks::keyboard::padValueRows(type);
         c->addWidget(value(labels.first, pad.values[0], 127, labels.hint));
         if (!mcp) {
             c->addWidget(value(labels.second, pad.values[1]));
@@ -352,11 +352,11 @@ QWidget *Tavex25DesktopPage::knobEditor(int k)
     const std::int64_t type = knob.type.data;
     return editor(QStringLiteral("Knob %1").arg(k + 1), [&, type](QVBoxLayout *c) {
         c->addWidget(dropdown(QStringLiteral("Type"),
-                              kit::listOptions(kit::keyboard::knobTypes()),
+                              kit::listOptions(preset_blocks::keyboard::knobTypes()),
                               [&knob] { return clampShown(knob.type.data, 0, 3); },
                               [this, &knob](int v) { setUsr(knob.type, v); }));
         c->addWidget(dropdown(QStringLiteral("Speed"),
-                              kit::listOptions(kit::keyboard::knobSpeeds()),
+                              kit::listOptions(preset_blocks::keyboard::knobSpeeds()),
                               [&knob] { return clampShown(knob.speed.data, 0, 4); },
                               [this, &knob](int v) { setUsr(knob.speed, v); }));
         c->addWidget(channel(knob.channel));
@@ -536,7 +536,7 @@ QWidget *Tavex25DesktopPage::buildDetailBody()
             c->addWidget(value(QStringLiteral("Max"), p.mod.values[2]));
         }));
         editors.push_back(editor(QStringLiteral("Pedal"), [&](QVBoxLayout *c) {
-            c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions(kit::keyboard::pedalTypes()),
+            c->addWidget(dropdown(QStringLiteral("Type"), kit::listOptions(preset_blocks::keyboard::pedalTypes()),
                                   [&p] { return clampShown(p.pedal.type.data, 0, 1); },
                                   [this, &p](int v) { setUsr(p.pedal.type, v); }));
             c->addWidget(channel(p.pedal.channel));

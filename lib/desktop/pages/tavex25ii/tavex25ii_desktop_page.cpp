@@ -26,7 +26,7 @@
 
 namespace {
 
-using namespace kit::keyboard;
+using namespace preset_blocks::keyboard;
 using kit::clampShown;
 using kit::controllerHint;
 

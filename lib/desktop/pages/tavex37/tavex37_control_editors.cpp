@@ -2,8 +2,8 @@
 // fader edits go to every selected control.
 
 #include "lib/core/midi/midi_names.h"
+#include "lib/desktop/pages/families/preset_blocks/keyboard_options.h"
 #include "lib/desktop/pages/kit/editor_page.h"
-#include "lib/desktop/pages/kit/keyboard_options.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors.h"
 
@@ -48,9 +48,9 @@ bool sendsSysex(std::int64_t type)
 }
 
 // The labels of a button's or pad's three values, and the name beside the first.
-kit::keyboard::PadValueRows dataLabels(std::int64_t type)
+preset_blocks::keyboard::PadValueRows dataLabels(std::int64_t type)
 {
-    kit::keyboard::PadValueRows rows = kit::keyboard::padValueRows(type);
+    preset_blocks::keyboard::PadValueRows rows = preset_blocks::keyboard::padValueRows(type);
     if (type == kMcp) {
         rows.second = QStringLiteral("MinVel");
         rows.third = QStringLiteral("MaxVel");
@@ -126,7 +126,7 @@ QWidget *Tavex37Editors::buttonsBody()
     const Tavex37EditorRows &r = m_rows;
     const std::size_t b = m_page->buttonSide() != 0 ? 1 : 0;
     const std::int64_t type = m_page->_preset().buttons[b].type.data;
-    const kit::keyboard::PadValueRows labels = dataLabels(type);
+    const preset_blocks::keyboard::PadValueRows labels = dataLabels(type);
     const auto cell = [b](std::size_t i) -> UsrCell {
         return [b, i](Tavex37Usr &p) -> AddrBaseData & { return p.buttons[b].values[i]; };
     };
@@ -174,7 +174,7 @@ QWidget *Tavex37Editors::knobsBody()
     return Tavex37EditorRows::column({
         r.row({r.selDrop(QStringLiteral("Type"), knobTypes(), knobs, type),
                r.selChan(knobs, knob([](Tavex37Encoder &k) -> AddrUnsigned8Data & { return k.channel; }))}),
-        r.row({r.selDrop(QStringLiteral("Speed"), kit::keyboard::knobSpeeds(), knobs,
+        r.row({r.selDrop(QStringLiteral("Speed"), preset_blocks::keyboard::knobSpeeds(), knobs,
                          knob([](Tavex37Encoder &k) -> AddrUnsigned8Data & { return k.speed; })),
                nullptr}),
         ccRow,
@@ -192,7 +192,7 @@ QWidget *Tavex37Editors::padsBody()
     const ControlCell type = pad([](Tavex37Pad &p) -> AddrUnsigned8Data & { return p.type; });
     const ControlCell first = pad(valueOf<Tavex37Pad>(0));
     const std::int64_t shownType = r.shown(pads, type);
-    const kit::keyboard::PadValueRows labels = dataLabels(shownType);
+    const preset_blocks::keyboard::PadValueRows labels = dataLabels(shownType);
     QWidget *firstRow = nullptr;
     if (!sendsSysex(shownType)) {
         firstRow = r.dataWithHint(r.selVal(labels.first, pads, first, shownType != kMcp),

@@ -46,6 +46,8 @@ kit::EditorPlan Tavex37DesktopPage::editorPlan()
     // A poll result that differs from the bytes read before always applies.
     plan.counting = kit::EditorPlan::Counting::None;
     plan.forgetImagesAfterWrite = false;
+    // The panels and editors fill the page: the monitor's box is the one place a message covers nothing.
+    plan.toastArea = QStringLiteral("monitorBox");
     return plan;
 }
 
@@ -65,11 +67,26 @@ Tavex37DesktopPage::~Tavex37DesktopPage()
     }
 }
 
-bool Tavex37DesktopPage::handles(const DesktopFilterDevice &entry)
+namespace {
+
+constexpr ProductRow kProducts[]{
+    {QLatin1StringView("TAVEX-37 PRO"), QLatin1StringView("TAVEX-37 Pro"), QLatin1StringView("tavex37.svg")},
+    {QLatin1StringView("TAVEX-37 ELITE"), QLatin1StringView("TAVEX-37 Elite"), QLatin1StringView("tavex37.svg")},
+    {QLatin1StringView("LUMOKEY-37 PLAY"), QLatin1StringView("LUMOKEY-37 PLAY"), QLatin1StringView("tavex37.svg")},
+};
+constexpr PadCalibrationConfig kCalibration{.name = QLatin1StringView("TAVEX37"), .padCount = 16, .rows = 2, .columns = 8,
+                                            .order = pad_calibration::kInOrder, .baseAddr = 8};
+
+} // namespace
+
+const ModelEntry &Tavex37DesktopPage::modelEntry()
 {
-    // The device table names no further editions.
-    return displayNameIn(entry, {QStringLiteral("TAVEX-37 PRO"), QStringLiteral("TAVEX-37 ELITE"),
-                                 QStringLiteral("LUMOKEY-37 PLAY")});
+    static constexpr ModelEntry entry{.page = QLatin1StringView("Tavex37DesktopPage"),
+                                      .products = kProducts,
+                                      .make = &makeEditorPage<Tavex37DesktopPage>,
+                                      .calibration = &kCalibration,
+                                      .presetFiles = {QLatin1StringView("tavex37-preset"), QLatin1StringView("tavex37")}};
+    return entry;
 }
 
 // ---- load and poll
@@ -436,8 +453,8 @@ kit::PresetFiles Tavex37DesktopPage::presetFiles(int p)
     kit::PresetFiles files;
     files.region = kUsrRegion;
     files.size = Tavex37UsrData::kPresetSize;
-    files.baseName = QStringLiteral("tavex37-preset");
-    files.extension = QStringLiteral("tavex37");
+    files.baseName = QString(modelEntry().presetFiles.base);
+    files.extension = QString(modelEntry().presetFiles.extension);
     files.readBack = [this, p] { return rereadPreset(p); };
     // The open dialog has no title of its own.
     files.texts.importTitle = QString();
@@ -464,5 +481,5 @@ QCoro::Task<void> Tavex37DesktopPage::_import()
 
 void Tavex37DesktopPage::_calibrate()
 {
-    showPadCalibration(this, &_conn(), pad_calibration::kTavex37);
+    showPadCalibration(this, &_conn(), *modelEntry().calibration);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/devices/tavex37/tavex37_data.h"
+#include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/kit/preset_files.h"
 #include "lib/desktop/pages/tavex37/tavex37_dashboard_host.h"
 
@@ -32,7 +33,7 @@ public:
     Tavex37DesktopPage(MidiDeviceInfo device, DesktopFilterDevice entry, QWidget *parent = nullptr);
     ~Tavex37DesktopPage() override;
 
-    static bool handles(const DesktopFilterDevice &entry);
+    static const ModelEntry &modelEntry();
     static kit::EditorPlan editorPlan();
 
     // ---- state

@@ -1,9 +1,9 @@
 #include "lib/desktop/pages/tavex37/tavex37_editor_rows.h"
 
+#include "lib/desktop/pages/families/preset_blocks/keyboard_options.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
-#include "lib/desktop/pages/kit/keyboard_options.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
 #include "lib/desktop/pages/tavex37/tavex37_selection.h"
@@ -248,7 +248,7 @@ QWidget *Tavex37EditorRows::globSwitch(const QString &label, AddrUnsigned8Data &
 
 QWidget *Tavex37EditorRows::globChannel(AddrUnsigned8Data &cell) const
 {
-    return m_rows.dropdown(QStringLiteral("Channel"), kit::keyboard::channelOptions(),
+    return m_rows.dropdown(QStringLiteral("Channel"), preset_blocks::keyboard::channelOptions(),
                            [&cell] { return kit::clampShown(cell.data, 0, 15); },
                            [this, &cell](int v) { setGlob(cell, v); });
 }
@@ -293,7 +293,7 @@ QWidget *Tavex37EditorRows::usrSigned(const QString &label, UsrCell cell, int mi
 
 QWidget *Tavex37EditorRows::usrChannel(UsrCell cell) const
 {
-    return m_rows.dropdown(QStringLiteral("Channel"), kit::keyboard::channelOptions(),
+    return m_rows.dropdown(QStringLiteral("Channel"), preset_blocks::keyboard::channelOptions(),
                            [this, cell] { return kit::clampShown(cell(m_page->_preset()).data, 0, 15); },
                            [this, cell](int v) { setUsr(cell, v); });
 }
@@ -342,7 +342,7 @@ QWidget *Tavex37EditorRows::selVal(const QString &label, const Tavex37Selection 
 
 QWidget *Tavex37EditorRows::selChan(const Tavex37Selection &selection, ControlCell cell) const
 {
-    return m_rows.dropdown(QStringLiteral("Channel"), kit::keyboard::channelOptions(),
+    return m_rows.dropdown(QStringLiteral("Channel"), preset_blocks::keyboard::channelOptions(),
                            [this, &selection, cell] { return kit::clampShown(shown(selection, cell), 0, 15); },
                            [this, &selection, cell](int v) { batch(selection, cell, v); });
 }

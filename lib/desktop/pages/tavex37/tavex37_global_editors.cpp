@@ -1,6 +1,6 @@
 // The "Glob" panel and the editors of the global sections: arpeggiator, note repeat, scale and chord, pedal.
 
-#include "lib/desktop/pages/kit/keyboard_options.h"
+#include "lib/desktop/pages/families/preset_blocks/keyboard_options.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors.h"
 
@@ -77,11 +77,11 @@ QWidget *Tavex37Editors::arpBody()
     Tavex37Arp &arp = m_page->glob().arp;
     const Tavex37EditorRows &r = m_rows;
     return Tavex37EditorRows::column({
-        r.row({r.globDropdown(QStringLiteral("Mode"), arp.mode, kit::keyboard::arpModes()),
+        r.row({r.globDropdown(QStringLiteral("Mode"), arp.mode, preset_blocks::keyboard::arpModes()),
                r.globDropdown(QStringLiteral("Octave"), arp.octave, fourNumbers())}),
         r.row({r.globRange(QStringLiteral("Gate"), arp.gate, 20, 100), r.globRange(QStringLiteral("Swing"), arp.swing, 50, 75)}),
         r.row({r.globSwitch(QStringLiteral("Latch"), arp.latch), r.globSwitch(QStringLiteral("Sync"), arp.sync)}),
-        r.row({r.globDropdown(QStringLiteral("Time"), arp.time, kit::keyboard::arpTimes()), r.globTempo(arp.tempo)}),
+        r.row({r.globDropdown(QStringLiteral("Time"), arp.time, preset_blocks::keyboard::arpTimes()), r.globTempo(arp.tempo)}),
     });
 }
 
@@ -92,7 +92,7 @@ QWidget *Tavex37Editors::repeatBody()
     return Tavex37EditorRows::column({
         r.row({r.globRange(QStringLiteral("Gate"), repeat.gate, 20, 100),
                r.globRange(QStringLiteral("Swing"), repeat.swing, 50, 75)}),
-        r.row({r.globDropdown(QStringLiteral("Time"), repeat.time, kit::keyboard::arpTimes()), r.globTempo(repeat.tempo)}),
+        r.row({r.globDropdown(QStringLiteral("Time"), repeat.time, preset_blocks::keyboard::arpTimes()), r.globTempo(repeat.tempo)}),
         r.row({r.globSwitch(QStringLiteral("Latch"), repeat.latch), nullptr}),
     });
 }
@@ -104,7 +104,7 @@ QWidget *Tavex37Editors::shiftBody()
     if (!m_page->chordView()) {
         return Tavex37EditorRows::column({r.row({r.globDropdown(QStringLiteral("Type"), shift.scale, scaleTypes()),
                                                  r.globDropdown(QStringLiteral("Root"), shift.root,
-                                                                kit::keyboard::scaleNames())})});
+                                                                preset_blocks::keyboard::scaleNames())})});
     }
     // Every chord pick starts its type again from the triad, after the chord's own write.
     return Tavex37EditorRows::column(
@@ -118,7 +118,7 @@ QWidget *Tavex37Editors::pedalBody()
     Tavex37Pedal &pedal = m_page->glob().pedal;
     const Tavex37EditorRows &r = m_rows;
     return Tavex37EditorRows::column({
-        r.row({r.globDropdown(QStringLiteral("Port"), pedal.port, kit::keyboard::pedalTypes()), r.globChannel(pedal.channel)}),
+        r.row({r.globDropdown(QStringLiteral("Port"), pedal.port, preset_blocks::keyboard::pedalTypes()), r.globChannel(pedal.channel)}),
         r.dataWithHint(r.globRange(QStringLiteral("CC"), pedal.values[0], 0, 127),
                        [&pedal] { return kit::controllerHint(pedal.values[0].data); }),
         r.row({r.globRange(QStringLiteral("Up"), pedal.values[1], 0, 127),

@@ -329,7 +329,7 @@ QWidget *ZemraPadDesktopPage::cellValue(const QString &label, std::function<Addr
 
 QWidget *ZemraPadDesktopPage::cellChannel(std::function<AddrUnsigned8Data &()> cell)
 {
-    return m_rows.dropdown(QStringLiteral("Channel"), kit::keyboard::channelOptions(),
+    return m_rows.dropdown(QStringLiteral("Channel"), preset_blocks::keyboard::channelOptions(),
                            [cell] { return clampShown(cell().data, 0, 15); },
                            [this, cell](int v) { setUsr(cell(), v); });
 }
@@ -403,7 +403,7 @@ QWidget *ZemraPadDesktopPage::buildGlobal()
         };
         const auto glob8 = [this](AddrUnsigned8Data &cell) { return [this, &cell](int v) { setGlob(cell, v); }; };
         rows->addWidget(three(
-            m_rows.dropdown(QStringLiteral("Time"), kit::listOptions(kit::keyboard::arpTimes()),
+            m_rows.dropdown(QStringLiteral("Time"), kit::listOptions(preset_blocks::keyboard::arpTimes()),
                             [this] { return int(m_glob.time.data); }, glob8(m_glob.time)),
             m_rows.number(QStringLiteral("Tempo"), 30, 300, [this] { return m_glob.tempo.data; },
                           [this](std::int64_t v) { setGlob(m_glob.tempo, v); }),
@@ -531,7 +531,7 @@ QWidget *ZemraPadDesktopPage::buildKnobEditor()
                                              [this](int v) { setUsr(_enc().type, v); }),
                              cellChannel([this]() -> AddrUnsigned8Data & { return _enc().channel; })));
         tightenAfterFirstRow(rows);
-        rows->addWidget(pair(m_rows.dropdown(QStringLiteral("Speed"), kit::listOptions(kit::keyboard::knobSpeeds()),
+        rows->addWidget(pair(m_rows.dropdown(QStringLiteral("Speed"), kit::listOptions(preset_blocks::keyboard::knobSpeeds()),
                                              [this] { return clampShown(_enc().speed.data, 0, 4); },
                                              [this](int v) { setUsr(_enc().speed, v); }),
                              nullptr));

@@ -4,13 +4,13 @@
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/model_entry.h"
+#include "lib/desktop/pages/families/preset_blocks/keyboard_options.h"
 #include "lib/desktop/pages/kit/body_swap.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
 #include "lib/desktop/pages/kit/form_rows.h"
-#include "lib/desktop/pages/kit/keyboard_options.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/preset_files.h"
@@ -188,7 +188,7 @@ protected:
     // A channel drop-down on a preset cell.
     QWidget *channel(AddrUnsigned8Data &cell, kit::FormRows::Enabled enabled = {})
     {
-        return dropdown(QStringLiteral("Channel"), kit::keyboard::channelOptions(),
+        return dropdown(QStringLiteral("Channel"), preset_blocks::keyboard::channelOptions(),
                         [&cell] { return kit::clampShown(cell.data, 0, 15); },
                         [this, &cell](int v) { setUsr(cell, v); }, std::move(enabled));
     }

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <functional>
 
-// The option lists of the keyboard pages' drop-downs.
-namespace kit::keyboard {
+// The option lists of the keyboard pages' drop-downs: the preset-block family's and the Tavex37's.
+namespace preset_blocks::keyboard {
 
-Options channelOptions(); // "Channel 1" .. "Channel 16" for 0..15
+kit::Options channelOptions(); // "Channel 1" .. "Channel 16" for 0..15
 const QStringList &scaleNames();
 const QStringList &chordNames();
 const QStringList &arpModes();
@@ -30,4 +30,4 @@ struct PadValueRows {
 };
 PadValueRows padValueRows(std::int64_t type);
 
-} // namespace kit::keyboard
+} // namespace preset_blocks::keyboard

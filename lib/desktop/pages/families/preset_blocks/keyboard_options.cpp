@@ -1,13 +1,13 @@
-#include "lib/desktop/pages/kit/keyboard_options.h"
+#include "lib/desktop/pages/families/preset_blocks/keyboard_options.h"
 
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/pages/kit/form_rows.h"
 
-namespace kit::keyboard {
+namespace preset_blocks::keyboard {
 
-Options channelOptions()
+kit::Options channelOptions()
 {
-    return numberOptions(0, 15, 1, QStringLiteral("Channel "));
+    return kit::numberOptions(0, 15, 1, QStringLiteral("Channel "));
 }
 
 const QStringList &scaleNames()
@@ -78,8 +78,8 @@ PadValueRows padValueRows(std::int64_t type)
     if (note)
         rows.hint = [](std::int64_t value) { return midinames::noteName(value); };
     else if (type == 1 || type == 2)
-        rows.hint = controllerHint;
+        rows.hint = kit::controllerHint;
     return rows;
 }
 
-} // namespace kit::keyboard
+} // namespace preset_blocks::keyboard
