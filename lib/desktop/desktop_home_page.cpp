@@ -10,6 +10,7 @@
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/model_table.h"
 #include "lib/desktop/navigation.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/platform_services.h"
 #include "lib/desktop/theme.h"
 #include "lib/desktop/widgets/app_bar.h"
@@ -147,9 +148,7 @@ DesktopHomePage::DesktopHomePage(Timing timing, QWidget *parent)
     column->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::bare<QVBoxLayout>(this, 0);
     layout->addWidget(m_bar);
     layout->addWidget(m_emptyText, 1);
     layout->addWidget(m_scroll, 1);

@@ -1,6 +1,7 @@
 #include "lib/desktop/not_migrated_page.h"
 
 #include "lib/desktop/navigation.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/theme.h"
 #include "lib/desktop/widgets/app_bar.h"
 
@@ -19,9 +20,7 @@ NotMigratedPage::NotMigratedPage(DesktopFilterDevice entry, QWidget *parent)
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::bare<QVBoxLayout>(this, 0);
     layout->addWidget(bar);
     // Centred in all the room under the bar, as the device list's empty text is.
     layout->addWidget(text, 1);

@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/kanto_plus/kanto_plus_editors.h"
 
 #include "lib/core/devices/kanto_plus/kanto_plus_data.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 
 #include <QHBoxLayout>
 
@@ -41,9 +42,7 @@ ComboKeyEditor::ComboKeyEditor(QWidget *parent)
     : QWidget(parent), m_mod1(new kit::Dropdown(modifierOptions(), true)),
       m_mod2(new kit::Dropdown(modifierOptions(), true)), m_key(new kit::Dropdown(keyOptions(), true))
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto *layout = kit::bare<QHBoxLayout>(this, 8);
     for (auto *d : {m_mod1, m_mod2, m_key})
         d->setMinimumWidth(130);
     layout->addWidget(new kit::Captioned(QStringLiteral("COMBINATION 1"), m_mod1, false, this));

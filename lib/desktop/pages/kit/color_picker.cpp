@@ -1,5 +1,6 @@
 #include "lib/desktop/pages/kit/color_picker.h"
 
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/confirm_dialog.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/platform_services.h"
@@ -111,8 +112,7 @@ ColorPicker::ColorPicker(QColor start, bool readOuts, bool portrait, QWidget *pa
       m_slider(portrait ? new HueSlider(this, Qt::Horizontal, kPortraitWidth) : new HueSlider(this, Qt::Vertical, 200))
 {
     setObjectName(QStringLiteral("colorPicker"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::bare<QVBoxLayout>(this);
     if (portrait) {
         // A square area with the hue under it, as the picker stands on a phone.
         layout->addWidget(m_field);

@@ -3,6 +3,7 @@
 #include "lib/core/platform/window_manager.h"
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
@@ -75,9 +76,7 @@ EditorPage::EditorPage(MidiDeviceInfo device, DesktopFilterDevice entry, EditorP
     // A click on the page's background takes the focus off the last control, so no box stays marked focused.
     setFocusPolicy(Qt::ClickFocus);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::bare<QVBoxLayout>(this, 0);
 
     auto *bar = new AppBar(m_entry.name, true, this);
     connect(bar, &AppBar::backClicked, this, [this] {

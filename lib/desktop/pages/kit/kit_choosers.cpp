@@ -1,5 +1,7 @@
 #include "lib/desktop/pages/kit/kit_choosers.h"
 
+#include "lib/desktop/pages/kit/bare_layout.h"
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QCursor>
@@ -190,9 +192,7 @@ void Dropdown::pick(int value)
 Captioned::Captioned(const QString &caption, QWidget *control, bool upperCase, QWidget *parent)
     : QWidget(parent), m_caption(new QLabel(upperCase ? caption.toUpper() : caption, this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    auto *layout = kit::bare<QVBoxLayout>(this, 4);
     m_caption->setObjectName(QStringLiteral("caption"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(m_caption);

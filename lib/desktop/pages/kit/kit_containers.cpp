@@ -1,4 +1,5 @@
 #include "lib/desktop/pages/kit/kit_containers.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/theme.h"
 
 #include <QEvent>
@@ -13,11 +14,9 @@ namespace kit {
 // ---- Panel
 
 Panel::Panel(const QString &title, QWidget *parent)
-    : QFrame(parent), m_layout(new QVBoxLayout(this)), m_heading(new QLabel(title, this))
+    : QFrame(parent), m_layout(kit::bare<QVBoxLayout>(this, 0)), m_heading(new QLabel(title, this))
 {
     setObjectName(QString::fromLatin1(theme::kPanel));
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
     m_heading->setObjectName(QStringLiteral("panelTitle"));
     m_heading->setFixedHeight(38);
     QFont font = m_heading->font();
@@ -159,8 +158,7 @@ MinHeightGate::MinHeightGate(QWidget *child, int minHeight, QWidget *parent)
     child->setParent(this);
     // The parent may give less than the child needs: the child is hidden then, not squeezed.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::bare<QVBoxLayout>(this);
     layout->addWidget(child);
 }
 

@@ -1,5 +1,7 @@
 #include "lib/desktop/pages/kit/kit_tabs.h"
 
+#include "lib/desktop/pages/kit/bare_layout.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QPointer>
@@ -16,9 +18,7 @@ namespace kit {
 
 TabRow::TabRow(const QStringList &labels, int height, QWidget *parent) : QWidget(parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto *layout = kit::bare<QHBoxLayout>(this, 8);
     for (int i = 0; i < labels.size(); ++i) {
         auto *tab = new QPushButton(labels[i], this);
         tab->setObjectName(QStringLiteral("tab"));
@@ -49,9 +49,7 @@ TileList::TileList(const QStringList &captions, const QStringList &descriptions,
                    QWidget *parent)
     : QWidget(parent), m_descriptions(descriptions), m_description(new QLabel(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto *layout = kit::bare<QVBoxLayout>(this, 8);
 
     auto *tiles = new QWidget(this);
     auto *tileLayout = new QVBoxLayout(tiles);

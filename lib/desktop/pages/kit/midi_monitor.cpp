@@ -1,5 +1,6 @@
 #include "lib/desktop/pages/kit/midi_monitor.h"
 
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 
 #include <QBrush>
@@ -64,9 +65,7 @@ MidiMonitor::MidiMonitor(Options options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options)), m_model(new MidiLogModel(this))
 {
     setObjectName(QStringLiteral("midiMonitor"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(m_options.headerGap);
+    auto *layout = kit::bare<QVBoxLayout>(this, m_options.headerGap);
     auto *header = new QHBoxLayout;
     auto *title = new QLabel(m_options.title, this);
     title->setObjectName(QStringLiteral("monitorTitle"));

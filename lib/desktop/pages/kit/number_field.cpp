@@ -1,5 +1,7 @@
 #include "lib/desktop/pages/kit/number_field.h"
 
+#include "lib/desktop/pages/kit/bare_layout.h"
+
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -67,8 +69,7 @@ NumberField::NumberField(const QString &label, Options options, QWidget *parent)
     : QWidget(parent), m_options(options), m_label(label)
 {
     setObjectName(QStringLiteral("numberField"));
-    auto *frame = new QHBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
+    auto *frame = kit::bare<QHBoxLayout>(this);
     auto *box = new QFrame(this);
     box->setObjectName(QStringLiteral("numberBox"));
     box->setFixedHeight(30);
@@ -107,10 +108,8 @@ NumberField::NumberField(const QString &label, Options options, QWidget *parent)
     }
     if (!m_options.steps)
         return;
-    auto *steps = new QVBoxLayout;
+    auto *steps = kit::bare<QVBoxLayout>(nullptr, 0);
     row->addLayout(steps);
-    steps->setContentsMargins(0, 0, 0, 0);
-    steps->setSpacing(0);
     const auto makeStep = [&](Qt::ArrowType arrow, const QString &verb, int delta) {
         auto *step = new StepButton(box);
         step->setObjectName(QStringLiteral("numberStep"));

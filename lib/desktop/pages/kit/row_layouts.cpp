@@ -1,5 +1,6 @@
 #include "lib/desktop/pages/kit/row_layouts.h"
 
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/form_rows.h"
 
 #include <QFrame>
@@ -27,9 +28,7 @@ TitledPanel titledPanel(const QString &title, const QString &name)
     heading->setFont(font);
     layout->addWidget(heading);
     auto *scrolled = new QWidget;
-    auto *body = new QVBoxLayout(scrolled);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
+    auto *body = kit::bare<QVBoxLayout>(scrolled, 0);
     layout->addWidget(FormRows::scrolling(scrolled), 1);
     return {box, heading, body};
 }
@@ -48,9 +47,7 @@ QWidget *equalRow(const std::vector<QWidget *> &items)
 QWidget *packedRow(const std::vector<QWidget *> &items, int gap)
 {
     auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(gap);
+    auto *layout = kit::bare<QHBoxLayout>(row, gap);
     for (QWidget *item : items)
         layout->addWidget(item);
     layout->addStretch(1);

@@ -4,6 +4,7 @@
 #include "lib/core/platform/file_chooser.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/desktop_filter_device.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/kit_containers.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
@@ -440,8 +441,7 @@ QWidget *OskelDesktopPage::_buildContent()
 {
     auto *dashboard = new QWidget;
     dashboard->setObjectName(QStringLiteral("oskelDashboard"));
-    auto *fill = new QVBoxLayout(dashboard);
-    fill->setContentsMargins(0, 0, 0, 0);
+    auto *fill = kit::bare<QVBoxLayout>(dashboard);
     auto *panels = new QWidget(dashboard);
     auto *row = new QHBoxLayout(panels);
     row->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
@@ -472,8 +472,7 @@ QWidget *OskelDesktopPage::_buildContent()
     m_eqPanel->setObjectName(QStringLiteral("equaliserPanel"));
     m_eqHolder = new QWidget;
     m_eqHolder->setObjectName(QStringLiteral("eqHolder"));
-    auto *holderLayout = new QVBoxLayout(m_eqHolder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
+    kit::bare<QVBoxLayout>(m_eqHolder); // the editor fills it when a preset is read
     m_eqPanel->setBody(m_eqHolder);
     row->addWidget(m_eqPanel, 1);
     fill->addWidget(panels);

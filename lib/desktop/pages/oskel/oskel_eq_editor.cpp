@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/oskel/oskel_eq_editor.h"
 
 #include "lib/core/devices/oskel/oskel_entry.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/form_rows.h"
 #include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
@@ -49,9 +50,7 @@ OskelEqEditor::OskelEqEditor(OskelEntry &entry, OskelEqLink link, QWidget *paren
 {
     setObjectName(QStringLiteral("eqEditor"));
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = kit::bare<QVBoxLayout>(body, 12);
 
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
@@ -67,9 +66,7 @@ OskelEqEditor::OskelEqEditor(OskelEntry &entry, OskelEqLink link, QWidget *paren
     column->addLayout(top);
 
     m_bands = new QWidget(body);
-    auto *bands = new QVBoxLayout(m_bands);
-    bands->setContentsMargins(0, 0, 0, 0);
-    bands->setSpacing(12);
+    auto *bands = kit::bare<QVBoxLayout>(m_bands, 12);
     m_canvas = new OskelEqCanvas(m_entry, m_bands);
     connect(m_canvas, &OskelEqCanvas::knobTapped, this, &OskelEqEditor::_selectBand);
     connect(m_canvas, &OskelEqCanvas::pointTapped, this,
@@ -87,8 +84,7 @@ OskelEqEditor::OskelEqEditor(OskelEntry &entry, OskelEqLink link, QWidget *paren
     column->addWidget(m_bands);
     column->addStretch();
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto *outer = kit::bare<QVBoxLayout>(this);
     outer->addWidget(kit::FormRows::scrolling(body));
     rebuild();
 }

@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/oskel/oskel_eq_grid.h"
 
 #include "lib/core/devices/oskel/oskel_entry.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/kit_switches.h"
 #include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/oskel/oskel_eq_bands.h"
@@ -26,10 +27,7 @@ constexpr int kFirstColumnBands = 5;
 
 QHBoxLayout *rowLayout(QWidget *row)
 {
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kCellGap);
-    return layout;
+    return kit::bare<QHBoxLayout>(row, kCellGap);
 }
 
 QLabel *fixedLabel(const QString &text, int width, Qt::Alignment alignment, QWidget *parent)
@@ -91,8 +89,7 @@ OskelEqGrid::Row OskelEqGrid::buildRow(int band)
 
     auto *onCell = new QWidget(r.widget);
     onCell->setFixedWidth(kOnWidth);
-    auto *onLayout = new QHBoxLayout(onCell);
-    onLayout->setContentsMargins(0, 0, 0, 0);
+    auto *onLayout = kit::bare<QHBoxLayout>(onCell);
     r.on = new kit::ToggleSwitch(onCell);
     r.on->setObjectName(name + QStringLiteral(" on"));
     r.on->setAccessibleName(name);

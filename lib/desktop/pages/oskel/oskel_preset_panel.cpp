@@ -2,6 +2,7 @@
 
 #include "lib/core/devices/oskel/oskel_entry.h"
 #include "lib/core/devices/oskel/oskel_windows.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/oskel/oskel_eq_num_field.h"
@@ -21,9 +22,7 @@
 OskelPresetPanel::OskelPresetPanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("oskelPresetPanel"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = kit::bare<QVBoxLayout>(this, 8);
 
     column->addWidget(kit::sectionLabel(QStringLiteral("PRESET"), this));
     auto *presetRow = new kit::LabeledDropdown(QStringLiteral("Preset"), {}, this);
@@ -40,9 +39,7 @@ OskelPresetPanel::OskelPresetPanel(QWidget *parent) : QWidget(parent)
 
     auto *irGroup = m_irGroup = new QWidget(this);
     irGroup->setObjectName(QStringLiteral("irGroup"));
-    auto *irColumn = new QVBoxLayout(irGroup);
-    irColumn->setContentsMargins(0, 0, 0, 0);
-    irColumn->setSpacing(8);
+    auto *irColumn = kit::bare<QVBoxLayout>(irGroup, 8);
     auto *irRow = new kit::SwitchRow(QStringLiteral("Enable IR"), irGroup);
     m_ir = irRow->toggle();
     m_ir->setObjectName(QStringLiteral("Enable IR"));
@@ -51,9 +48,7 @@ OskelPresetPanel::OskelPresetPanel(QWidget *parent) : QWidget(parent)
 
     m_irSection = new QWidget(irGroup);
     m_irSection->setObjectName(QStringLiteral("irSection"));
-    auto *section = new QVBoxLayout(m_irSection);
-    section->setContentsMargins(0, 0, 0, 0);
-    section->setSpacing(8);
+    auto *section = kit::bare<QVBoxLayout>(m_irSection, 8);
     auto *volumeRow = new QHBoxLayout;
     volumeRow->setSpacing(10);
     volumeRow->addWidget(new QLabel(QStringLiteral("Volume"), m_irSection));

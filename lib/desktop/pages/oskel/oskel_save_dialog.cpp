@@ -1,5 +1,6 @@
 #include "lib/desktop/pages/oskel/oskel_save_dialog.h"
 
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/confirm_dialog.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/widgets/overlay_dialog.h"
@@ -33,9 +34,7 @@ QCoro::Task<std::optional<OskelSaveChoice>> askSavePreset(QWidget *context,
 
     auto *body = new QWidget;
     body->setFixedWidth(kDialogWidth);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::bare<QVBoxLayout>(body, 10);
     kit::Options options;
     for (int i = 0; i < oskel::kPresetCount; ++i)
         options.emplace_back(i, labels[std::size_t(i)]);

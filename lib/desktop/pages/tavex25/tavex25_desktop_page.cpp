@@ -2,6 +2,7 @@
 
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/desktop_filter_device.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
@@ -129,9 +130,7 @@ QWidget *Tavex25DesktopPage::_buildContent()
 {
     const auto [holder, canvas] = kit::centredCanvas(kCanvasSize, QStringLiteral("tavex25"));
 
-    auto *layout = new QVBoxLayout(canvas);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::bare<QVBoxLayout>(canvas, 0);
     layout->addWidget(buildTop());
     layout->addSpacing(kGap);
 
@@ -163,16 +162,13 @@ QWidget *Tavex25DesktopPage::buildTop()
 {
     auto *top = new QWidget;
     top->setFixedHeight(kTopBand);
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto *row = kit::bare<QHBoxLayout>(top, 0);
     row->addWidget(buildLeft());
     row->addSpacing(20);
 
     auto *panelArea = new QWidget(top);
     panelArea->setFixedWidth(620);
-    auto *panelLayout = new QVBoxLayout(panelArea);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto *panelLayout = kit::bare<QVBoxLayout>(panelArea);
     m_panel = new Tavex25DevicePanel(620, panelArea);
     connect(m_panel, &Tavex25DevicePanel::detailChosen, this, &Tavex25DesktopPage::_selectDetail);
     connect(m_panel, &Tavex25DevicePanel::leftTabChosen, this, &Tavex25DesktopPage::_selectLeft);
@@ -193,9 +189,7 @@ QWidget *Tavex25DesktopPage::buildLeft()
 {
     auto *left = new QWidget;
     left->setFixedWidth(310);
-    auto *layout = new QVBoxLayout(left);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::bare<QVBoxLayout>(left, 0);
     m_leftTabs = new kit::TabRow({QStringLiteral("Arp"), QStringLiteral("SC/CH"), QStringLiteral("Glob"),
                                   QStringLiteral("Presets")},
                                  30, left);
@@ -222,9 +216,7 @@ QWidget *Tavex25DesktopPage::buildLeft()
 QWidget *Tavex25DesktopPage::leftPanel(const std::function<void(QVBoxLayout *)> &fill)
 {
     auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::bare<QVBoxLayout>(page, 10);
     fill(column);
     column->addStretch(1);
     return page;
@@ -311,9 +303,7 @@ QWidget *Tavex25DesktopPage::editor(const QString &title, const std::function<vo
 QWidget *Tavex25DesktopPage::columns(const std::vector<QWidget *> &editors, int count)
 {
     auto *holder = new QWidget;
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(30);
+    auto *layout = kit::bare<QHBoxLayout>(holder, 30);
     for (int i = 0; i < count; ++i)
         layout->addWidget(i < int(editors.size()) ? editors[std::size_t(i)] : new QWidget, 1);
     return holder;
@@ -460,9 +450,7 @@ QWidget *Tavex25DesktopPage::keybedBody()
 {
     Tavex25KeyData &key = _preset().key;
     auto *body = new QWidget;
-    auto *layout = new QHBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::bare<QHBoxLayout>(body, 0);
     QWidget *keybed = editor(QStringLiteral("Keybed"), [&](QVBoxLayout *c) {
         c->addWidget(channel(key.channel));
         c->addWidget(number(QStringLiteral("Octave"), -3, 3, [&key] { return key.octave.data; },
@@ -483,9 +471,7 @@ QWidget *Tavex25DesktopPage::keybedBody()
     layout->addWidget(letters);
     layout->addSpacing(20);
     auto *keys = new QWidget;
-    auto *grid = new QGridLayout(keys);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
+    auto *grid = kit::bare<QGridLayout>(keys, 0);
     for (int i = 0; i < Tavex25KeyData::kMcpKeys; ++i)
         grid->addWidget(mcpKey(i), i / 5, i % 5);
     layout->addWidget(kit::FormRows::scrolling(keys), 1);

@@ -3,6 +3,7 @@
 #include "lib/core/devices/tavex25ii/tavex25ii_panel_spots.h"
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/core/midi/midi_names.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
@@ -164,9 +165,7 @@ QWidget *Tavex25IIDesktopPage::_buildContent()
     const kit::PageCanvas page = kit::centredCanvas(kCanvasSize, QStringLiteral("tavex25ii"));
     QWidget *canvas = page.canvas;
 
-    auto *layout = new QVBoxLayout(canvas);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto *layout = kit::bare<QVBoxLayout>(canvas, 10);
     layout->addWidget(buildBand());
 
     const auto twoPanels = [layout](QWidget *first, int width, QWidget *second, int gap) {
@@ -186,8 +185,7 @@ QWidget *Tavex25IIDesktopPage::_buildContent()
     connect(calibrate, &QPushButton::clicked, this, [this] { _calibrate(); });
     auto *calibrateHolder = new QWidget;
     calibrateHolder->setFixedHeight(kRowHeight);
-    auto *calibrateLayout = new QVBoxLayout(calibrateHolder);
-    calibrateLayout->setContentsMargins(0, 0, 0, 0);
+    auto *calibrateLayout = kit::bare<QVBoxLayout>(calibrateHolder);
     calibrateLayout->addWidget(calibrate, 0, Qt::AlignCenter);
     twoPanels(buildArp(), 0, calibrateHolder, 30);
     return page.holder;
@@ -197,14 +195,11 @@ QWidget *Tavex25IIDesktopPage::buildBand()
 {
     auto *band = new QWidget;
     band->setFixedHeight(kBand);
-    auto *row = new QHBoxLayout(band);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(20);
+    auto *row = kit::bare<QHBoxLayout>(band, 20);
 
     auto *area = new QWidget(band);
     area->setFixedWidth(kPictureArea);
-    auto *areaLayout = new QVBoxLayout(area);
-    areaLayout->setContentsMargins(0, 0, 0, 0);
+    auto *areaLayout = kit::bare<QVBoxLayout>(area);
     // The largest picture of its proportions that fits the area.
     const int width = std::min(kPictureArea, int(kBand * kTavex25IIPictureSize.width() / kTavex25IIPictureSize.height()));
     m_panel = new Tavex25IIDevicePanel(width, area);
@@ -245,8 +240,7 @@ QWidget *Tavex25IIDesktopPage::buildBand()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *scrolled = new QWidget;
-    m_detailHolder = new QVBoxLayout(scrolled);
-    m_detailHolder->setContentsMargins(0, 0, 0, 0);
+    m_detailHolder = kit::bare<QVBoxLayout>(scrolled);
     scroll->setWidget(scrolled);
     detailLayout->addWidget(scroll, 1);
     column->addWidget(detail);
@@ -390,9 +384,7 @@ QWidget *Tavex25IIDesktopPage::buildArp()
 QWidget *Tavex25IIDesktopPage::pair(QWidget *first, QWidget *second)
 {
     auto *holder = new QWidget;
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto *layout = kit::bare<QHBoxLayout>(holder, 10);
     layout->addWidget(first, 1);
     layout->addWidget(second, 1);
     return holder;
@@ -512,9 +504,7 @@ QWidget *Tavex25IIDesktopPage::buildDetailBody()
     buildingDetail(true);
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("detailBody"));
-    auto *rows = new QVBoxLayout(body);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(10);
+    auto *rows = kit::bare<QVBoxLayout>(body, 10);
     switch (m_section) {
     case PadSection:
         padRows(rows);

@@ -3,6 +3,7 @@
 #include "lib/core/usb/midi_transport.h"
 #include "lib/core/usb/usb_connect.h"
 #include "lib/desktop/desktop_filter_device.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/body_swap.h"
 #include "lib/desktop/pages/kit/device_reads.h"
 #include "lib/desktop/pages/kit/factory_reset.h"
@@ -231,9 +232,7 @@ QWidget *Tavex25MiniDesktopPage::_buildContent()
 {
     const auto [holder, canvas] = kit::centredCanvas(kCanvasSize, QStringLiteral("tavex25Mini"));
 
-    auto *layout = new QVBoxLayout(canvas);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::bare<QVBoxLayout>(canvas, 0);
     layout->addWidget(buildTop());
 
     auto *box = new QFrame(canvas);
@@ -250,15 +249,11 @@ QWidget *Tavex25MiniDesktopPage::buildTop()
     const S &s = S::of(this);
     auto *top = new QWidget;
     top->setFixedHeight(kTopBand);
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(15);
+    auto *row = kit::bare<QHBoxLayout>(top, 15);
 
     auto *left = new QWidget(top);
     left->setFixedWidth(kLeftColumn);
-    auto *column = new QVBoxLayout(left);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *column = kit::bare<QVBoxLayout>(left, 0);
     m_panel = new Tavex25MiniDevicePanel(kLeftColumn, left);
     connect(m_panel, &Tavex25MiniDevicePanel::tabChosen, this, &Tavex25MiniDesktopPage::_selectTab);
     column->addWidget(m_panel);
@@ -355,9 +350,7 @@ QWidget *Tavex25MiniDesktopPage::column(int width, const std::function<void(QVBo
 {
     auto *body = new QWidget;
     body->setFixedWidth(width);
-    auto *rows = new QVBoxLayout(body);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(kRowGap);
+    auto *rows = kit::bare<QVBoxLayout>(body, kRowGap);
     fill(rows);
     rows->addStretch(1);
     return body;
@@ -409,9 +402,7 @@ QWidget *Tavex25MiniDesktopPage::arpBody()
 {
     Tavex25MiniArp &arp = m_glob.arp;
     auto *body = new QWidget;
-    auto *layout = new QHBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(25);
+    auto *layout = kit::bare<QHBoxLayout>(body, 25);
     layout->addWidget(column(kColumnWidth, [&](QVBoxLayout *c) {
         c->addWidget(list(QStringLiteral("Mode"), kGlob, arp.mode,
                           {QStringLiteral("Up"), QStringLiteral("Down"), QStringLiteral("Incl"), QStringLiteral("Excl"),
@@ -459,13 +450,10 @@ QWidget *Tavex25MiniDesktopPage::globColumn(const QString &title, QWidget *butto
 {
     auto *holder = new QWidget;
     holder->setObjectName(title);
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto *layout = kit::bare<QVBoxLayout>(holder, 8);
     auto *heading = new QWidget(holder);
     heading->setFixedHeight(30);
-    auto *headingRow = new QHBoxLayout(heading);
-    headingRow->setContentsMargins(0, 0, 0, 0);
+    auto *headingRow = kit::bare<QHBoxLayout>(heading);
     // One heading style across the four columns: capitals at the left, where the "Pedal" heading has room
     // beside its button.
     auto *label = kit::sectionLabel(title, heading);
@@ -478,9 +466,7 @@ QWidget *Tavex25MiniDesktopPage::globColumn(const QString &title, QWidget *butto
         headingRow->addWidget(button);
     layout->addWidget(heading);
     auto *body = new QWidget;
-    auto *rows = new QVBoxLayout(body);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(kRowGap);
+    auto *rows = kit::bare<QVBoxLayout>(body, kRowGap);
     fill(rows);
     rows->addStretch(1);
     layout->addWidget(kit::FormRows::scrolling(body), 1);
@@ -522,9 +508,7 @@ QWidget *Tavex25MiniDesktopPage::globalBody()
 {
     Tavex25MiniUsrData &u = m_usr;
     auto *body = new QWidget;
-    auto *layout = new QHBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(20);
+    auto *layout = kit::bare<QHBoxLayout>(body, 20);
     const auto add = [layout](QWidget *w) { layout->addWidget(w, 1); };
     add(globColumn(QStringLiteral("MODULATION"), nullptr, [&](QVBoxLayout *c) {
         c->addWidget(channel(u.mod.channel));

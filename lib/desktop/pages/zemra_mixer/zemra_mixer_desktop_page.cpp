@@ -3,6 +3,7 @@
 #include "lib/core/devices/zemra_mixer/zemra_mixer_panel_spots.h"
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/desktop_filter_device.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/body_swap.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/kit_containers.h"
@@ -157,9 +158,7 @@ kit::FactoryReset ZemraMixerDesktopPage::factoryReset()
 QWidget *ZemraMixerDesktopPage::_buildContent()
 {
     const auto [holder, canvas] = kit::centredCanvas(kCanvasSize, QStringLiteral("zemraMixer"));
-    auto *layout = new QVBoxLayout(canvas);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kBandGap);
+    auto *layout = kit::bare<QVBoxLayout>(canvas, kBandGap);
     layout->addWidget(buildTop());
 
     auto *bottom = new QHBoxLayout;
@@ -176,9 +175,7 @@ QWidget *ZemraMixerDesktopPage::buildTop()
 {
     auto *top = new QWidget;
     top->setFixedHeight(kTopBand);
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    auto *row = kit::bare<QHBoxLayout>(top, 16);
     m_panel = new ZemraMixerDevicePanel(top);
     connect(m_panel, &ZemraMixerDevicePanel::chosen, this, [this](int kind, int index) {
         switch (kind) {
@@ -214,9 +211,7 @@ QWidget *ZemraMixerDesktopPage::buildActions()
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("actions"));
     column->setFixedWidth(kActionsWidth);
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto *layout = kit::bare<QVBoxLayout>(column, 10);
     m_modeSwitch = new kit::Dropdown(kit::listOptions(modeNames()));
     m_modeSwitch->setObjectName(QStringLiteral("modeSwitch"));
     m_modeSwitch->setAccessibleName(QStringLiteral("Mode"));
@@ -239,8 +234,7 @@ kit::Panel *ZemraMixerDesktopPage::editorPanel(Editor &editor, const QString &na
     editor.panel = new kit::Panel(QString(), parent);
     editor.panel->setObjectName(name);
     auto *body = new QWidget;
-    editor.holder = new QVBoxLayout(body);
-    editor.holder->setContentsMargins(0, 0, 0, 0);
+    editor.holder = kit::bare<QVBoxLayout>(body);
     editor.panel->setBody(body);
     body->setContentsMargins(10, 8, 10, 8);
     return editor.panel;
@@ -257,9 +251,7 @@ void ZemraMixerDesktopPage::showEditor(Editor &editor, const QString &title, con
     editor.refreshers.clear();
     m_rows.setTarget(&editor.refreshers);
     auto *rowsWidget = new QWidget;
-    auto *rows = new QVBoxLayout(rowsWidget);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(8);
+    auto *rows = kit::bare<QVBoxLayout>(rowsWidget, 8);
     fill(rows);
     rows->addStretch(1);
     m_rows.setTarget(&m_fixedRefreshers);

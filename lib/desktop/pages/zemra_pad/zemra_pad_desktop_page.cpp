@@ -3,6 +3,7 @@
 #include "lib/core/devices/zemra_pad/zemra_pad_panel_spots.h"
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/desktop_filter_device.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
@@ -223,9 +224,7 @@ QWidget *ZemraPadDesktopPage::buildBand()
 {
     auto *band = new QWidget;
     band->setFixedHeight(kBand);
-    auto *row = new QHBoxLayout(band);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kGap);
+    auto *row = kit::bare<QHBoxLayout>(band, kGap);
 
     m_panel = new ZemraPadDevicePanel(pictureOf(entry()), kPanelWidth, band);
     connect(m_panel, &ZemraPadDevicePanel::padTapped, this, &ZemraPadDesktopPage::_selectPad);
@@ -264,9 +263,7 @@ QWidget *ZemraPadDesktopPage::buildBand()
 QWidget *ZemraPadDesktopPage::buildLowerBand()
 {
     auto *band = new QWidget;
-    auto *row = new QHBoxLayout(band);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto *row = kit::bare<QHBoxLayout>(band, 10);
     row->addWidget(buildGlobal(), 45);
     row->addWidget(buildPadEditor(), 37);
     row->addWidget(buildKnobEditor(), 37);
@@ -311,9 +308,7 @@ QWidget *ZemraPadDesktopPage::shownWhen(QWidget *row, Shown shown)
 QWidget *ZemraPadDesktopPage::pair(QWidget *first, QWidget *second)
 {
     auto *holder = new QWidget;
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto *layout = kit::bare<QHBoxLayout>(holder, 12);
     layout->addWidget(first, 1);
     layout->addWidget(second ? second : new QWidget, 1);
     return holder;
@@ -369,9 +364,7 @@ QWidget *ZemraPadDesktopPage::buildGlobal()
     return panel(QStringLiteral("globalPanel"), [] { return QStringLiteral("Glob"); }, [this](QVBoxLayout *rows) {
         // The preset selector and the four actions.
         auto *top = new QWidget;
-        auto *topRow = new QHBoxLayout(top);
-        topRow->setContentsMargins(0, 0, 0, 0);
-        topRow->setSpacing(8);
+        auto *topRow = kit::bare<QHBoxLayout>(top, 8);
         auto *presets = new kit::Dropdown(kit::numberOptions(0, 7, 1, QStringLiteral("Preset ")), true);
         presets->setObjectName(QStringLiteral("presetChoice"));
         presets->setAccessibleName(QStringLiteral("Preset"));
@@ -394,9 +387,7 @@ QWidget *ZemraPadDesktopPage::buildGlobal()
 
         const auto three = [](QWidget *a, QWidget *b, QWidget *c) {
             auto *holder = new QWidget;
-            auto *row = new QHBoxLayout(holder);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(8);
+            auto *row = kit::bare<QHBoxLayout>(holder, 8);
             for (QWidget *w : {a, b, c})
                 row->addWidget(w, 1);
             return holder;

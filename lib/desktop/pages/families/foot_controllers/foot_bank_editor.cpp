@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/families/foot_controllers/foot_bank_editor.h"
 
 #include "lib/core/devices/foot/foot_code_record.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/confirm_dialog.h"
 #include "lib/desktop/pages/kit/flow_layout.h"
 #include "lib/desktop/theme.h"
@@ -54,9 +55,7 @@ int clampShown(std::int64_t value, int last)
 SysExHexField::SysExHexField(QWidget *parent)
     : QWidget(parent), m_edit(new QPlainTextEdit(this)), m_apply(kit::button(QStringLiteral("✓ Apply"), QStringLiteral("accent"), this))
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto *layout = kit::bare<QHBoxLayout>(this, 8);
     QFont mono(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     m_edit->setFont(mono);
@@ -102,14 +101,10 @@ bool SysExHexField::eventFilter(QObject *watched, QEvent *event)
 
 BankEditor::BankEditor(Flavor flavor, QWidget *parent) : QWidget(parent), m_flavor(flavor)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto *layout = kit::bare<QVBoxLayout>(this, 10);
 
     auto *modeBlock = new QWidget(this);
-    auto *modeLayout = new QVBoxLayout(modeBlock);
-    modeLayout->setContentsMargins(0, 0, 0, 0);
-    modeLayout->setSpacing(6);
+    auto *modeLayout = kit::bare<QVBoxLayout>(modeBlock, 6);
     auto *modeLabel = new QLabel(QStringLiteral("SELECT WORKING MODE"), modeBlock);
     modeLabel->setObjectName(QStringLiteral("caption"));
     modeLayout->addWidget(modeLabel);
@@ -149,9 +144,7 @@ BankEditor::BankEditor(Flavor flavor, QWidget *parent) : QWidget(parent), m_flav
     layout->addLayout(controls);
 
     m_rowsBox = new QWidget(this);
-    m_rowsLayout = new QVBoxLayout(m_rowsBox);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(6);
+    m_rowsLayout = kit::bare<QVBoxLayout>(m_rowsBox, 6);
     layout->addWidget(m_rowsBox);
     m_empty = kit::dimHint(QStringLiteral("— no entries —"), this);
     m_empty->setMinimumHeight(48);

@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/families/foot_controllers/foot_panels.h"
 
 #include "lib/desktop/pages/families/foot_controllers/foot_slot_card.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/theme.h"
 
@@ -14,10 +15,7 @@ namespace foot_controllers {
 
 QVBoxLayout *column(QWidget *body)
 {
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    return layout;
+    return kit::bare<QVBoxLayout>(body, 8);
 }
 
 FootDashboard buildFootDashboard(QWidget *deviceBody, const QStringList &tiles, const QStringList &descriptions,

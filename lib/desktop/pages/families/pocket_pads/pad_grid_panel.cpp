@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/families/pocket_pads/pad_grid_panel.h"
 
 #include "lib/core/data/pocket_pads.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 
 #include <QVBoxLayout>
 
@@ -16,8 +17,7 @@ PadGridPanel::PadGridPanel(const QString &asset, PadGrid grid, QSize box, QWidge
     const qreal scale = std::min(box.width() / grid.reference.width(), box.height() / grid.reference.height());
     const int width = int(grid.reference.width() * scale);
     m_picture = new kit::PicturePanel(asset, grid.reference, width, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::bare<QVBoxLayout>(this);
     layout->addWidget(m_picture, 0, Qt::AlignCenter);
     kit::HotSpot::Look look;
     look.markWidth = 12;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/data/pocket_pads.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/kit_switches.h"
@@ -111,12 +112,9 @@ protected:
     QWidget *_buildContent() override
     {
         const kit::PageCanvas page = kit::centredCanvas(kPocketCanvas, QStringLiteral("pocket"));
-        auto *columns = new QHBoxLayout(page.canvas);
-        columns->setContentsMargins(0, 0, 0, 0);
-        columns->setSpacing(10);
+        auto *columns = kit::bare<QHBoxLayout>(page.canvas, 10);
 
-        auto *left = new QVBoxLayout;
-        left->setSpacing(10);
+        auto *left = kit::bare<QVBoxLayout>(nullptr, 10);
         m_panel = new PadGridPanel(m_look.panelAsset, m_look.grid, QSize(kPocketLeft, kPocketLeft));
         QObject::connect(m_panel, &PadGridPanel::tapped, this, [this](int slot) { _select(slot); });
         left->addWidget(m_panel);
@@ -124,12 +122,9 @@ protected:
         auto *leftHolder = new QWidget;
         leftHolder->setFixedWidth(kPocketLeft);
         leftHolder->setLayout(left);
-        left->setContentsMargins(0, 0, 0, 0);
         columns->addWidget(leftHolder);
 
-        auto *right = new QVBoxLayout;
-        right->setContentsMargins(0, 0, 0, 0);
-        right->setSpacing(0);
+        auto *right = kit::bare<QVBoxLayout>(nullptr, 0);
         kit::MidiMonitor::Options monitor;
         monitor.title = QStringLiteral("Midi Code");
         monitor.clearText = m_look.texts.clear;
@@ -219,9 +214,7 @@ private:
         auto *bar = new QWidget;
         bar->setObjectName(QStringLiteral("actionBar"));
         bar->setFixedHeight(kActionBar);
-        auto *row = new QHBoxLayout(bar);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
+        auto *row = kit::bare<QHBoxLayout>(bar, 10);
         auto *presets = new kit::Dropdown(kit::numberOptions(0, kPresets - 1, 1, QStringLiteral("Presets ")), true);
         presets->setObjectName(QStringLiteral("presetChoice"));
         presets->setAccessibleName(QStringLiteral("Presets"));
@@ -275,9 +268,7 @@ private:
     QWidget *switchControl(const QString &label, std::function<bool()> on, std::function<void(bool)> changed)
     {
         auto *holder = new QWidget;
-        auto *layout = new QHBoxLayout(holder);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
+        auto *layout = kit::bare<QHBoxLayout>(holder, 8);
         layout->addWidget(new QLabel(label, holder));
         auto *toggle = new kit::ToggleSwitch(holder);
         toggle->setObjectName(label);
@@ -303,9 +294,7 @@ private:
         this->buildingDetail(true);
         auto *body = new QWidget;
         body->setObjectName(QStringLiteral("padEditor"));
-        auto *rows = new QVBoxLayout(body);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
+        auto *rows = kit::bare<QVBoxLayout>(body, 0);
         AddrUnsigned8Data &mode = _padMode();
         QWidget *modeBox = this->dropdown(QStringLiteral("Mode"),
                                           kit::listOptions({QStringLiteral("Pad"), QStringLiteral("Control")}),
@@ -368,16 +357,12 @@ private:
         // A custom pad has no value row; its SysEx field stands beside "Led" over "Color", so that the panel's
         // height holds them all at rest.
         auto *pair = new QWidget;
-        auto *pairRows = new QVBoxLayout(pair);
-        pairRows->setContentsMargins(0, 0, 0, 0);
-        pairRows->setSpacing(10);
+        auto *pairRows = kit::bare<QVBoxLayout>(pair, 10);
         pairRows->addWidget(led);
         pairRows->addWidget(color);
         pairRows->addStretch(1);
         auto *row = new QWidget;
-        auto *columns = new QHBoxLayout(row);
-        columns->setContentsMargins(0, 0, 0, 0);
-        columns->setSpacing(20);
+        auto *columns = kit::bare<QHBoxLayout>(row, 20);
         columns->addWidget(pair);
         columns->addWidget(sysexField(pad), 1);
         rows->addWidget(row);
