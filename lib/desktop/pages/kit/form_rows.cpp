@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/kit/form_rows.h"
 
 #include "lib/core/midi/midi_names.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/kit_switches.h"
 #include "lib/desktop/pages/kit/number_field.h"
@@ -86,9 +87,7 @@ QWidget *FormRows::row(const QString &label, QWidget *control, int height) const
         row->setFixedHeight(m_rowHeight);
     else if (height > 0)
         row->setFixedHeight(height);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::bare<QHBoxLayout>(row, 0);
     if (m_labelReserve >= 0) {
         if (!label.isEmpty()) {
             layout->addWidget(new ElidedRowLabel(label, m_labelReserve, m_labelMaxShare, row));
@@ -145,8 +144,7 @@ QWidget *FormRows::number(const QString &label, std::int64_t min, std::int64_t m
 QWidget *FormRows::toggle(const QString &label, std::function<bool()> on, std::function<void(bool)> changed) const
 {
     auto *holder = new QWidget;
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::bare<QHBoxLayout>(holder);
     auto *toggle = new ToggleSwitch(holder);
     toggle->setObjectName(label);
     toggle->setAccessibleName(label);
@@ -163,9 +161,7 @@ QWidget *FormRows::toggle(const QString &label, std::function<bool()> on, std::f
 QWidget *FormRows::editor(const QString &title, const std::function<void(QVBoxLayout *)> &fill)
 {
     auto *editor = new QWidget;
-    auto *layout = new QVBoxLayout(editor);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto *layout = kit::bare<QVBoxLayout>(editor, 10);
     auto *heading = new QLabel(title, editor);
     heading->setObjectName(QStringLiteral("editorTitle"));
     QFont font = heading->font();
@@ -174,9 +170,7 @@ QWidget *FormRows::editor(const QString &title, const std::function<void(QVBoxLa
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
     auto *body = new QWidget;
-    auto *rows = new QVBoxLayout(body);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(10);
+    auto *rows = kit::bare<QVBoxLayout>(body, 10);
     fill(rows);
     rows->addStretch(1);
     layout->addWidget(scrolling(body), 1);

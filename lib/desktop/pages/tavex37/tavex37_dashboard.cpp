@@ -1,9 +1,10 @@
 #include "lib/desktop/pages/tavex37/tavex37_dashboard.h"
 
+#include "lib/core/devices/tavex37/tavex37_step_edits.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
-#include "lib/core/devices/tavex37/tavex37_step_edits.h"
 #include "lib/desktop/pages/tavex37/tavex37_dashboard_host.h"
 #include "lib/desktop/pages/tavex37/tavex37_device_panel.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors.h"
@@ -39,9 +40,7 @@ Tavex37Dashboard::Tavex37Dashboard(Tavex37DashboardHost *host) : QObject(host), 
     const auto [holder, canvas] = kit::centredCanvas(kCanvasSize, QStringLiteral("tavex37"));
     m_holder = holder;
     m_canvas = canvas;
-    auto *layout = new QVBoxLayout(canvas);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = kit::bare<QVBoxLayout>(canvas, 0);
 
     layout->addWidget(buildDevicePanel());
     layout->addWidget(buildPresetBar());
@@ -50,8 +49,7 @@ Tavex37Dashboard::Tavex37Dashboard(Tavex37DashboardHost *host) : QObject(host), 
 
     m_overlay = new Tavex37Overlay(host, AppBar::kHeight);
     connect(m_overlay, &Tavex37Overlay::closeRequested, host, &Tavex37DashboardHost::_closeOverlay);
-    auto *overlayColumn = new QVBoxLayout(m_overlay->body());
-    overlayColumn->setContentsMargins(0, 0, 0, 0);
+    auto *overlayColumn = kit::bare<QVBoxLayout>(m_overlay->body());
     m_sequencer = new Tavex37Sequencer(host, m_overlay->body());
     m_patch = new Tavex37PatchPanel(host, m_overlay->body());
     overlayColumn->addWidget(m_sequencer);
@@ -74,8 +72,7 @@ QWidget *Tavex37Dashboard::buildDevicePanel()
 {
     m_panelSlot = emptySlot(QStringLiteral("devicePanelSlot"), m_canvas);
     m_panelSlot->setFixedHeight(kPanelHeight);
-    auto *box = new QVBoxLayout(m_panelSlot);
-    box->setContentsMargins(0, 0, 0, 0);
+    auto *box = kit::bare<QVBoxLayout>(m_panelSlot);
     m_panel = new Tavex37DevicePanel(tavex37EditorAsset(m_host->entry().name), m_panelSlot);
     box->addWidget(m_panel);
     m_host->followTaps(m_panel);
@@ -157,8 +154,7 @@ QWidget *Tavex37Dashboard::buildLowerRow()
     auto *editorPanel = new kit::Panel(QString(), lower);
     m_editorTitle = editorPanel->findChild<QLabel *>(QStringLiteral("panelTitle"));
     auto *editorBody = new QWidget;
-    auto *editorColumn = new QVBoxLayout(editorBody);
-    editorColumn->setContentsMargins(0, 0, 0, 0);
+    auto *editorColumn = kit::bare<QVBoxLayout>(editorBody);
     m_unread = new QLabel(editorBody);
     m_unread->setObjectName(QString::fromLatin1(theme::kErrorText));
     m_unread->setWordWrap(true);

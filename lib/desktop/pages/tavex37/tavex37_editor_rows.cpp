@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/tavex37/tavex37_editor_rows.h"
 
 #include "lib/desktop/pages/families/preset_blocks/keyboard_options.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
@@ -77,9 +78,7 @@ QWidget *Tavex37EditorRows::column(std::initializer_list<QWidget *> rows)
 QWidget *Tavex37EditorRows::row(std::initializer_list<QWidget *> controls)
 {
     auto *holder = new QWidget;
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kColumnGap);
+    auto *layout = kit::bare<QHBoxLayout>(holder, kColumnGap);
     for (QWidget *control : controls)
         layout->addWidget(control ? control : new QWidget, 1);
     return holder;
@@ -88,9 +87,7 @@ QWidget *Tavex37EditorRows::row(std::initializer_list<QWidget *> controls)
 QWidget *Tavex37EditorRows::aligned(std::initializer_list<QWidget *> rows)
 {
     auto *stack = new QWidget;
-    auto *layout = new QVBoxLayout(stack);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kColumnRowGap);
+    auto *layout = kit::bare<QVBoxLayout>(stack, kColumnRowGap);
     for (QWidget *row : rows)
         layout->addWidget(row);
     layout->addStretch(1);
@@ -109,9 +106,7 @@ QWidget *Tavex37EditorRows::aligned(std::initializer_list<QWidget *> rows)
 QWidget *Tavex37EditorRows::columns(std::initializer_list<QWidget *> columns)
 {
     auto *holder = new QWidget;
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kColumnGap);
+    auto *layout = kit::bare<QHBoxLayout>(holder, kColumnGap);
     bool first = true;
     for (QWidget *column : columns) {
         if (!first)
@@ -135,9 +130,7 @@ QWidget *Tavex37EditorRows::withName(QWidget *row, const QString &name, std::fun
 {
     auto *holder = new QWidget;
     holder->setFixedHeight(kRowHeight);
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kRowGap);
+    auto *layout = kit::bare<QHBoxLayout>(holder, kRowGap);
     layout->addWidget(row, 1);
     QWidget *hint = nameHint(name, std::move(text));
     // As wide as the widest note name, so that the fields of a column keep one width.
@@ -149,9 +142,7 @@ QWidget *Tavex37EditorRows::withName(QWidget *row, const QString &name, std::fun
 QWidget *Tavex37EditorRows::dataWithHint(QWidget *field, std::function<QString()> hint) const
 {
     auto *holder = new QWidget;
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kColumnGap);
+    auto *layout = kit::bare<QHBoxLayout>(holder, kColumnGap);
     field->setFixedWidth(kDataBox);
     layout->addWidget(field);
     auto *name = new kit::ElidedLabel;

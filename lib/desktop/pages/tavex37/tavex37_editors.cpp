@@ -1,5 +1,6 @@
 #include "lib/desktop/pages/tavex37/tavex37_editors.h"
 
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/body_swap.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
 
@@ -12,8 +13,7 @@ namespace {
 
 QVBoxLayout *fill(QWidget *slot)
 {
-    auto *layout = new QVBoxLayout(slot);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = kit::bare<QVBoxLayout>(slot);
     return layout;
 }
 

@@ -1,8 +1,9 @@
 // The "Glob" panel and the editors of the global sections: arpeggiator, note repeat, scale and chord, pedal.
 
 #include "lib/desktop/pages/families/preset_blocks/keyboard_options.h"
-#include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/tavex37/tavex37_editors.h"
+#include "lib/desktop/pages/tavex37/tavex37_editors_host.h"
 
 #include <QVBoxLayout>
 
@@ -55,9 +56,7 @@ QWidget *Tavex37Editors::globalBody()
     const UsrCell high = [](Tavex37Usr &p) -> AddrBaseData & { return p.key.rangeHigh; };
     auto *presetRows = new QWidget;
     presetRows->setObjectName(QStringLiteral("globPresetRows"));
-    auto *layout = new QVBoxLayout(presetRows);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto *layout = kit::bare<QVBoxLayout>(presetRows, 10);
     layout->addWidget(r.row({r.usrChannel(channel), r.usrSigned(QStringLiteral("Octave"), octave, -3, 3)}));
     layout->addWidget(r.row({r.usrValue(QStringLiteral("MinVel"), low), r.usrValue(QStringLiteral("MaxVel"), high),
                              r.usrSigned(QStringLiteral("Transpose"), transpose, -12, 12)}));

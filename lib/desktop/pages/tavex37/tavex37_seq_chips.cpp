@@ -1,5 +1,6 @@
 #include "lib/desktop/pages/tavex37/tavex37_seq_chips.h"
 
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/theme.h"
 
 #include <QHBoxLayout>
@@ -40,9 +41,7 @@ private:
 
 Tavex37SeqChips::Tavex37SeqChips(const QStringList &labels, int chipWidth, QWidget *parent) : QWidget(parent)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto *row = kit::bare<QHBoxLayout>(this, 6);
     for (int i = 0; i < labels.size(); ++i) {
         auto *column = new QVBoxLayout;
         column->setSpacing(2);

@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/tavex37/tavex37_seq_drum_view.h"
 
 #include "lib/core/midi/midi_names.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/form_rows.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/tavex37/tavex37_seq_cells.h"
@@ -16,9 +17,7 @@ Tavex37SeqDrumView::Tavex37SeqDrumView(Tavex37SeqHost *sequencer)
       m_channel(new kit::Dropdown(kit::numberOptions(0, 15, 1, QStringLiteral("Ch ")), true)),
       m_grid(new Tavex37SeqGrid(tavex37seq::kStepsPerPage, 0))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = kit::bare<QVBoxLayout>(this, 8);
 
     m_note->setObjectName(QStringLiteral("drumNote"));
     m_noteName->setObjectName(QStringLiteral("drumNoteName"));

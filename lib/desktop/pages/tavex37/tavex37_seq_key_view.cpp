@@ -1,5 +1,6 @@
 #include "lib/desktop/pages/tavex37/tavex37_seq_key_view.h"
 
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/tavex37/tavex37_seq_cells.h"
 #include "lib/desktop/pages/tavex37/tavex37_seq_chips.h"
 #include "lib/desktop/pages/tavex37/tavex37_seq_grid.h"
@@ -37,9 +38,7 @@ Tavex37SeqKeyView::Tavex37SeqKeyView(Tavex37SeqHost *sequencer)
     : m_seq(sequencer), m_ranges(new Tavex37SeqChips(rangeLabels(), 130)),
       m_grid(new Tavex37SeqGrid(tavex37seq::kStepsPerPage, 0))
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = kit::bare<QVBoxLayout>(this, 8);
     m_ranges->setObjectName(QStringLiteral("keyRanges"));
     column->addWidget(Tavex37SeqHost::_seqCell(QStringLiteral("Notes"), m_ranges, 40));
     m_grid->setObjectName(QStringLiteral("keyGrid"));

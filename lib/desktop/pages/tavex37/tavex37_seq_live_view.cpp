@@ -1,5 +1,6 @@
 #include "lib/desktop/pages/tavex37/tavex37_seq_live_view.h"
 
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/tavex37/tavex37_seq_cells.h"
 #include "lib/desktop/pages/tavex37/tavex37_seq_grid.h"
@@ -23,9 +24,7 @@ Tavex37SeqLiveView::Tavex37SeqLiveView(Tavex37SeqHost *sequencer)
     : m_seq(sequencer), m_grid(new Tavex37SeqGrid(kColumns, kCellWidth, kRowHeight)), m_count(new QLabel)
 {
     static_assert(kRows * kColumns == Tavex37Usr::kLiveSteps);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto *column = kit::bare<QVBoxLayout>(this, 8);
     column->addWidget(kit::sectionLabel(QStringLiteral("LIVE BUFFER (read-only)")));
     QLabel *hint = kit::dimHint(QStringLiteral("Live patterns are filled by MIDI import or recorded on the device. "
                                                "Each lit cell is a step holding notes."));

@@ -2,6 +2,7 @@
 
 #include "lib/core/devices/tavex37/tavex37_seq_blocks.h"
 #include "lib/core/usb/usb_connect.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/form_rows.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/tavex37/tavex37_model_host.h"
@@ -66,8 +67,7 @@ Tavex37Sequencer::Tavex37Sequencer(Tavex37ModelHost *page, QWidget *parent)
     : QWidget(parent), m_page(page), m_files(page)
 {
     setObjectName(QStringLiteral("sequencer"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto *column = kit::bare<QVBoxLayout>(this);
     m_state = new QStackedWidget(this);
     m_state->addWidget(buildFailed());
     auto *loading = new QWidget;
@@ -89,9 +89,7 @@ kit::Dropdown *Tavex37Sequencer::patternChooser()
 QWidget *Tavex37Sequencer::buildFailed()
 {
     auto *failed = new QWidget;
-    auto *column = new QVBoxLayout(failed);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::bare<QVBoxLayout>(failed, 10);
     auto *text = new QLabel(QString::fromUtf8(kFailedText), failed);
     text->setObjectName(QString::fromLatin1(theme::kErrorText));
     column->addWidget(text);
@@ -105,9 +103,7 @@ QWidget *Tavex37Sequencer::buildFailed()
 QWidget *Tavex37Sequencer::buildEditor()
 {
     auto *editor = new QWidget;
-    auto *column = new QVBoxLayout(editor);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = kit::bare<QVBoxLayout>(editor, 10);
 
     auto *files = new QHBoxLayout;
     QPushButton *importMid = kit::button(QStringLiteral("Import .mid"), QStringLiteral("outlined"), editor);
