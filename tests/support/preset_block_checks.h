@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 // The whole-block actions of a page of preset records over a global block (factory reset, preset files),
@@ -115,6 +116,8 @@ struct PresetBlockFacts {
     Bytes shownOf(const Bytes &usr) const { return asShown ? asShown(usr) : usr; }
     Bytes recordOf(const Bytes &usr, std::uint32_t p) const
     {
+        if ((p + 1) * presetSize > usr.size())
+            throw std::out_of_range("no such preset in the image");
         return Bytes(usr.begin() + p * presetSize, usr.begin() + (p + 1) * presetSize);
     }
 };
@@ -383,7 +386,7 @@ struct PresetBlockChecks {
         f.sysexField(page)->editor()->setPlainText(QStringLiteral("AA BB"));
         ToastLog toasts(page);
         QTemporaryDir dir;
-        Bytes file = size == int(f.presetSize) ? f.recordOf(f.usrImage(9), 2) : patternImage(std::size_t(std::max(size, 0)), 5);
+        Bytes file = size == int(f.presetSize) ? f.recordOf(f.usrImage(9), 0) : patternImage(std::size_t(std::max(size, 0)), 5);
         if (size == int(f.presetSize))
             f.customSysex(file, 0, Bytes{0xF0, 0xF7});
         chooser.openPath = size < 0 ? dir.path() : writeFile(dir, QStringLiteral("in.") + f.extension, file);
@@ -463,7 +466,7 @@ struct PresetBlockChecks {
         rig.drain(page);
         rig.dev->clearRequests();
         f.sysexField(page)->editor()->setPlainText(QStringLiteral("01 02"));
-        Bytes record = f.recordOf(f.usrImage(9), 2);
+        Bytes record = f.recordOf(f.usrImage(9), 0);
         f.customSysex(record, 0, Bytes{0xF0, 0xF7});
         chooser.openPath = writeFile(dir, QStringLiteral("good.") + f.extension, record);
         page->_import();
