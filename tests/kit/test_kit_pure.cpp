@@ -236,11 +236,16 @@ private slots:
         QCOMPARE(cellOf(kinds, kind).addr, std::int64_t(1000 + offset));
         QCOMPARE(cellOf(kinds, kind).data, std::int64_t(value));
         // Bytes read again at an address inside the record replace what it holds there.
-        QVERIFY(imagewalk::patch(kinds, 1000, 1003, {7, 4}));
+        bool changed = false;
+        QVERIFY(imagewalk::patch(kinds, 1000, 1003, {7, 4}, &changed));
+        QVERIFY(changed);
         QCOMPARE(kinds.asRead.data, 7);
         QCOMPARE(kinds.wide.data, 0x0204);
         QCOMPARE(kinds.plain.data, 200);
         QCOMPARE(cellOf(kinds, kind).addr, std::int64_t(1000 + offset));
+        // The same bytes again change nothing.
+        QVERIFY(imagewalk::patch(kinds, 1000, 1003, {7, 4}, &changed));
+        QVERIFY(!changed);
         QVERIFY(!imagewalk::patch(kinds, 1000, 1005, {1, 1}));
         QVERIFY(!imagewalk::patch(kinds, 1000, 999, {1}));
     }

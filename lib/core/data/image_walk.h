@@ -217,18 +217,19 @@ bool decodeAt(T &item, const Bytes &block, std::int64_t origin)
 }
 
 // Puts bytes read from `address` of the region into `item`, whose walk starts at `origin`: the bytes it holds
-// with those laid over them, decoded again. False (nothing changed) when they do not lie wholly inside it.
+// with those laid over them, decoded again. False (nothing changed) when they do not lie wholly inside it;
+// `changed`, when given, says whether the bytes differed from those it held.
 template <typename T>
-bool patch(T &item, std::int64_t origin, std::int64_t address, const Bytes &bytes)
+bool patch(T &item, std::int64_t origin, std::int64_t address, const Bytes &bytes, bool *changed = nullptr)
 {
     Bytes image = encode(item);
     const std::int64_t at = address - origin;
     if (at < 0 || at + std::int64_t(bytes.size()) > std::int64_t(image.size()))
         return false;
+    if (changed)
+        *changed = !std::equal(bytes.begin(), bytes.end(), image.begin() + at);
     std::copy(bytes.begin(), bytes.end(), image.begin() + at);
-    Decoder decoder{image, 0, origin};
-    T::walk(item, decoder);
-    return true;
+    return decodeAt(item, image, origin);
 }
 
 } // namespace imagewalk

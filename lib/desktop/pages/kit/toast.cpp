@@ -175,9 +175,13 @@ void Toast::place()
     const int widest = std::max(kLeastWidth, std::min(area.width(), fontMetrics().horizontalAdvance(text()) + 48));
     // Near the bottom and the middle of its area, over no label or control: the lowest row with room, nearest
     // the middle; a narrower toast (its text wrapped on more lines) where the widest finds none.
-    const auto tryWidth = [&](int width) -> bool {
+    const auto resizeTo = [this](int width) {
         setFixedWidth(width);
-        setFixedHeight(heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
+        const int wrapped = heightForWidth(width);
+        setFixedHeight(wrapped > 0 ? wrapped : sizeHint().height());
+    };
+    const auto tryWidth = [&](int width) -> bool {
+        resizeTo(width);
         const int preferredX = area.left() + (area.width() - width) / 2;
         const int lowest = area.bottom() + 1 - height() - (wholePage ? kBottomMargin : 0);
         for (int y = lowest; y >= area.top(); y -= kStep) {
@@ -198,7 +202,7 @@ void Toast::place()
             return;
     }
     // No free room at all: the bottom of the area, wrapped to its width.
-    tryWidth(widest);
+    resizeTo(widest);
     move(area.left() + (area.width() - width()) / 2, std::max(area.top(), area.bottom() + 1 - height()));
 }
 

@@ -123,11 +123,11 @@ bool Tavex25MiniDesktopPage::_applyReread(std::uint8_t region, std::uint32_t add
 {
     if (region != Tavex25MiniUsrData::kRegion)
         return false;
-    const Bytes before = imagewalk::encode(m_usr);
-    if (!imagewalk::patch(m_usr, 0, address, bytes))
+    bool changed = false;
+    if (!imagewalk::patch(m_usr, 0, address, bytes, &changed))
         return false;
     // Fields that show the record's bytes start afresh when they changed.
-    if (imagewalk::encode(m_usr) != before)
+    if (changed)
         ++m_resetCounter;
     return true;
 }

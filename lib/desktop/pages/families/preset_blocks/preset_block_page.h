@@ -217,10 +217,10 @@ protected:
     {
         if (region != UsrList::kRegion)
             return false;
-        const Bytes before = imagewalk::encode(m_usr);
-        if (!imagewalk::patch(m_usr, 0, address, bytes))
+        bool changed = false;
+        if (!imagewalk::patch(m_usr, 0, address, bytes, &changed))
             return false;
-        if (imagewalk::encode(m_usr) != before)
+        if (changed)
             ++m_reloads;
         return true;
     }
