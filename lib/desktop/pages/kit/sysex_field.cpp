@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/kit/sysex_field.h"
 
 #include "lib/core/midi/sysex_text.h"
+#include "lib/desktop/pages/kit/bare_layout.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/theme.h"
 
@@ -24,12 +25,9 @@ SysExField::SysExField(Options options, QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, options.tight ? 0 : 12, 0, 0);
     layout->setSpacing(options.tight ? 2 : 4);
     // Tight: the caption and the help line share the line above the text.
-    QHBoxLayout *header = options.tight ? new QHBoxLayout : nullptr;
-    if (header) {
-        header->setContentsMargins(0, 0, 0, 0);
-        header->setSpacing(8);
+    QHBoxLayout *header = options.tight ? kit::bare<QHBoxLayout>(nullptr, 8) : nullptr;
+    if (header)
         layout->addLayout(header);
-    }
     if (!options.heading.isEmpty()) {
         QLabel *heading = sectionLabel(options.heading, this);
         if (header) {

@@ -46,7 +46,7 @@ class PocketPadPage : public preset_blocks::PresetBlockPage<Glob, UsrList>
 
 public:
     using Pad = std::remove_reference_t<decltype(std::declval<UsrList &>().presets[0].pads[0])>;
-    static constexpr int kPresets = int(std::tuple_size_v<decltype(UsrList::presets)>);
+    using Base::kPresets;
 
     // What differs between the pocket pages besides their memory.
     struct Look {

@@ -36,6 +36,9 @@ template <typename Glob, typename UsrList>
 class PresetBlockPage : public kit::EditorPage
 {
 public:
+    // How many presets the records hold.
+    static constexpr int kPresets = int(std::tuple_size_v<decltype(UsrList::presets)>);
+
     static kit::EditorPlan plan(QSize windowSize)
     {
         kit::EditorPlan plan;
@@ -253,10 +256,9 @@ protected:
     // The factory reset's warning, with the number of presets the records hold.
     static QString overwritesText(bool withGlobal)
     {
-        constexpr std::size_t presets = std::tuple_size_v<decltype(UsrList::presets)>;
         return QStringLiteral("Overwrites all %1 presets%2 with the factory defaults. Click Save afterwards to make it "
                               "persistent.")
-            .arg(presets)
+            .arg(kPresets)
             .arg(withGlobal ? QStringLiteral(" and the global settings") : QString());
     }
 
