@@ -497,8 +497,7 @@ private slots:
         QCOMPARE(page->model().sendChannel.data, 9);
         QCOMPARE(page->channelRow()->dropdown()->currentText(), QStringLiteral("Channel 10"));
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("toast"))->text(), QStringLiteral("Write failed"));
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         QCOMPARE(page->model().sendChannel.data, 3);
         QCOMPARE(page->channelRow()->dropdown()->currentText(), QStringLiteral("Channel 4"));
     }

@@ -299,8 +299,7 @@ private slots:
         Page *page = rig.open();
         // The device changes its preset: the next poll shows it.
         rig.dev->load(4, 0, {5});
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         QCOMPARE(page->glob().presetIndex(), 5);
 
         // A global edit while the poll's read is in flight drops that result.
@@ -335,8 +334,7 @@ private slots:
         tempo->box()->selectAll();
         QTest::keyClicks(tempo->box(), QStringLiteral("70"));
         rig.dev->load(4, 16, {90, 0});
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         QCOMPARE(tempo->box()->text(), QStringLiteral("90"));
         QVERIFY(tempo->box()->hasFocus());
         rig.dev->clearRequests();
@@ -360,8 +358,7 @@ private slots:
         QTest::keyClicks(octave->box(), QStringLiteral("2"));
         rig.dev->clearRequests();
         rig.dev->load(4, 0, {5});
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         rig.drain(page);
         QCOMPARE(page->glob().presetIndex(), 5);
         QVERIFY(rig.writes().empty());

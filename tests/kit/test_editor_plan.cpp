@@ -113,12 +113,10 @@ private slots:
         PlanRig rig;
         PlanPage *page = rig.open(twoBlocks());
         QVERIFY(page->cachedImage(1) == rig.memory(5, 0, 4));
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         QVERIFY(page->applied.empty()); // both blocks equal their images
         page->setImage(0, {9, 9, 9, 9});
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         QCOMPARE(page->applied.size(), std::size_t(1));
     }
 
@@ -131,8 +129,7 @@ private slots:
         page->_write(4, 1, {5});
         rig.drain(page);
         QVERIFY(!page->cachedImage(0));
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         QVERIFY(!page->applied.empty()); // every image was forgotten: each block is applied once
         QCOMPARE(page->applied[0].first, std::size_t(0));
         QVERIFY((page->applied[0].second == Bytes{3, 5, 2, 9}));
@@ -176,8 +173,7 @@ private slots:
         rig.drain(page);
         QCOMPARE(toasts, QStringList{QStringLiteral("Write failed")});
         rig.dev->clearRequests();
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         QCOMPARE(!page->applied.empty(), appliesBlock);
         if (appliesBlock)
             QVERIFY(page->applied.front().second == rig.memory(4, 0, 4));
@@ -189,8 +185,7 @@ private slots:
         }
         // Read again once: the next poll reads the polled blocks only.
         rig.dev->clearRequests();
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         QCOMPARE(rig.requests(SysexCodec::kRead).size(), std::size_t(2));
         QCOMPARE(page->reread.size(), std::size_t(rereads ? 1 : 0));
         QCOMPARE(toasts.size(), 1);
@@ -207,8 +202,7 @@ private slots:
         page->_write(5, 20, {1});
         rig.drain(page);
         rig.dev->failRequest(SysexCodec::kRead, 5);
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         QVERIFY(page->reread.empty());
         rig.dev->faults.delayMs = 30;
         page->_poll();
@@ -217,8 +211,7 @@ private slots:
         rig.drain(page);
         QVERIFY(page->reread.empty());
         rig.dev->faults.delayMs = 0;
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         QCOMPARE(page->reread.size(), std::size_t(1));
         QVERIFY(page->reread[0].bytes == rig.memory(5, 20, 1));
     }
@@ -234,12 +227,10 @@ private slots:
         page->_write(4, 1, {5, 6});
         rig.drain(page);
         QVERIFY((page->cachedImage(0) == Bytes{3, 5, 6, 3}));
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         QVERIFY(page->applied.empty()); // the device holds what was written
         rig.dev->load(4, 1, {1, 2});
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         QCOMPARE(page->applied.size(), std::size_t(1));
         QVERIFY((page->applied[0].second == Bytes{3, 1, 2, 3}));
     }
@@ -253,8 +244,7 @@ private slots:
         PlanPage *page = rig.open(plan);
         rig.dev->load(5, 0, {9});
         rig.dev->malformRead({SimDevice::MalformedRead::ShortByOne, 4});
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         QCOMPARE(page->applied.size(), std::size_t(1));
         QCOMPARE(page->applied[0].first, std::size_t(1));
     }
@@ -268,8 +258,7 @@ private slots:
             plan.pollBlocks[1].keepsImage = false;
             PlanPage *page = rig.open(plan);
             rig.dev->failRequest(SysexCodec::kRead, 4, 1);
-            page->_poll();
-            rig.waitUntil([page] { return !page->isPolling(); });
+            rig.pollOnce(page);
             QCOMPARE(page->applied.size(), std::size_t(goOn ? 1 : 0));
         }
     }

@@ -56,8 +56,7 @@ struct RefusedEdits {
             QCOMPARE(t, QString::fromLatin1(kit::EditorPage::kWriteFailed));
         QCOMPARE(held(rig), before);
         QVERIFY(shown(page) != before); // the edit showed at once
-        page->_poll();
-        rig.waitUntil([page] { return !page->isPolling(); });
+        rig.pollOnce(page);
         QCOMPARE(shown(page), before);
     }
 };
