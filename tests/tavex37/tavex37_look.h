@@ -1,11 +1,9 @@
 #pragma once
 
 #include "lib/desktop/pages/kit/kit_widgets.h"
-#include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
 #include "tests/support/page_widgets.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QStyleOptionComboBox>
@@ -17,15 +15,11 @@
 
 // What users see of the Tavex37 page: its screens checked with the application's theme, in one language.
 
-// The application's theme, and the texts of one language ("en" or "zh") for as long as it lives.
+// The texts of one language ("en" or "zh") for as long as it lives; the theme is the one preparePageLook applied.
 class ShownIn
 {
 public:
-    explicit ShownIn(const QString &language)
-    {
-        theme::apply(*qApp);
-        S::install(S::load(AppLocale{language, std::nullopt, std::nullopt}));
-    }
+    explicit ShownIn(const QString &language) { S::install(S::load(AppLocale{language, std::nullopt, std::nullopt})); }
     ~ShownIn() { S::install(S::load(AppLocale{QStringLiteral("en"), std::nullopt, std::nullopt})); }
     ShownIn(const ShownIn &) = delete;
     ShownIn &operator=(const ShownIn &) = delete;
