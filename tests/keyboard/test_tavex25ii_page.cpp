@@ -489,6 +489,8 @@ private slots:
     void exportWritesTheShownRecord_data() { Checks::exportData(); }
     void exportWritesTheShownRecord() { Checks::exportWritesTheShownRecord(facts()); }
     void importWritesTheShownPresetAndReReads() { Checks::importWritesTheShownPresetAndReReads(facts()); }
+    void importIntoTheShownPreset_data() { Checks::importData(facts()); }
+    void importIntoTheShownPreset() { Checks::importIntoTheShownPreset(facts()); }
     void fileDialogsLeaveThePageIdle() { Checks::fileDialogsLeaveThePageIdle(facts()); }
 
     void calibrationReadsTheSixteenPadsOfRegionThree()

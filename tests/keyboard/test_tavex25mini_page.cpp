@@ -11,6 +11,7 @@
 #include "lib/desktop/pages/tavex25mini/tavex25mini_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/chain_faults.h"
 #include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using Page = Tavex25MiniDesktopPage;
 
@@ -640,7 +642,9 @@ private slots:
     void factoryReset_data()
     {
         QTest::addColumn<int>("imageSize"); // -1: no asset
-        QTest::addColumn<int>("refuse");    // the region whose write is refused, 0: none
+        // The region whose write is refused, 0: none; -5: the record, its refusal lost behind a repeated status
+        // of the global block's write.
+        QTest::addColumn<int>("refuse");
         QTest::addColumn<QString>("readBack"); // how the region-5 read-back fails, empty: it does not
         QTest::addColumn<QString>("message");
         QTest::addColumn<Sizes>("writes");
@@ -651,6 +655,8 @@ private slots:
                               << W{{4, 16}, {5, 93}};
         QTest::newRow("global refused") << 109 << 4 << QString() << "Factory reset failed" << W{{4, 16}};
         QTest::newRow("record refused") << 109 << 5 << QString() << "Factory reset failed" << W{{4, 16}, {5, 93}};
+        QTest::newRow("record refused behind a repeated status")
+            << 109 << -5 << QString() << "Factory reset failed" << W{{4, 16}, {5, 93}};
         for (const char *readBack : {"refused", "malformed"})
             QTest::addRow("read-back %s", readBack)
                 << 109 << 0 << QString::fromLatin1(readBack)
@@ -682,7 +688,7 @@ private slots:
         // Text typed and not applied is replaced by the restored message.
         findIn<kit::SysExField>(page, QStringLiteral("susSysexField"))->editor()->setPlainText(QStringLiteral("F0 01"));
         ToastLog toasts(page);
-        if (refuse)
+        if (refuse > 0)
             rig.dev->failRequest(SysexCodec::kWrite, std::uint8_t(refuse));
         if (readBack == QLatin1String("refused"))
             rig.dev->failRequest(SysexCodec::kRead, 5);
@@ -690,6 +696,8 @@ private slots:
             rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
         rig.dev->clearRequests();
         rig.dev->faults.delayMs = 5;
+        if (refuse < 0)
+            refuseLastBehindARepeat(*rig.dev, {4, 1}, {5, 1}, {5, 1});
         const int generation = page->writeGeneration();
         answerFactoryReset(rig, page, "confirmButton");
         if (imageSize >= 109) {
@@ -718,7 +726,7 @@ private slots:
         // The model shows the device: re-read once the image was sent, also after a refused write (the global
         // block even when the record's read failed); untouched when nothing was sent.
         const bool sent = !writes.empty();
-        QCOMPARE(page->glob().arp.mode.data, restored || refuse == 5 ? 3 : 5);
+        QCOMPARE(page->glob().arp.mode.data, restored || std::abs(refuse) == 5 ? 3 : 5);
         QCOMPARE(imagewalk::encode(page->usr()) == usr, restored && !failReadBack);
         QCOMPARE(page->resetCounter(), sent && !failReadBack ? 1 : 0);
         const QString text = findIn<kit::SysExField>(page, QStringLiteral("susSysexField"))->editor()->toPlainText().trimmed();

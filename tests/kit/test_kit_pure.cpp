@@ -4,6 +4,7 @@
 #include "lib/core/usb/sysex_codec.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
+#include "lib/desktop/pages/kit/read_back.h"
 #include "tests/support/sysex_text_cases.h"
 
 #include <QTest>
@@ -248,6 +249,41 @@ private slots:
         QVERIFY(!changed);
         QVERIFY(!imagewalk::patch(kinds, 1000, 1005, {1, 1}));
         QVERIFY(!imagewalk::patch(kinds, 1000, 999, {1}));
+    }
+
+    // Written bytes are checked where a read covers them, and only there; a read that differs anywhere in
+    // them fails the check.
+    void readBackAgreesWhereItCovers_data()
+    {
+        QTest::addColumn<int>("region");
+        QTest::addColumn<quint32>("address");
+        QTest::addColumn<Bytes>("written");
+        QTest::addColumn<bool>("agrees");
+        // Read: region 5 from 100, bytes 1 2 3 4; region 5 from 0xFFFFFFFE, bytes 8 9.
+        QTest::newRow("same") << 5 << 100u << Bytes{1, 2, 3, 4} << true;
+        QTest::newRow("last byte differs") << 5 << 100u << Bytes{1, 2, 3, 5} << false;
+        QTest::newRow("inside") << 5 << 101u << Bytes{2, 3} << true;
+        QTest::newRow("starts before, agrees") << 5 << 98u << Bytes{7, 7, 1, 2} << true;
+        QTest::newRow("starts before, differs") << 5 << 98u << Bytes{7, 7, 0, 2} << false;
+        QTest::newRow("runs past the end, differs") << 5 << 103u << Bytes{9, 7, 7} << false;
+        QTest::newRow("not read") << 5 << 200u << Bytes{9} << true;
+        QTest::newRow("other region") << 4 << 100u << Bytes{9, 9} << true;
+        QTest::newRow("top of the address space") << 5 << 0xFFFFFFFEu << Bytes{8, 0} << false;
+        QTest::newRow("top of the address space, agrees") << 5 << 0xFFFFFFFFu << Bytes{9} << true;
+    }
+    void readBackAgreesWhereItCovers()
+    {
+        QFETCH(int, region);
+        QFETCH(quint32, address);
+        QFETCH(Bytes, written);
+        QFETCH(bool, agrees);
+        kit::ReadBack read;
+        read.add(5, 100, Bytes{1, 2, 3, 4});
+        read.add(5, 0xFFFFFFFE, Bytes{8, 9});
+        read.add(4, 0, std::nullopt);
+        QCOMPARE(read.agrees(std::uint8_t(region), address, written), agrees);
+        QVERIFY(!read.complete());
+        QVERIFY(!kit::ReadBack::nothing().complete());
     }
 
     void tavex25Layout()

@@ -9,6 +9,7 @@
 #include "lib/desktop/pages/oskel/oskel_save_dialog.h"
 #include "lib/generated/l10n.h"
 #include "oskel_rig.h"
+#include "tests/support/chain_faults.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/stuck_fifo.h"
@@ -700,6 +701,31 @@ private slots:
             QCOMPARE(rig.memory(5, oskel::sectorAddress(9), 4), Bytes(4, 0xFF));
         QVERIFY(!page->isBusy());
         Q_UNUSED(shownPatch);
+    }
+
+    // The last chunk of a preset import refused, its refusal lost behind a repeated status so that every write
+    // looks taken: the patch read back tells, the failure is shown and the page shows what the box holds.
+    void lostRefusalOfAPresetImportIsShown()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        const Bytes file = patternImage(7208, 3);
+        rig.chooser.openPath = rig.file(QStringLiteral("f.oskp"), file);
+        const Bytes eqBefore = rig.memory(5, oskel::kEqBlock.address, 40);
+        rig.dev->clearRequests();
+        refuseLastBehindARepeat(*rig.dev, 5, 8);
+        runTask(page->_onMenu(QStringLiteral("imp_preset")));
+        QCOMPARE(rig.toasts.last(), QStringLiteral("Import failed"));
+        QCOMPARE(rig.count(kWrite), 9); // the eight chunks and the refresh
+        // The box took the first seven chunks; its EQ block (the last one) is as it was.
+        QVERIFY(rig.memory(5, 0, 7168) == Bytes(file.begin(), file.begin() + 7168));
+        QVERIFY(rig.memory(5, oskel::kEqBlock.address, 40) == eqBefore);
+        OskelEntry held;
+        held.setData(rig.memory(5, 0, 8192));
+        QCOMPARE(page->oskelEntry().eqSet.bytes(), held.eqSet.bytes());
+        QCOMPARE(page->oskelEntry().cab.volume.data, held.cab.volume.data);
+        QVERIFY(page->patchLoaded());
+        QVERIFY(!page->isBusy());
     }
 
     // A patch that was not read back after an import or a restore is in the state a failed read after a preset

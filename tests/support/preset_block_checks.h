@@ -5,6 +5,7 @@
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
+#include "tests/support/chain_faults.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
@@ -127,6 +128,9 @@ struct PresetBlockChecks {
     using Facts = PresetBlockFacts<Page>;
     static constexpr std::uint32_t kWriteChunk = 1024; // the records go out in writes of this size
 
+    // The writes a block of that many bytes goes out in.
+    static int chunksOf(std::size_t size) { return int((size + kWriteChunk - 1) / kWriteChunk); }
+
     static QString lengthRefused(std::uint32_t size, const Facts &f)
     {
         return QStringLiteral("File format error (%1 B, expected %2)").arg(size).arg(f.presetSize);
@@ -135,7 +139,9 @@ struct PresetBlockChecks {
     static void factoryResetData(const Facts &f)
     {
         QTest::addColumn<int>("imageSize"); // -1: no asset
-        QTest::addColumn<int>("refused");   // the write of the records that the device refuses, 1 = the first; 0: none
+        // The write of the records that the device refuses, 1 = the first; 0: none; -1: the last, its refusal lost
+        // behind a repeated first status.
+        QTest::addColumn<int>("refused");
         QTest::addColumn<int>("readBack");  // 0: good, 1: the records' read refused, 2: its reply malformed
         QTest::addColumn<QString>("message");
         const int size = int(f.imageSize());
@@ -151,12 +157,14 @@ struct PresetBlockChecks {
         QTest::newRow("good") << size << 0 << 0 << restored;
         QTest::newRow("refused") << size << 1 << 0 << QStringLiteral("Factory reset failed");
         QTest::newRow("refused midway") << size << 2 << 0 << QStringLiteral("Factory reset failed");
+        QTest::newRow("last refused behind a repeated status") << size << -1 << 0 << QStringLiteral("Factory reset failed");
         QTest::newRow("read-back fails") << size << 0 << 1 << stale;
         QTest::newRow("read-back malformed") << size << 0 << 2 << stale;
     }
     // A cancelled question sends nothing. The reset writes the records alone (and the page's factory global
     // block after them, also after a refusal), never commits them, keeps the page busy meanwhile with no other
-    // whole-block action or poll starting, and shows what the device holds afterwards: the shown SysEx string
+    // whole-block action or poll starting, and shows what the device holds afterwards (a refusal lost behind a
+    // repeated status is told by the read-back): the shown SysEx string
     // too, over text typed and not applied. Without a read-back the page keeps what it showed.
     static void factoryReset(const Facts &f)
     {
@@ -182,7 +190,7 @@ struct PresetBlockChecks {
         field->editor()->setPlainText(QStringLiteral("01 02"));
         f.showActions(page);
         ToastLog toasts(page);
-        if (refused)
+        if (refused > 0)
             rig.dev->failRequest(SysexCodec::kWrite, 5, refused);
         if (readBack == 1)
             rig.dev->failRequest(SysexCodec::kRead, 5, 1);
@@ -190,6 +198,8 @@ struct PresetBlockChecks {
             rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
         rig.dev->clearRequests();
         rig.dev->faults.delayMs = 5;
+        if (refused < 0)
+            refuseLastBehindARepeat(*rig.dev, 5, chunksOf(f.imageSize()));
         answerFactoryReset(rig, page, "cancelButton");
         rig.waitUntil([&] { return !rig.template visible<QPushButton>(QStringLiteral("confirmButton")); });
         QVERIFY(toasts.isEmpty());
@@ -234,8 +244,8 @@ struct PresetBlockChecks {
         order.erase(std::unique(order.begin(), order.end()), order.end());
         const std::vector<int> expected = f.factoryGlobal ? std::vector<int>{15, 14, 24, 25} : std::vector<int>{15, 25};
         QCOMPARE(order, expected);
-        const std::size_t chunks = (f.imageSize() + kWriteChunk - 1) / kWriteChunk;
-        QCOMPARE(rig.writes(5).size(), refused ? std::size_t(refused) : chunks);
+        const std::size_t chunks = std::size_t(chunksOf(f.imageSize()));
+        QCOMPARE(rig.writes(5).size(), refused > 0 ? std::size_t(refused) : chunks);
         if (!refused) {
             std::vector<PageRig::BlockWrite> whole{{5, 0, int(f.imageSize())}};
             if (f.factoryGlobal)
@@ -250,7 +260,10 @@ struct PresetBlockChecks {
         // The device holds what it took: all, nothing, or the writes before the refused one.
         const Bytes device = rig.memory(5, 0, f.imageSize());
         Bytes held = before;
-        std::copy_n(image.begin(), refused ? (refused - 1) * kWriteChunk : f.imageSize(), held.begin());
+        const std::size_t kept = refused > 0 ? std::size_t(refused - 1) * kWriteChunk
+                                 : refused < 0 ? (chunks - 1) * kWriteChunk
+                                               : f.imageSize();
+        std::copy_n(image.begin(), kept, held.begin());
         QVERIFY(device == held);
         if (f.factoryGlobal) {
             QVERIFY(rig.memory(4, 0, std::uint32_t(f.factoryGlobal->size())) == *f.factoryGlobal);
@@ -348,7 +361,9 @@ struct PresetBlockChecks {
     static void importData(const Facts &f)
     {
         QTest::addColumn<int>("size");   // -1: the path is a folder
-        QTest::addColumn<int>("refuse"); // 0: none, 1: the write, 2: the read-back, 3: its reply malformed, 4: both
+        // 0: none, 1: the write, 2: the read-back, 3: its reply malformed, 4: the write and the read-back, 5: the
+        // last write, its refusal lost behind a repeated first status
+        QTest::addColumn<int>("refuse");
         QTest::addColumn<QString>("message");
         const int n = int(f.presetSize);
         const auto sizeError = [&f](int size) { return f.texts.sizeError.arg(size).arg(f.presetSize); };
@@ -364,9 +379,12 @@ struct PresetBlockChecks {
         QTest::newRow("read-back malformed") << n << 3 << imported + stale;
         QTest::newRow("write refused, read-back fails")
             << n << 4 << QStringLiteral("Import failed, and reading the device back failed too: the values shown may be stale.");
+        if (chunksOf(f.presetSize) > 1)
+            QTest::newRow("last write refused behind a repeated status") << n << 5 << QStringLiteral("Import failed");
     }
     // Import into the shown preset (the second): the size refusal with the file's real size, an unreadable
-    // file, a refused write and a failed read-back are reported. The file is written whole into that preset
+    // file, a refused write (also the last of the chunks, its refusal lost behind a repeated status: the
+    // read-back shows it) and a failed read-back are reported. The file is written whole into that preset
     // alone, never committed, and the records read again, also after a refused write (of which the device kept
     // the chunks before the refused one): what is shown is what the device holds, the SysEx string over text
     // typed and not applied. Without a read-back the page keeps what it showed.
@@ -398,6 +416,8 @@ struct PresetBlockChecks {
             rig.dev->failRequest(SysexCodec::kRead, 5);
         if (refuse == 3)
             rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
+        if (refuse == 5)
+            refuseLastBehindARepeat(*rig.dev, 5, chunksOf(f.presetSize));
         rig.dev->clearRequests();
         QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("importButton")), Qt::LeftButton);
         toasts.waitForAny();
@@ -420,10 +440,12 @@ struct PresetBlockChecks {
             QCOMPARE(rig.blockWrites(), (std::vector<PageRig::BlockWrite>{{5, p * f.presetSize, int(f.presetSize)}}));
         const Bytes device = rig.memory(5, 0, f.imageSize());
         Bytes held = usr;
-        const std::uint32_t taken = refuse == 1 || refuse == 4 ? (refusedChunk - 1) * kWriteChunk : f.presetSize;
+        const std::uint32_t taken = refuse == 1 || refuse == 4 ? (refusedChunk - 1) * kWriteChunk
+                                    : refuse == 5          ? std::uint32_t(chunksOf(f.presetSize) - 1) * kWriteChunk
+                                                           : f.presetSize;
         std::copy_n(file.begin(), taken, held.begin() + p * f.presetSize);
         QVERIFY(device == held);
-        if (refuse >= 2) {
+        if (refuse >= 2 && refuse <= 4) {
             // Nothing read back: the screen keeps what it showed.
             QVERIFY(imagewalk::encode(page->usr()) == f.shownOf(usr));
             return;

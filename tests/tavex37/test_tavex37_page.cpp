@@ -10,6 +10,7 @@
 #include "lib/desktop/pages/tavex37/tavex37_selection.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/chain_faults.h"
 #include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
@@ -518,18 +519,19 @@ private slots:
 
     void importWritesAndShowsWhatTheDeviceHolds_data()
     {
-        QTest::addColumn<bool>("failWrite");
+        QTest::addColumn<int>("failWrite"); // 0: no, 1: the second chunk, 2: the last, lost behind a repeated status
         QTest::addColumn<bool>("failReadBack");
         QTest::addColumn<QString>("message");
-        QTest::newRow("good") << false << false << "Imported into Preset 3";
+        QTest::newRow("good") << 0 << false << "Imported into Preset 3";
         // The device took the bytes: the model shows them.
-        QTest::newRow("read-back fails") << false << true << "Imported into Preset 3";
+        QTest::newRow("read-back fails") << 0 << true << "Imported into Preset 3";
         // The device refused a chunk: the model shows what it holds now.
-        QTest::newRow("write fails") << true << false << "Import failed";
+        QTest::newRow("write fails") << 1 << false << "Import failed";
+        QTest::newRow("last write refused behind a repeated status") << 2 << false << "Import failed";
     }
     void importWritesAndShowsWhatTheDeviceHolds()
     {
-        QFETCH(bool, failWrite);
+        QFETCH(int, failWrite);
         QFETCH(bool, failReadBack);
         QFETCH(QString, message);
         QTemporaryDir dir;
@@ -540,8 +542,10 @@ private slots:
         const int generation = page->presetGeneration(2);
         const Bytes record = patternImage(kRecord, 77, 256);
         chooser.openPath = writeFile(dir, QStringLiteral("in.tavex37"), record);
-        if (failWrite)
+        if (failWrite == 1)
             rig.dev->failRequest(SysexCodec::kWrite, 5, 2);
+        if (failWrite == 2)
+            refuseLastBehindARepeat(*rig.dev, 5, int((kRecord + 1023) / 1024));
         if (failReadBack)
             rig.dev->failRequest(SysexCodec::kRead, 5, 1);
         page->_import();
@@ -550,7 +554,7 @@ private slots:
         QVERIFY(!page->isBusy());
         QVERIFY(rig.dev->commits(5) == 0);
         const Bytes held = rig.memory(5, 2 * kRecord, kRecord);
-        QCOMPARE(held == record, !failWrite);
+        QCOMPARE(held == record, failWrite == 0);
         QVERIFY(imagewalk::encode(page->usr().presets[2]) == held);
         QVERIFY(page->presetGeneration(2) > generation);
     }

@@ -7,6 +7,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <vector>
 
 namespace kit {
 
@@ -23,6 +24,14 @@ std::size_t FactoryReset::size() const
 namespace {
 
 const QString kStale = QStringLiteral(", but reading it back failed: the values shown may be stale.");
+
+Bytes partBytes(const FactoryReset::Part &part, const Bytes &image)
+{
+    if (!part.fixed.empty())
+        return part.fixed;
+    const auto first = image.begin() + std::ptrdiff_t(part.from);
+    return Bytes(first, first + std::ptrdiff_t(part.size));
+}
 
 } // namespace
 
@@ -53,20 +62,24 @@ QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset)
         } else if (EditorPage::stillOpen(self)) {
             const Bytes bytes = toBytes(*image);
             bool ok = true;
+            std::vector<const FactoryReset::Part *> sent;
             for (const FactoryReset::Part &part : reset.parts) {
                 if (!ok && !reset.writeEveryPart)
                     break;
-                const auto first = bytes.begin() + std::ptrdiff_t(part.from);
-                Bytes out = part.fixed.empty() ? Bytes(first, first + std::ptrdiff_t(part.size)) : part.fixed;
-                const bool taken = co_await page->_writeBlock(part.region, part.address, std::move(out));
+                const bool taken = co_await page->_writeBlock(part.region, part.address, partBytes(part, bytes));
                 if (!EditorPage::stillOpen(self))
                     co_return;
+                sent.push_back(&part);
                 ok = ok && taken;
             }
             // Also after a failed write: whatever was taken is on the device, so show what it holds.
-            const bool reread = co_await reset.readBack();
+            const ReadBack readBack = co_await reset.readBack();
             if (!EditorPage::stillOpen(self))
                 co_return;
+            const bool reread = readBack.complete();
+            // A write taken by a status meant for the one before it: the device lacks what the read shows.
+            for (const FactoryReset::Part *part : sent)
+                ok = ok && readBack.agrees(part->region, part->address, partBytes(*part, bytes));
             if (ok) {
                 // A failed read-back leaves old values on screen: never "restored" over them.
                 page->_toast(reread ? reset.doneText : QStringLiteral("Factory restored") + kStale);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/bytes.h"
+#include "lib/desktop/pages/kit/read_back.h"
 
 #include <QString>
 
@@ -39,9 +40,9 @@ struct FactoryReset {
     // reset with its text and writes nothing.
     std::function<QCoro::Task<bool>()> prepare;
     QString prepareFailedText = QStringLiteral("Erase failed");
-    // Re-reads what the device holds, after the writes whether they were taken or not; true when every read
-    // gave bytes.
-    std::function<QCoro::Task<bool>()> readBack;
+    // Re-reads what the device holds and shows it, after the writes whether they were taken or not; what the
+    // reads gave, to check the written parts against.
+    std::function<QCoro::Task<ReadBack>()> readBack;
     // The messages; an empty invalid text says "Factory data invalid" with the image's size.
     QString invalidText;
     QString failedText = QStringLiteral("Factory reset failed");
@@ -53,7 +54,7 @@ struct FactoryReset {
 
 // A whole-block action: nothing while the page is busy, which it stays until it ends. Confirms, checks the
 // image (a missing one is said and nothing is sent), writes it, reads back what the device then holds and
-// says how it ended.
+// says how it ended: a read-back that differs from a written part is a failed reset.
 QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset);
 
 } // namespace kit

@@ -96,13 +96,17 @@ QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p)
         }
         if (!busy)
             busy.emplace(page);
-        const bool ok = co_await page->_writeBlock(files.region, std::uint32_t(p * files.size), bytes);
+        const std::uint32_t address = std::uint32_t(p * files.size);
+        const bool written = co_await page->_writeBlock(files.region, address, bytes);
         if (!EditorPage::stillOpen(self))
             co_return;
         // Also after a failed write: some chunks may have been taken, so show what the device now holds.
-        const bool reread = co_await files.readBack();
+        const ReadBack readBack = co_await files.readBack();
         if (!EditorPage::stillOpen(self))
             co_return;
+        const bool reread = readBack.complete();
+        // A write taken by a status meant for the one before it: the device lacks what the read shows.
+        const bool ok = written && readBack.agrees(files.region, address, bytes);
         if (ok && !reread && files.applyWritten) {
             files.applyWritten(bytes);
             page->_toast(files.texts.imported.arg(n));

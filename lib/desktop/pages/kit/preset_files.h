@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/bytes.h"
+#include "lib/desktop/pages/kit/read_back.h"
 
 #include <QString>
 
@@ -23,8 +24,8 @@ struct PresetFiles {
     // whole-block actions overlap; elsewhere an export sets no busy flag and an import sets it only once its
     // file has passed the length test.
     bool busyWhileChoosing = false;
-    // Re-reads the preset records; true when the read gave bytes.
-    std::function<QCoro::Task<bool>()> readBack;
+    // Re-reads the preset records and shows them; what the reads gave, to check the import against.
+    std::function<QCoro::Task<ReadBack>()> readBack;
     // The page's texts; %1 is the preset's number (and, for the size error, %1 the file's size, %2 the
     // record's).
     struct Texts {
@@ -61,7 +62,8 @@ struct PresetFiles {
 // holds the busy flag as `busyWhileChoosing` says.
 // Reads preset p from the device and saves it where the user chooses.
 QCoro::Task<void> exportPreset(EditorPage *page, PresetFiles files, int p);
-// Loads a file the user chooses into preset p and re-reads the records, also after a failed write.
+// Loads a file the user chooses into preset p and re-reads the records, also after a failed write; a
+// read-back that differs from the file is a failed import.
 QCoro::Task<void> importPreset(EditorPage *page, PresetFiles files, int p);
 
 } // namespace kit

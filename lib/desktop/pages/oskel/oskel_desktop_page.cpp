@@ -182,30 +182,32 @@ void OskelDesktopPage::applyPatch(const std::optional<Bytes> &patch)
     updateActions();
 }
 
-QCoro::Task<bool> OskelDesktopPage::_reloadPatch()
+QCoro::Task<kit::ReadBack> OskelDesktopPage::_reloadPatch()
 {
     QPointer<OskelDesktopPage> self(this);
     const auto patch = co_await readWindow(oskel::kPatchBuffer);
     if (!stillOpen(self))
-        co_return false;
+        co_return kit::ReadBack::nothing();
     // Unread, the patch is what a failed read after a preset change leaves: hidden, not saved, read again.
     applyPatch(patch);
     rebuild();
-    co_return m_patchLoaded;
+    kit::ReadBack read;
+    read.add(oskel::kPatchBuffer.region, oskel::kPatchBuffer.address, m_patchLoaded ? patch : std::nullopt);
+    co_return read;
 }
 
-QCoro::Task<bool> OskelDesktopPage::_reloadAll()
+QCoro::Task<kit::ReadBack> OskelDesktopPage::_reloadAll()
 {
     QPointer<OskelDesktopPage> self(this);
     const auto names = co_await readWindow(oskel::kNameTable);
     if (!stillOpen(self))
-        co_return false;
+        co_return kit::ReadBack::nothing();
     const auto patch = co_await readWindow(oskel::kPatchBuffer);
     if (!stillOpen(self))
-        co_return false;
+        co_return kit::ReadBack::nothing();
     const auto preset = co_await readWindow(oskel::kCurrentPreset);
     if (!stillOpen(self))
-        co_return false;
+        co_return kit::ReadBack::nothing();
     const bool presetRead = preset && !preset->empty();
     if (names)
         m_entry.setNameData(*names);
@@ -214,7 +216,11 @@ QCoro::Task<bool> OskelDesktopPage::_reloadAll()
     // Without the preset byte the patch may be another preset's: unread (no Save), read again by the poll.
     applyPatch(presetRead ? patch : std::nullopt);
     rebuild();
-    co_return names && m_patchLoaded && presetRead;
+    kit::ReadBack read;
+    read.add(oskel::kNameTable.region, oskel::kNameTable.address, names);
+    read.add(oskel::kPatchBuffer.region, oskel::kPatchBuffer.address, m_patchLoaded ? patch : std::nullopt);
+    read.add(oskel::kCurrentPreset.region, oskel::kCurrentPreset.address, presetRead ? preset : std::nullopt);
+    co_return read;
 }
 
 // ---- the box's preset

@@ -72,12 +72,12 @@ public:
     QCoro::Task<void> _saveEffect(int slot, QString name);
     QCoro::Task<void> _onMenu(QString value);
 
-    // The patch buffer again; true when the read gave bytes. When it gave none the patch is marked unread
-    // (hidden, Save off) and the poll reads it again.
-    QCoro::Task<bool> _reloadPatch() override;
-    // Names, patch buffer and current preset again; true when all three gave bytes. A patch that was not read
-    // is marked unread as by _reloadPatch.
-    QCoro::Task<bool> _reloadAll() override;
+    // The patch buffer again. When the read gave nothing the patch is marked unread (hidden, Save off) and the
+    // poll reads it again.
+    QCoro::Task<kit::ReadBack> _reloadPatch() override;
+    // Names, patch buffer and current preset again. A patch that was not read is marked unread as by
+    // _reloadPatch.
+    QCoro::Task<kit::ReadBack> _reloadAll() override;
 
     static Bytes _stringToBytes(const QString &text);
 

@@ -3,6 +3,7 @@
 #include "lib/core/bytes.h"
 #include "lib/core/devices/oskel/oskel_windows.h"
 #include "lib/desktop/pages/kit/editor_page.h"
+#include "lib/desktop/pages/kit/read_back.h"
 
 #include <QString>
 
@@ -25,10 +26,11 @@ public:
     virtual void _refresh(OskelRefresh code) = 0;
     // Shows the busy overlay with the text while the action runs. Errors pass on to the caller.
     virtual QCoro::Task<void> _runBusy(QString text, std::function<QCoro::Task<void>()> action) = 0;
-    // The patch buffer again; true when the read gave bytes.
-    virtual QCoro::Task<bool> _reloadPatch() = 0;
-    // Names, patch buffer and current preset again; true when all three gave bytes.
-    virtual QCoro::Task<bool> _reloadAll() = 0;
+    // The patch buffer again, shown; what the read gave.
+    virtual QCoro::Task<kit::ReadBack> _reloadPatch() = 0;
+    // Names, patch buffer and current preset again, shown; what the reads gave (complete when all three gave
+    // bytes).
+    virtual QCoro::Task<kit::ReadBack> _reloadAll() = 0;
 
 protected:
     using kit::EditorPage::_refresh;

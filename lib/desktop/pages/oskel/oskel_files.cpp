@@ -71,22 +71,32 @@ QCoro::Task<void> writeImport(PagePointer self, const OskelFileKind &kind, Bytes
     }
     if (!open(self))
         co_return;
-    const bool ok = co_await self->_writeBlock(w.region, w.address, std::move(bytes));
+    const QString failed = wholeStore ? QStringLiteral("Write failed") : QStringLiteral("Import failed");
+    const bool ok = co_await self->_writeBlock(w.region, w.address, bytes);
     if (!open(self))
         co_return;
     if (!ok) {
-        self->_toast(wholeStore ? QStringLiteral("Write failed") : QStringLiteral("Import failed"),
-                     kit::Toast::Kind::Failure);
+        self->_toast(failed, kit::Toast::Kind::Failure);
         co_return;
     }
     if (!wholeStore)
         self->_refresh(OskelRefresh::Patch);
-    const bool reread = wholeStore ? co_await self->_reloadAll() : co_await self->_reloadPatch();
+    // Not a conditional of two co_awaits: GCC 12 destroys the result of such an expression twice.
+    kit::ReadBack reread;
+    if (wholeStore)
+        reread = co_await self->_reloadAll();
+    else
+        reread = co_await self->_reloadPatch();
     if (!open(self))
         co_return;
+    // A write taken by a status meant for the one before it: the box lacks what the read shows.
+    if (!reread.agrees(w.region, w.address, bytes)) {
+        self->_toast(failed, kit::Toast::Kind::Failure);
+        co_return;
+    }
     // Never "Imported" over values the box may no longer hold.
-    self->_toast(reread ? QStringLiteral("Imported") : QStringLiteral("Imported") + kStale,
-                 reread ? kit::Toast::Kind::Info : kit::Toast::Kind::Failure);
+    self->_toast(reread.complete() ? QStringLiteral("Imported") : QStringLiteral("Imported") + kStale,
+                 reread.complete() ? kit::Toast::Kind::Info : kit::Toast::Kind::Failure);
 }
 
 QCoro::Task<void> importFile(OskelFileHost *page, const OskelFileKind &kind)

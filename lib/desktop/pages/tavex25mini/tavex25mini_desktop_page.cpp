@@ -140,17 +140,20 @@ void Tavex25MiniDesktopPage::_afterLoad()
     }));
 }
 
-QCoro::Task<bool> Tavex25MiniDesktopPage::readBack()
+QCoro::Task<kit::ReadBack> Tavex25MiniDesktopPage::readBack()
 {
     QPointer<Tavex25MiniDesktopPage> self(this);
     const auto global = co_await kit::readOrNothing(_conn(), Tavex25MiniGlobData::kRegion, 0, kGlobSize);
     if (!stillOpen(self))
-        co_return false;
+        co_return kit::ReadBack::nothing();
     const auto user = co_await kit::readOrNothing(_conn(), Tavex25MiniUsrData::kRegion, 0, kUsrSize);
     if (!stillOpen(self))
-        co_return false;
+        co_return kit::ReadBack::nothing();
     const bool globalRead = global && global->size() >= std::size_t(kGlobSize);
     const bool userRead = user && user->size() >= std::size_t(kUsrSize);
+    kit::ReadBack read;
+    read.add(Tavex25MiniGlobData::kRegion, 0, globalRead ? global : std::nullopt);
+    read.add(Tavex25MiniUsrData::kRegion, 0, userRead ? user : std::nullopt);
     if (globalRead) {
         m_glob.setData(*global);
         setImage(0, *global);
@@ -161,7 +164,7 @@ QCoro::Task<bool> Tavex25MiniDesktopPage::readBack()
         setImage(1, Bytes(user->begin(), user->begin() + kKeyBlockSize));
     }
     rebuild();
-    co_return globalRead && userRead;
+    co_return read;
 }
 
 // ---- writes

@@ -4,6 +4,7 @@
 #include "lib/desktop/model_entry.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/form_rows.h"
+#include "lib/desktop/pages/kit/read_back.h"
 
 #include <QString>
 #include <QStringList>
@@ -76,8 +77,8 @@ private:
     void _writeSys(Tavex25MiniSysData &slot, const Bytes &bytes);
     // Stores a value in a cell, shows it and writes that cell alone.
     void set(std::uint8_t region, AddrBaseData &cell, std::int64_t value);
-    // Both blocks again after a factory reset; true when both gave bytes.
-    QCoro::Task<bool> readBack();
+    // Both blocks again after a factory reset, shown; what the reads gave.
+    QCoro::Task<kit::ReadBack> readBack();
     bool pedalEnabled() const { return m_glob.port.data == 0; }
 
     QWidget *buildTop();

@@ -119,17 +119,25 @@ void Tavex37DesktopPage::presetRead(int p)
 
 QCoro::Task<bool> Tavex37DesktopPage::_loadPreset(int p)
 {
+    const kit::ReadBack read = co_await readPreset(p);
+    co_return read.complete();
+}
+
+QCoro::Task<kit::ReadBack> Tavex37DesktopPage::readPreset(int p)
+{
     QPointer<Tavex37DesktopPage> self(this);
+    const auto address = std::uint32_t(Tavex37UsrData::presetBase(p));
     // A malformed reply ends as a failed read: no progress indicator is left running and the poll goes on.
-    const auto bytes =
-        co_await kit::readOrNothing(_conn(), kUsrRegion, std::uint32_t(Tavex37UsrData::presetBase(p)), kPresetSize);
+    const auto bytes = co_await kit::readOrNothing(_conn(), kUsrRegion, address, kPresetSize);
     if (!stillOpen(self))
-        co_return false;
+        co_return kit::ReadBack::nothing();
     const bool read = bytes && m_usr->setData(p, *bytes);
     m_presetReadFailed[std::size_t(p)] = !read;
     if (read)
         presetRead(p);
-    co_return read;
+    kit::ReadBack readBack;
+    readBack.add(kUsrRegion, address, read ? bytes : std::nullopt);
+    co_return readBack;
 }
 
 void Tavex37DesktopPage::_applyPolled(std::size_t, const Bytes &bytes)
@@ -439,10 +447,10 @@ QCoro::Task<void> Tavex37DesktopPage::_saveUsr()
     co_await _save(kUsrRegion);
 }
 
-QCoro::Task<bool> Tavex37DesktopPage::rereadPreset(int p)
+QCoro::Task<kit::ReadBack> Tavex37DesktopPage::rereadPreset(int p)
 {
     QPointer<Tavex37DesktopPage> self(this);
-    const bool read = co_await _loadPreset(p);
+    const kit::ReadBack read = co_await readPreset(p);
     if (stillOpen(self))
         rebuild();
     co_return read;

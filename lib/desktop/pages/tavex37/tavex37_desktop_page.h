@@ -114,7 +114,10 @@ private:
     void _setBank(AddrUnsigned8Data &cell, int value);
     void presetRead(int p);
     void retryUnreadPreset();
-    QCoro::Task<bool> rereadPreset(int p);
+    // Reads preset p into the model as _loadPreset does; what the read gave.
+    QCoro::Task<kit::ReadBack> readPreset(int p);
+    // The same, then shown.
+    QCoro::Task<kit::ReadBack> rereadPreset(int p);
     kit::PresetFiles presetFiles(int p);
 
     Tavex37GlobData m_glob;

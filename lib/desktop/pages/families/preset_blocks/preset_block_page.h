@@ -14,6 +14,7 @@
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/preset_files.h"
+#include "lib/desktop/pages/kit/read_back.h"
 #include "lib/desktop/platform_services.h"
 
 #include <QBoxLayout>
@@ -70,31 +71,33 @@ public:
 
     QCoro::Task<void> _saveUsr() { co_await this->_save(UsrList::kRegion); }
 
-    // Reads the records again and shows them; false (the records kept as they were) when the read failed, a
+    // Reads the records again and shows them; the records are kept as they were when the read failed, a
     // malformed reply included.
-    QCoro::Task<bool> _refreshUsr()
+    QCoro::Task<kit::ReadBack> _refreshUsr()
     {
         QPointer<PresetBlockPage> self(this);
         const auto bytes = co_await kit::readOrNothing(this->_conn(), UsrList::kRegion, 0, std::int64_t(UsrList::kSize));
         if (!stillOpen(self) || !bytes || bytes->size() < UsrList::kSize)
-            co_return false;
+            co_return kit::ReadBack::nothing();
         m_usr.setData(*bytes);
         ++m_reloads;
         this->rebuild();
-        co_return true;
+        kit::ReadBack read;
+        read.add(UsrList::kRegion, 0, bytes);
+        co_return read;
     }
 
     // Reads the global block, then the records, and shows what came back (the global bytes kept as the poll's
-    // image); true when both did.
-    QCoro::Task<bool> _refreshAll()
+    // image).
+    QCoro::Task<kit::ReadBack> _refreshAll()
     {
         QPointer<PresetBlockPage> self(this);
         const auto glob = co_await kit::readOrNothing(this->_conn(), Glob::kRegion, 0, std::int64_t(imagewalk::sizeOf(m_glob)));
         if (!stillOpen(self))
-            co_return false;
+            co_return kit::ReadBack::nothing();
         const auto usr = co_await kit::readOrNothing(this->_conn(), UsrList::kRegion, 0, std::int64_t(UsrList::kSize));
         if (!stillOpen(self))
-            co_return false;
+            co_return kit::ReadBack::nothing();
         if (glob) {
             m_glob.setData(*glob);
             this->setImage(0, *glob);
@@ -104,7 +107,10 @@ public:
             ++m_reloads;
         }
         this->rebuild();
-        co_return glob.has_value() && usr.has_value();
+        kit::ReadBack read;
+        read.add(Glob::kRegion, 0, glob);
+        read.add(UsrList::kRegion, 0, usr);
+        co_return read;
     }
 
     QCoro::Task<void> _factoryReset() { co_await runFactoryReset(this, factoryReset()); }
