@@ -164,8 +164,8 @@ struct PresetBlockChecks {
     // A cancelled question sends nothing. The reset writes the records alone (and the page's factory global
     // block after them, also after a refusal), never commits them, keeps the page busy meanwhile with no other
     // whole-block action or poll starting, and shows what the device holds afterwards (a refusal lost behind a
-    // repeated status is told by the read-back): the shown SysEx string
-    // too, over text typed and not applied. Without a read-back the page keeps what it showed.
+    // repeated status is told by the read-back): the shown SysEx string too, over text typed and not applied.
+    // Without a read-back the page keeps what it showed.
     static void factoryReset(const Facts &f)
     {
         QFETCH(int, imageSize);
