@@ -138,8 +138,8 @@ QList<QStringList> cyclesOf(const QMap<QString, QSet<QString>> &graph)
 SourceLayers::SourceLayers(QString root)
     : m_root(QDir::cleanPath(std::move(root)))
 {
-    const QStringList pageFolders = QDir(m_root + QLatin1Char('/') + kPages).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &folder : pageFolders) {
+    const QDir pages(m_root + QLatin1Char('/') + kPages);
+    for (const QString &folder : pages.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (folder != QLatin1String("kit") && folder != QLatin1String("families"))
             m_models.insert(folder);
     }

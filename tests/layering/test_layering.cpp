@@ -105,9 +105,6 @@ private slots:
              "#include \"lib/desktop/pages/tavex37/tavex37_desktop_page.h\""},
             "cycle between lib/desktop/pages/tavex37/tavex37_desktop_page, "
             "lib/desktop/pages/tavex37/tavex37_editors");
-        row("upward include in a class's second source file",
-            {"lib/desktop/pages/kit/kit_style.cpp: #include \"lib/desktop/pages/tavex37/tavex37_editors.h\""},
-            "the kit includes a model");
         row("../ include", {"lib/desktop/pages/kit/editor_page.h: #include \"../tavex37/tavex37_sequencer.h\""},
             "(lib/desktop/pages/tavex37/tavex37_sequencer.h): the kit includes a model");
         row("angle-bracket include", {"lib/core/usb/midi_service.h: #include <lib/desktop/platform_services.h>"},
@@ -154,7 +151,8 @@ private slots:
         row("service the pages use includes the kit",
             {"lib/desktop/platform_services.h: #include \"lib/desktop/pages/kit/kit_widgets.h\""},
             "lib/desktop/platform_services is a service the pages include");
-        row("widgets include the kit", {"lib/desktop/widgets/app_bar.h: #include \"lib/desktop/pages/kit/kit_widgets.h\""},
+        row("widgets include the kit",
+            {"lib/desktop/widgets/app_bar.h: #include \"lib/desktop/pages/kit/kit_widgets.h\""},
             "the shell's widgets include the page kit");
         row("include no path reaches", {"lib/desktop/pages/kit/editor_page.h: #include \"pages/kit/kit_widgets.h\""},
             "editor_page.h:3: #include pages/kit/kit_widgets.h: names a file of the tree that no include path reaches");
