@@ -242,7 +242,7 @@ void SourceLayers::readSources()
             } else if (!relative.isEmpty()) {
                 m_problems.append(QStringLiteral("%1: the compiler takes %2, outside the source folders")
                                       .arg(where(line), relative));
-            } else if (found.isEmpty() && m_fileNames.contains(QFileInfo(line.written).fileName())) {
+            } else if (found.isEmpty() && namesTreeFile(line.written)) {
                 m_problems.append(QStringLiteral("%1: names a file of the tree that no include path reaches")
                                       .arg(where(line)));
             }
@@ -301,6 +301,20 @@ QString SourceLayers::resolve(const QString &file, const QString &written, bool 
             return candidate;
     }
     return {};
+}
+
+// Whether an include the compiler would not find here names a file of the tree by the end of its path
+// (a system header of the same file name in another folder does not).
+bool SourceLayers::namesTreeFile(const QString &written) const
+{
+    QString tail = QDir::cleanPath(written);
+    while (tail.startsWith(QLatin1String("../")))
+        tail = tail.mid(3);
+    if (!m_fileNames.contains(QFileInfo(tail).fileName()))
+        return false;
+    return std::any_of(m_files.cbegin(), m_files.cend(), [&](const QString &file) {
+        return file == tail || file.endsWith(QLatin1Char('/') + tail);
+    });
 }
 
 QStringList SourceLayers::modulesOf(const QString &file) const

@@ -32,6 +32,7 @@ private:
     void readIncludePaths();
     void readSources();
     QString resolve(const QString &file, const QString &written, bool quoted) const;
+    bool namesTreeFile(const QString &written) const;
     QStringList modulesOf(const QString &file) const;
     QString where(const Include &include) const;
     QString upwardReason(const QString &from, const QString &to) const;

@@ -87,7 +87,7 @@ private slots:
     }
 
     // One planted line in the small tree (each "file: line" appended to the file), and the fault the
-    // check names; an empty fault: the tree as it is keeps the rules.
+    // check names; an empty fault: the tree keeps the rules.
     void plantedFaultIsCaught_data()
     {
         QTest::addColumn<QStringList>("plants");
@@ -156,6 +156,7 @@ private slots:
             "the shell's widgets include the page kit");
         row("include no path reaches", {"lib/desktop/pages/kit/editor_page.h: #include \"pages/kit/kit_widgets.h\""},
             "editor_page.h:3: #include pages/kit/kit_widgets.h: names a file of the tree that no include path reaches");
+        row("system header named like a tree file", {"lib/core/bytes.h: #include <other/kit_widgets.h>"}, "");
         row("include path the check cannot read",
             {"lib/CMakeLists.txt: target_include_directories(app_core PRIVATE $<BUILD_INTERFACE:${EXTRA}>)"},
             "lib/CMakeLists.txt: cannot read the include path");
