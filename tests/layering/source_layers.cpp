@@ -13,8 +13,8 @@ namespace {
 
 const QStringList kSourceFolders = {QStringLiteral("engine"), QStringLiteral("host"), QStringLiteral("lib"),
                                     QStringLiteral("tests")};
-const QStringList kSourceSuffixes = {QStringLiteral("h"),   QStringLiteral("hpp"), QStringLiteral("cpp"),
-                                     QStringLiteral("cc"),  QStringLiteral("def"), QStringLiteral("inc")};
+const QStringList kSourceSuffixes = {QStringLiteral("h"),  QStringLiteral("hpp"), QStringLiteral("cpp"),
+                                     QStringLiteral("cc"), QStringLiteral("def"), QStringLiteral("inc")};
 
 const QString kCore = QStringLiteral("lib/core/");
 const QString kDevices = QStringLiteral("lib/core/devices/");
@@ -214,6 +214,8 @@ void SourceLayers::readSources()
                 visit(info.filePath());
             } else if (kSourceSuffixes.contains(info.suffix())) {
                 const QString relative = info.filePath().mid(m_root.size() + 1);
+                if (!info.isReadable())
+                    m_problems.append(QStringLiteral("%1: cannot read it").arg(relative));
                 m_files.append(relative);
                 m_fileNames.insert(info.fileName());
                 texts.insert(relative, readText(info.filePath()));
@@ -240,7 +242,7 @@ void SourceLayers::readSources()
                 line.target = relative;
                 m_includes.append(line);
             } else if (!relative.isEmpty()) {
-                m_problems.append(QStringLiteral("%1: the compiler takes %2, outside the source folders")
+                m_problems.append(QStringLiteral("%1: the compiler takes %2, a file the check does not read")
                                       .arg(where(line), relative));
             } else if (found.isEmpty() && namesTreeFile(line.written)) {
                 m_problems.append(QStringLiteral("%1: names a file of the tree that no include path reaches")
