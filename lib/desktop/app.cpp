@@ -6,6 +6,7 @@
 #include "lib/core/platform/window_manager.h"
 #include "lib/core/usb/midi_service.h"
 #include "lib/desktop/desktop_home_page.h"
+#include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/platform_services.h"
 #include "lib/desktop/qt_translations.h"
 #include "lib/desktop/theme.h"
@@ -101,7 +102,7 @@ bool startApp(engine::EngineView *view)
         return false;
     // The service and the bundle over it live as long as the view: one per process.
     auto *midi = new MidiService(view->messenger(), view);
-    auto *services = new PlatformServices(view, *midi);
+    auto *services = new PlatformServices(view, *midi, std::make_unique<kit::AppColorChooser>());
     // Display sleep stays off while the editor runs; nobody waits for the answer.
     (new SleepGuard(view))->sleep.enable();
     runMain(QPointer<engine::EngineView>(view), QPointer<PlatformServices>(services));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/desktop/pages/kit/color_chooser.h"
+#include "lib/desktop/color_chooser.h"
 
 #include <QObject>
 
@@ -24,8 +24,7 @@ class PlatformServices : public QObject
 
 public:
     // Installs the bundle at the view (its parent) over the view's MIDI service, which must outlive it.
-    PlatformServices(engine::EngineView *view, MidiService &midi,
-                     std::unique_ptr<ColorChooser> colors = std::make_unique<ColorChooser>());
+    PlatformServices(engine::EngineView *view, MidiService &midi, std::unique_ptr<ColorChooser> colors);
     ~PlatformServices() override;
 
     // The bundle installed at the view that shows the widget; none outside a view or when none is installed.

@@ -1,132 +1,74 @@
-// The layers of the source tree, checked on its #include lines: no two modules (a .h and its .cpp as one)
-// include each other, however long the way round, and no include runs up the layers.
-#include <QDirIterator>
+// The layers of the source tree, checked on its #include lines as the compiler reads them: no two modules (a
+// header and the source files that implement it as one) include each other, however long the way round, and
+// no include runs up the layers.
+#include "tests/layering/source_layers.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
-#include <QRegularExpression>
-#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
-
-#include <algorithm>
-#include <functional>
 
 namespace {
 
-// A module's name: its path from the source root without the extension.
-QString moduleOf(const QString &relativePath)
-{
-    return relativePath.left(relativePath.lastIndexOf(QLatin1Char('.')));
-}
-
-using Graph = QMap<QString, QSet<QString>>; // module -> modules it includes
-using Includes = QMap<QString, QList<std::pair<QString, QString>>>; // module -> (file, included path)
-
-struct Tree {
-    Graph graph;
-    Includes lines;
+// A small tree with the real layout: one file or two per layer, keeping every rule.
+const QList<std::pair<QString, QString>> kFixture = {
+    {"CMakeLists.txt", "add_subdirectory(lib)\n"},
+    {"lib/CMakeLists.txt", "add_library(app_core STATIC x.cpp)\n"
+                           "target_include_directories(app_core PUBLIC ${CMAKE_SOURCE_DIR})\n"},
+    {"engine/engine_view.h", "#pragma once\n#include <QWidget>\n"},
+    {"host/main_window.h", "#pragma once\n#include \"engine/engine_view.h\"\n"},
+    {"host/main_window.cpp", "#include \"host/main_window.h\"\n"},
+    {"lib/core/bytes.h", "#pragma once\n#include <vector>\n"},
+    {"lib/core/data/image_walk.h", "#pragma once\n#include \"lib/core/bytes.h\"\n"},
+    {"lib/core/usb/midi_service.h", "#pragma once\n#include \"lib/core/bytes.h\"\n"},
+    {"lib/core/midi/midi_names.h", "#pragma once\n"},
+    {"lib/core/http/update_checker.h", "#pragma once\n"},
+    {"lib/core/platform/file_chooser.h", "#pragma once\n"},
+    {"lib/core/devices/foot/foot_code_record.h", "#pragma once\n#include \"lib/core/data/image_walk.h\"\n"},
+    {"lib/core/devices/tavex25/tavex25_data.h", "#pragma once\n#include \"lib/core/data/image_walk.h\"\n"},
+    {"lib/core/devices/tavex25ii/tavex25ii_data.h", "#pragma once\n#include \"lib/core/data/image_walk.h\"\n"},
+    {"lib/desktop/color_chooser.h", "#pragma once\n"},
+    {"lib/desktop/platform_services.h", "#pragma once\n#include \"lib/desktop/color_chooser.h\"\n"},
+    {"lib/desktop/widgets/app_bar.h", "#pragma once\n"},
+    {"lib/desktop/pages/kit/editor_page.h", "#pragma once\n#include \"lib/desktop/platform_services.h\"\n"},
+    {"lib/desktop/pages/kit/kit_widgets.h", "#pragma once\n"},
+    {"lib/desktop/pages/kit/kit_widgets.cpp",
+     "#include \"lib/desktop/pages/kit/kit_widgets.h\"\n"
+     "void f(QPushButton *b) { b->setObjectName(QStringLiteral(\"button\")); }\n"},
+    {"lib/desktop/pages/kit/kit_style.cpp", "QString s = R\"(\nQPushButton#button { color: red; }\n)\";\n"},
+    {"lib/desktop/pages/families/foot_controllers/foot_bank_editor.h",
+     "#pragma once\n#include \"lib/core/devices/foot/foot_code_record.h\"\n"},
+    {"lib/desktop/pages/tavex25/tavex25_desktop_page.h",
+     "#pragma once\n#include \"lib/core/devices/tavex25/tavex25_data.h\"\n"},
+    {"lib/desktop/pages/tavex25/tavex25_desktop_page.cpp",
+     "#include \"lib/desktop/pages/tavex25/tavex25_desktop_page.h\"\n"
+     "void g(QPushButton *b) { b->setObjectName(QStringLiteral(\"mcpToggle\")); }\n"},
+    {"lib/desktop/pages/tavex25ii/tavex25ii_desktop_page.h",
+     "#pragma once\n#include \"lib/core/devices/tavex25ii/tavex25ii_data.h\"\n"},
+    {"lib/desktop/pages/tavex37/tavex37_desktop_page.h",
+     "#pragma once\n#include \"lib/desktop/pages/kit/editor_page.h\"\n"
+     "#include \"lib/desktop/pages/tavex37/tavex37_editors.h\"\n"},
+    {"lib/desktop/pages/tavex37/tavex37_desktop_page.cpp",
+     "#include \"lib/desktop/pages/tavex37/tavex37_desktop_page.h\"\n"
+     "#include \"lib/desktop/pages/tavex37/tavex37_sequencer.h\"\n"},
+    {"lib/desktop/pages/tavex37/tavex37_sequencer.h", "#pragma once\n"},
+    {"lib/desktop/pages/tavex37/tavex37_sequencer.cpp", "#include \"lib/desktop/pages/tavex37/tavex37_sequencer.h\"\n"},
+    {"lib/desktop/pages/tavex37/tavex37_editors.h",
+     "#pragma once\nclass QWidget;\nenum class Kind : int { A };\n"
+     "class Tavex37Editors : public QObject\n{\n    QWidget *knobsBody();\n};\n"},
+    {"lib/desktop/pages/tavex37/tavex37_editors.cpp", "#include \"lib/desktop/pages/tavex37/tavex37_editors.h\"\n"},
+    {"lib/desktop/pages/tavex37/tavex37_control_editors.cpp",
+     "#include \"lib/desktop/pages/kit/kit_widgets.h\"\n"
+     "#include \"lib/desktop/pages/tavex37/tavex37_editors.h\"\n"
+     "\nQWidget *Tavex37Editors::knobsBody()\n{\n    return nullptr;\n}\n"},
+    {"tests/support/page_rig.h", "#pragma once\n#include \"lib/desktop/pages/kit/editor_page.h\"\n"},
+    {"tests/kit/test_kit.cpp", "#include \"tests/support/page_rig.h\"\n#include \"test_kit.moc\"\n"},
 };
 
-// Every quoted include of a file under the source root that names another file under it.
-Tree readTree(const QString &root, const QStringList &folders)
+QStringList faultsOf(const SourceLayers &layers)
 {
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
-                                            QRegularExpression::MultilineOption);
-    Tree tree;
-    for (const QString &folder : folders) {
-        QDirIterator it(root + QLatin1Char('/') + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString relative = path.mid(root.size() + 1);
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                qFatal("cannot read %s", qPrintable(path));
-            const QString text = QString::fromUtf8(file.readAll());
-            const QString from = moduleOf(relative);
-            tree.graph[from];
-            for (auto m = include.globalMatch(text); m.hasNext();) {
-                const QString target = m.next().captured(1);
-                if (!QFileInfo::exists(root + QLatin1Char('/') + target))
-                    continue; // a generated file (moc) or a header from outside the tree
-                const QString to = moduleOf(target);
-                if (to == from)
-                    continue;
-                tree.graph[from].insert(to);
-                tree.lines[from].append({relative, target});
-            }
-        }
-    }
-    return tree;
-}
-
-// The strongly connected groups of more than one module (Tarjan).
-QList<QStringList> cyclesOf(const Graph &graph)
-{
-    QHash<QString, int> index, low;
-    QSet<QString> onStack;
-    QStringList stack;
-    QList<QStringList> cycles;
-    int next = 0;
-    std::function<void(const QString &)> visit = [&](const QString &v) {
-        index[v] = low[v] = next++;
-        stack.append(v);
-        onStack.insert(v);
-        for (const QString &w : graph.value(v)) {
-            if (!index.contains(w)) {
-                visit(w);
-                low[v] = std::min(low[v], low[w]);
-            } else if (onStack.contains(w)) {
-                low[v] = std::min(low[v], index[w]);
-            }
-        }
-        if (low[v] != index[v])
-            return;
-        QStringList group;
-        QString w;
-        do {
-            w = stack.takeLast();
-            onStack.remove(w);
-            group.append(w);
-        } while (w != v);
-        if (group.size() > 1) {
-            group.sort();
-            cycles.append(group);
-        }
-    };
-    for (auto it = graph.cbegin(); it != graph.cend(); ++it) {
-        if (!index.contains(it.key()))
-            visit(it.key());
-    }
-    return cycles;
-}
-
-const QString kCore = QStringLiteral("lib/core/");
-const QString kDesktop = QStringLiteral("lib/desktop/");
-const QString kPages = QStringLiteral("lib/desktop/pages/");
-const QString kKit = QStringLiteral("lib/desktop/pages/kit/");
-const QString kFamilies = QStringLiteral("lib/desktop/pages/families/");
-const QString kWidgets = QStringLiteral("lib/desktop/widgets/");
-
-bool isModelPage(const QString &module)
-{
-    return module.startsWith(kPages) && !module.startsWith(kKit) && !module.startsWith(kFamilies);
-}
-
-// Why an include from one module of the library to another runs up the layers; empty when it does not.
-QString upwardReason(const QString &from, const QString &to)
-{
-    if (from.startsWith(kCore) && to.startsWith(kDesktop))
-        return QStringLiteral("the core includes the desktop");
-    if (from.startsWith(kKit) && to.startsWith(kFamilies))
-        return QStringLiteral("the kit includes a family");
-    if (from.startsWith(kKit) && isModelPage(to))
-        return QStringLiteral("the kit includes a model");
-    if (from.startsWith(kFamilies) && isModelPage(to))
-        return QStringLiteral("a family includes a model");
-    if (from.startsWith(kWidgets) && to.startsWith(kPages))
-        return QStringLiteral("the shell's widgets include the page kit");
-    return {};
+    return layers.unplacedIncludes() + layers.cycles() + layers.upwardIncludes() + layers.ownersStyledByTheKit();
 }
 
 } // namespace
@@ -135,46 +77,119 @@ class TestLayering : public QObject
 {
     Q_OBJECT
 
-    const QString m_root = QStringLiteral(VELORAN_SOURCE_DIR);
-    Tree m_tree;
-
 private slots:
-    void initTestCase()
+    // The source tree itself keeps every rule.
+    void treeKeepsTheLayers()
     {
-        m_tree = readTree(m_root, {QStringLiteral("lib"), QStringLiteral("engine"), QStringLiteral("host"),
-                                   QStringLiteral("tests")});
-        QVERIFY2(m_tree.graph.contains(QStringLiteral("lib/desktop/editor_registry")), qPrintable(m_root));
+        const SourceLayers tree(QStringLiteral(VELORAN_SOURCE_DIR));
+        const QStringList faults = faultsOf(tree);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
-    void noIncludeCycles()
+    // One planted line in the small tree (each "file: line" appended to the file), and the fault the
+    // check names; an empty fault: the tree keeps the rules.
+    void plantedFaultIsCaught_data()
     {
-        QStringList report;
-        for (const QStringList &cycle : cyclesOf(m_tree.graph)) {
-            QStringList edges;
-            const QSet<QString> members(cycle.cbegin(), cycle.cend());
-            for (const QString &from : cycle) {
-                for (const auto &[file, target] : m_tree.lines.value(from)) {
-                    if (members.contains(moduleOf(target)) && m_tree.graph.value(from).contains(moduleOf(target)))
-                        edges.append(QStringLiteral("  %1 includes %2").arg(file, target));
-                }
-            }
-            report.append(QStringLiteral("cycle between %1:\n%2").arg(cycle.join(QStringLiteral(", ")),
-                                                                      edges.join(QLatin1Char('\n'))));
+        QTest::addColumn<QStringList>("plants");
+        QTest::addColumn<QString>("fault");
+        const auto row = [](const char *name, QStringList plants, const char *fault) {
+            QTest::newRow(name) << plants << QString::fromUtf8(fault);
+        };
+        row("fixture as written", {}, "");
+        row("same-folder include closing a cycle",
+            {"lib/desktop/pages/tavex37/tavex37_sequencer.cpp: #include \"tavex37_desktop_page.h\""},
+            "cycle between lib/desktop/pages/tavex37/tavex37_desktop_page, "
+            "lib/desktop/pages/tavex37/tavex37_sequencer");
+        row("cycle through a class's second source file",
+            {"lib/desktop/pages/tavex37/tavex37_control_editors.cpp: "
+             "#include \"lib/desktop/pages/tavex37/tavex37_desktop_page.h\""},
+            "cycle between lib/desktop/pages/tavex37/tavex37_desktop_page, "
+            "lib/desktop/pages/tavex37/tavex37_editors");
+        row("../ include", {"lib/desktop/pages/kit/editor_page.h: #include \"../tavex37/tavex37_sequencer.h\""},
+            "(lib/desktop/pages/tavex37/tavex37_sequencer.h): the kit includes a model");
+        row("angle-bracket include", {"lib/core/usb/midi_service.h: #include <lib/desktop/platform_services.h>"},
+            "the core includes the desktop");
+        row("include through a CMake include path",
+            {"lib/CMakeLists.txt: target_include_directories(app_core PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/desktop)",
+             "lib/core/bytes.h: #include \"platform_services.h\""},
+            "(lib/desktop/platform_services.h): the core includes the desktop");
+        row("engine includes the app", {"engine/engine_view.h: #include \"lib/core/bytes.h\""},
+            "the engine sits under everything");
+        row("engine includes the host", {"engine/engine_view.h: #include \"host/main_window.h\""},
+            "the engine sits under everything");
+        row("host includes the app", {"host/main_window.cpp: #include \"lib/desktop/platform_services.h\""},
+            "the host includes the app library");
+        row("app includes the host", {"lib/desktop/platform_services.h: #include \"host/main_window.h\""},
+            "the app library includes the host");
+        row("app includes a test", {"lib/core/bytes.h: #include \"tests/support/page_rig.h\""},
+            "the program includes a test");
+        row("page includes another model's page",
+            {"lib/desktop/pages/tavex25/tavex25_desktop_page.h: "
+             "#include \"lib/desktop/pages/tavex37/tavex37_sequencer.h\""},
+            "the model tavex25 includes the model tavex37");
+        row("device includes another model's device",
+            {"lib/core/devices/tavex25ii/tavex25ii_data.h: #include \"lib/core/devices/tavex25/tavex25_data.h\""},
+            "the model tavex25ii includes the model tavex25");
+        row("page includes another model's device",
+            {"lib/desktop/pages/tavex25/tavex25_desktop_page.cpp: "
+             "#include \"lib/core/devices/tavex25ii/tavex25ii_data.h\""},
+            "the model tavex25 includes the model tavex25ii");
+        row("core family includes a model",
+            {"lib/core/devices/foot/foot_code_record.h: #include \"lib/core/devices/tavex25/tavex25_data.h\""},
+            "a family includes a model");
+        row("page family includes a device",
+            {"lib/desktop/pages/families/foot_controllers/foot_bank_editor.h: "
+             "#include \"lib/core/devices/tavex25/tavex25_data.h\""},
+            "a family includes a model");
+        for (const char *folder : {"usb/midi_service", "midi/midi_names", "http/update_checker",
+                                   "platform/file_chooser", "data/image_walk"}) {
+            const QString plant = QStringLiteral("lib/core/%1.h: #include \"lib/core/devices/foot/foot_code_record.h\"")
+                                      .arg(QLatin1String(folder));
+            QTest::addRow("core %s includes a device", folder)
+                << QStringList{plant} << QStringLiteral("the core's shared code includes a device");
         }
-        QVERIFY2(report.isEmpty(), qPrintable(report.join(QLatin1Char('\n'))));
+        row("service the pages use includes the kit",
+            {"lib/desktop/platform_services.h: #include \"lib/desktop/pages/kit/kit_widgets.h\""},
+            "lib/desktop/platform_services is a service the pages include");
+        row("widgets include the kit",
+            {"lib/desktop/widgets/app_bar.h: #include \"lib/desktop/pages/kit/kit_widgets.h\""},
+            "the shell's widgets include the page kit");
+        row("include no path reaches", {"lib/desktop/pages/kit/editor_page.h: #include \"pages/kit/kit_widgets.h\""},
+            "editor_page.h:3: #include pages/kit/kit_widgets.h: names a file of the tree that no include path reaches");
+        row("system header named like a tree file", {"lib/core/bytes.h: #include <other/kit_widgets.h>"}, "");
+        row("include path the check cannot read",
+            {"lib/CMakeLists.txt: target_include_directories(app_core PRIVATE $<BUILD_INTERFACE:${EXTRA}>)"},
+            "lib/CMakeLists.txt: cannot read the include path");
+        row("kit styles a model's widget by name",
+            {"lib/desktop/pages/kit/kit_style.cpp: QPushButton#mcpToggle { color: red; }"},
+            "styles #mcpToggle, which the model tavex25 alone names");
     }
 
-    void noUpwardIncludes()
+    void plantedFaultIsCaught()
     {
-        QStringList report;
-        for (auto it = m_tree.lines.cbegin(); it != m_tree.lines.cend(); ++it) {
-            for (const auto &[file, target] : it.value()) {
-                const QString reason = upwardReason(it.key(), moduleOf(target));
-                if (!reason.isEmpty())
-                    report.append(QStringLiteral("%1 includes %2: %3").arg(file, target, reason));
-            }
+        QFETCH(QStringList, plants);
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const auto &[path, text] : kFixture) {
+            QVERIFY(QDir(dir.path()).mkpath(QFileInfo(path).path()));
+            QFile file(dir.filePath(path));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8());
         }
-        QVERIFY2(report.isEmpty(), qPrintable(report.join(QLatin1Char('\n'))));
+        for (const QString &plant : plants) {
+            const int colon = plant.indexOf(QStringLiteral(": "));
+            QFile file(dir.filePath(plant.left(colon)));
+            QVERIFY2(file.exists(), qPrintable(plant));
+            QVERIFY(file.open(QIODevice::Append));
+            file.write(plant.mid(colon + 2).toUtf8() + '\n');
+        }
+        const QStringList faults = faultsOf(SourceLayers(dir.path()));
+        if (fault.isEmpty()) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        } else {
+            QVERIFY2(faults.join(QLatin1Char('\n')).contains(fault), qPrintable(faults.join(QLatin1Char('\n'))));
+        }
     }
 };
 

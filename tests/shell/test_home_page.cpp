@@ -5,6 +5,7 @@
 #include "lib/core/platform/window_manager.h"
 #include "lib/desktop/desktop_home_page.h"
 #include "lib/desktop/not_migrated_page.h"
+#include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/platform_services.h"
 #include "lib/desktop/widgets/app_bar.h"
 #include "lib/desktop/widgets/overlay_dialog.h"
@@ -94,7 +95,8 @@ private slots:
     {
         env = std::make_unique<TestEnv>();
         platform = std::make_unique<FakePlatform>(env->messenger(), QStringLiteral("1.4.2"));
-        services = std::make_unique<PlatformServices>(&env->view(), env->service());
+        services = std::make_unique<PlatformServices>(&env->view(), env->service(),
+                                                      std::make_unique<kit::AppColorChooser>());
         server = std::make_unique<ManifestServer>();
         server->reply(R"({"latest_desktop_app_version": "1.4.2"})");
         update_manifest::setUrl(server->url());

@@ -5,6 +5,7 @@
 #include "lib/core/http/update_checker.h"
 #include "lib/core/usb/sysex_codec.h"
 #include "lib/desktop/desktop_filter_device.h"
+#include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/platform_services.h"
 #include "tests/shell/fake_platform.h"
@@ -37,7 +38,7 @@ struct PageRig {
     TestEnv env;
     FakePlatform platform{env.messenger()};
     // Installed at the view, as the application installs its own at start-up.
-    PlatformServices services{&env.view(), env.service()};
+    PlatformServices services{&env.view(), env.service(), std::make_unique<kit::AppColorChooser>()};
     SimDevice *dev = nullptr;
 
     PageRig(const QString &port, const QString &identity, const std::vector<RigRegion> &regions)

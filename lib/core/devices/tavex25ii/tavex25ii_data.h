@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/core/devices/tavex25/tavex25_data.h"
+#include "lib/core/data/tavex25_records.h"
 
 // The Tavex25II's memory: the Tavex25's 19-byte global block in region 4 and eight 2504-byte preset records
 // in region 5 (no buttons; 16 knobs and 32 pads in two banks each). The records shared with the Tavex25
@@ -57,4 +57,4 @@ struct Tavex25IIUsrData {
     }
 };
 
-using Tavex25IIUsrListData = imagewalk::RecordList<Tavex25IIUsrData, 8, 2504, 5>;
+using Tavex25IIUsrListData = imagewalk::RecordList<Tavex25IIUsrData, Tavex25IIGlobData::kPresets, 2504, 5>;

@@ -304,6 +304,7 @@ QWidget *KantoPlusDesktopPage::_buildContent()
 
     auto *banner = new QFrame(content);
     banner->setObjectName(QStringLiteral("banner"));
+    banner->setProperty("look", QStringLiteral("warning"));
     auto *bannerLayout = new QHBoxLayout(banner);
     bannerLayout->setContentsMargins(14, 8, 14, 8);
     auto *bannerText = new QLabel(QStringLiteral("Device firmware (v%1) is below the supported version %2. Some features "

@@ -221,10 +221,10 @@ QCoro::Task<void> pickPadColor(EditorPage *page, QString title, std::function<Co
     page->_write(region, std::uint32_t(target[0].addr), std::move(out));
 }
 
-} // namespace kit
-
-QCoro::Task<std::optional<QColor>> ColorChooser::pick(QWidget *context, QString title, QColor start,
-                                                      ColorDialogCaptions captions)
+QCoro::Task<std::optional<QColor>> AppColorChooser::pick(QWidget *context, QString title, QColor start,
+                                                        ColorDialogCaptions captions)
 {
-    return kit::pickColor(context, std::move(title), start, std::move(captions));
+    return pickColor(context, std::move(title), start, std::move(captions));
 }
+
+} // namespace kit

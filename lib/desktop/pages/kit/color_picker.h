@@ -2,7 +2,7 @@
 
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
-#include "lib/desktop/pages/kit/color_chooser.h"
+#include "lib/desktop/color_chooser.h"
 
 #include <QColor>
 #include <QWidget>
@@ -56,6 +56,15 @@ private:
 // start colour when the picker was not moved), none otherwise.
 QCoro::Task<std::optional<QColor>> pickColor(QWidget *context, QString title, QColor start,
                                              ColorDialogCaptions captions = {});
+
+// The application's own colour chooser: pickColor's dialog.
+class AppColorChooser final : public ColorChooser
+{
+public:
+    using ColorChooser::pick;
+    QCoro::Task<std::optional<QColor>> pick(QWidget *context, QString title, QColor start,
+                                            ColorDialogCaptions captions) override;
+};
 
 using ColorCells = std::array<AddrUnsigned8Data, 3>;
 

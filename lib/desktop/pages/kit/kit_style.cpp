@@ -53,11 +53,11 @@ QPushButton#saveButton:disabled, QPushButton#factoryResetButton:disabled { color
 QPushButton#button[rowHeight="true"], QPushButton[rowHeight="true"] { min-height: 16px; }
 QPushButton#button:disabled, QPushButton[look="outlined"]:disabled, QPushButton#button[look="danger"]:disabled, QPushButton[look="danger"]:disabled,
 QPushButton#button[look="accent"]:disabled, QPushButton[look="accent"]:disabled { color: %DISABLED%; border-color: %HIGH%; }
-QFrame#box QLabel#badge, QLabel#badge { background: %OUTLINE%; border-radius: 6px; color: %TEXT%; }
+QFrame#box QLabel[look="badge"], QLabel[look="badge"] { background: %OUTLINE%; border-radius: 6px; color: %TEXT%; }
 QPlainTextEdit, QLineEdit { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; border-radius: 6px; padding: 2px 4px; }
 QPlainTextEdit:focus, QLineEdit:focus { border-color: %FOCUS%; }
-QFrame#banner { background: %WARNINGTINT%; border: 1px solid %WARNINGEDGE%; border-radius: 6px; }
-QFrame#banner QLabel { color: %WARNING%; border: none; background: transparent; }
+QFrame[look="warning"] { background: %WARNINGTINT%; border: 1px solid %WARNINGEDGE%; border-radius: 6px; }
+QFrame[look="warning"] QLabel { color: %WARNING%; border: none; background: transparent; }
 QFrame#sheetHeader { border: none; border-bottom: 1px solid %OUTLINE%; }
 QFrame#darkBox, QScrollArea#darkBox { background: %SURFACE%; border: 1px solid %OUTLINE%; border-radius: 8px; }
 QScrollArea#darkBox > QWidget > QWidget { background: transparent; }
@@ -69,8 +69,8 @@ QFrame#numberBox { background: %HIGH%; border: 1px solid %OUTLINE%; border-radiu
 QLineEdit#numberText { background: transparent; border: none; padding: 0; }
 QLabel#numberHint, QLabel#fieldNote { color: %DIM%; }
 QToolButton#numberStep { border: none; }
-QPushButton#mcpToggle { background: transparent; color: %ACCENT%; border: 1px solid %DIM%; border-radius: 4px; }
-QPushButton#mcpToggle:checked { border-color: %ACCENT%; }
+QPushButton[look="toggle"] { background: transparent; color: %ACCENT%; border: 1px solid %DIM%; border-radius: 4px; }
+QPushButton[look="toggle"]:checked { border-color: %ACCENT%; }
 QToolButton#sysexApply { color: %ACCENT%; background: transparent; border: none; font-size: 16px; }
 )");
     s.replace(QStringLiteral("%BG%"), theme::css(theme::background()));

@@ -419,6 +419,7 @@ QWidget *Tavex25DesktopPage::mcpKey(int i)
     stack->setSpacing(2);
     auto *toggle = new QPushButton(key);
     toggle->setObjectName(QStringLiteral("mcpToggle"));
+    toggle->setProperty("look", QStringLiteral("toggle"));
     toggle->setFixedHeight(22);
     toggle->setCheckable(true);
     toggle->setAccessibleName(QStringLiteral("MCP key %1").arg(i + 1));

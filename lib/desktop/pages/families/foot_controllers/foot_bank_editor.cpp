@@ -176,6 +176,7 @@ std::unique_ptr<BankEditor::Row> BankEditor::buildRow(int index, QWidget *parent
     layout->setSpacing(10);
     row->badge = new QLabel(QString::number(index + 1), box);
     row->badge->setObjectName(QStringLiteral("badge"));
+    row->badge->setProperty("look", QStringLiteral("badge"));
     row->badge->setAlignment(Qt::AlignCenter);
     row->badge->setFixedSize(26, 26);
     layout->addWidget(row->badge, 0, Qt::AlignTop);

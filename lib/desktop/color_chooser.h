@@ -19,15 +19,15 @@ struct ColorDialogCaptions {
     bool portrait = false; // the picker's square area above its hue slider
 };
 
-// Asks the user for a colour. The application's own picker (defined with it, in kit/color_picker.cpp); tests
-// may answer with their own.
+// Asks the user for a colour: the application's own picker is kit::AppColorChooser; tests may answer with
+// their own.
 class ColorChooser
 {
 public:
     virtual ~ColorChooser() = default;
     // The picked colour, none when the user cancelled.
     virtual QCoro::Task<std::optional<QColor>> pick(QWidget *context, QString title, QColor start,
-                                                    ColorDialogCaptions captions);
+                                                    ColorDialogCaptions captions) = 0;
     QCoro::Task<std::optional<QColor>> pick(QWidget *context, QString title, QColor start)
     {
         return pick(context, std::move(title), start, ColorDialogCaptions{});
