@@ -134,9 +134,9 @@ QCoro::Task<std::optional<Bytes>> MidiTransport::request(Bytes packet, std::chro
     co_return co_await result;
 }
 
-MidiTransport::ReplyKey MidiTransport::keyOfRequest(const Bytes &request)
+MidiTransport::OwedReplies::Key MidiTransport::OwedReplies::ofRequest(const Bytes &request)
 {
-    ReplyKey key;
+    Key key;
     key.command = replyCommand(request);
     if (key.command == SysexCodec::kRead && request.size() > kEchoAt) {
         key.echoSize = std::uint8_t(std::min(kEchoSize, request.size() - kEchoAt));
@@ -145,9 +145,9 @@ MidiTransport::ReplyKey MidiTransport::keyOfRequest(const Bytes &request)
     return key;
 }
 
-MidiTransport::ReplyKey MidiTransport::keyOfReply(const Bytes &packet)
+MidiTransport::OwedReplies::Key MidiTransport::OwedReplies::ofReply(const Bytes &packet)
 {
-    ReplyKey key;
+    Key key;
     key.command = SysexCodec::packetCmd(packet);
     // The echo as far as the reply holds it, before its checksum byte.
     if (key.command == SysexCodec::kRead && packet.size() > kEchoAt + 1) {
@@ -157,33 +157,33 @@ MidiTransport::ReplyKey MidiTransport::keyOfReply(const Bytes &packet)
     return key;
 }
 
-bool MidiTransport::sameReply(const ReplyKey &a, const ReplyKey &b)
+bool MidiTransport::OwedReplies::sameKind(const Key &a, const Key &b)
 {
     // A reply cut short could be any read's whose echo begins as far as it goes.
     const std::size_t held = std::min(a.echoSize, b.echoSize);
     return a.command == b.command && std::equal(a.echo.begin(), a.echo.begin() + held, b.echo.begin());
 }
 
-void MidiTransport::_owe(const ReplyKey &key)
+void MidiTransport::OwedReplies::add(const Key &key)
 {
     // The oldest is kept: it is the first a reply of its kind may settle.
-    if (!_owes(key))
-        m_owed.push_back(key);
+    if (!holds(key))
+        m_keys.push_back(key);
 }
 
-bool MidiTransport::_owes(const ReplyKey &key) const
+bool MidiTransport::OwedReplies::holds(const Key &key) const
 {
-    return std::any_of(m_owed.begin(), m_owed.end(), [&key](const ReplyKey &owed) { return sameReply(owed, key); });
+    return std::any_of(m_keys.begin(), m_keys.end(), [&key](const Key &owed) { return sameKind(owed, key); });
 }
 
-void MidiTransport::_settle(const ReplyKey &answered)
+void MidiTransport::OwedReplies::settle(const Key &answered)
 {
-    // A reply that nothing else could be is the request's own: the device has answered, or dropped, all
+    // A reply that nothing owed could be is the request's own: the device has answered, or dropped, all
     // before it. One that could be the oldest of its kind still owed settles at least that one and what
     // was owed before it; what came after may still come.
-    const auto oldest = std::find_if(m_owed.begin(), m_owed.end(),
-                                     [&answered](const ReplyKey &owed) { return sameReply(owed, answered); });
-    m_owed.erase(m_owed.begin(), oldest == m_owed.end() ? oldest : oldest + 1);
+    const auto oldest = std::find_if(m_keys.begin(), m_keys.end(),
+                                     [&answered](const Key &owed) { return sameKind(owed, answered); });
+    m_keys.erase(m_keys.begin(), oldest == m_keys.end() ? oldest : oldest + 1);
 }
 
 void MidiTransport::_startNext()
@@ -192,10 +192,10 @@ void MidiTransport::_startNext()
         return;
     m_active = true;
     const Pending &front = m_queue.front();
-    const ReplyKey key = keyOfRequest(front.packet);
+    const OwedReplies::Key key = OwedReplies::ofRequest(front.packet);
     // An identity reply cannot be told from another, and every one says the same: an identity query never
     // waits for one.
-    m_resyncing = key.command != SysexCodec::kQuery && _owes(key);
+    m_resyncing = key.command != SysexCodec::kQuery && m_owed.holds(key);
     m_asked = m_resyncing ? SysexCodec::queryPacket() : front.packet;
     // Listening starts before the send, so a reply cannot be missed. The limit covers the identity query too.
     m_timer.start(front.timeLimit);
@@ -223,7 +223,7 @@ void MidiTransport::_onTimeLimit()
         return;
     // The device may still answer, late: until it has, no reply of the same kind can be told from that one.
     if (m_sent)
-        _owe(keyOfRequest(m_asked));
+        m_owed.add(OwedReplies::ofRequest(m_asked));
     _endExchange(std::nullopt);
 }
 
@@ -232,10 +232,10 @@ void MidiTransport::_endExchange(std::optional<Bytes> reply)
     if (!m_active)
         return;
     if (reply)
-        _settle(keyOfRequest(m_asked));
+        m_owed.settle(OwedReplies::ofRequest(m_asked));
     if (m_resyncing && reply) {
         // The identity reply may have been a late one: then the query's own is still to come.
-        if (_owes(keyOfRequest(m_queue.front().packet)))
+        if (m_owed.holds(OwedReplies::ofRequest(m_queue.front().packet)))
             return;
         // Back in step: now the request itself goes out, within what is left of its limit.
         m_resyncing = false;
@@ -274,7 +274,7 @@ void MidiTransport::_onData(const QString &deviceId, const QByteArray &data)
                 _endExchange(packet);
         } else if (isReply(packet)) {
             // A reply nobody was waiting for (one delivered twice, say): another like it may follow.
-            _owe(keyOfReply(packet));
+            m_owed.add(OwedReplies::ofReply(packet));
         }
         emit packetReceived(packet);
     }

@@ -55,11 +55,13 @@ public:
     // exchange ended without it, or another like one that came when nothing waited. A request whose reply
     // could be taken for such a one (the same command and, for a read, the same echo) is preceded by an
     // identity query, with everything before its reply passed over (a device answers in order, so a late
-    // reply comes before it); any other request goes out at once. A reply a request takes settles what the
-    // device owed before it. When the identity query is not answered the request is not sent and ends with
-    // none; the next request tries again, or goes out at once when nothing can be taken for its reply.
-    // The identity query and the request share the request's time limit: a request ends within one time
-    // limit of its start, however the device answers.
+    // reply comes before it); any other request goes out at once. A reply that only the request could have
+    // sent settles all the device owed; one that may be a late one of its kind (an identity reply while an
+    // earlier query is unanswered) settles only the oldest of its kind and what was owed before it.
+    // When the identity query is not answered the request is not sent and ends with none; the next request
+    // tries again, or goes out at once when nothing owed can be taken for its reply.
+    // Worst case: the identity query and the request share the request's time limit, so a request ends
+    // within one time limit of its turn, however the device answers.
     // What no matching can tell apart, as no reply names its request: a reply the MIDI layer delivers a
     // second time (a status, or a read reply of the same echo), arriving while the next request of that
     // reply listens, is taken as that request's own.
@@ -101,19 +103,28 @@ private:
     Bytes m_asked;
     bool m_resyncing = false;
     bool m_sent = false;
-    // What tells one reply from another: its command and, for a read, as much of the echo as it holds.
-    struct ReplyKey {
-        std::uint8_t command = 0;
-        std::uint8_t echoSize = 0;
-        std::array<std::uint8_t, 8> echo{};
+    // The replies the device may still send that no request waits for, oldest first, each known by what
+    // tells one reply from another: its command and, for a read, as much of the echo as it holds.
+    class OwedReplies
+    {
+    public:
+        struct Key {
+            std::uint8_t command = 0;
+            std::uint8_t echoSize = 0;
+            std::array<std::uint8_t, 8> echo{};
+        };
+        static Key ofRequest(const Bytes &request);
+        static Key ofReply(const Bytes &packet);
+
+        void add(const Key &key);
+        bool holds(const Key &key) const;
+        // A reply of this kind came to the request that asked for it.
+        void settle(const Key &answered);
+
+    private:
+        static bool sameKind(const Key &a, const Key &b);
+        std::vector<Key> m_keys;
     };
-    static ReplyKey keyOfRequest(const Bytes &request);
-    static ReplyKey keyOfReply(const Bytes &packet);
-    static bool sameReply(const ReplyKey &a, const ReplyKey &b);
-    void _owe(const ReplyKey &key);
-    bool _owes(const ReplyKey &key) const;
-    void _settle(const ReplyKey &answered);
-    // The replies the device may still send that no request waits for, oldest first.
-    std::vector<ReplyKey> m_owed;
+    OwedReplies m_owed;
     QTimer m_timer;
 };
