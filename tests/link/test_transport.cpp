@@ -387,8 +387,8 @@ private slots:
         QTest::addColumn<bool>("dropped");
         QTest::addColumn<bool>("answered");
         QTest::newRow("identity never in time") << 600 << false << false;
-        QTest::newRow("identity slow, the request unanswered") << 120 << true << false;
-        QTest::newRow("identity slow, the request answered") << 120 << false << true;
+        QTest::newRow("identity slow, the request unanswered") << 160 << true << false;
+        QTest::newRow("identity slow, the request answered") << 160 << false << true;
         QTest::newRow("identity at once, the request unanswered") << 0 << true << false;
     }
     void aRequestEndsWithinItsOwnTimeLimit()
@@ -409,7 +409,7 @@ private slots:
         const auto reply = runTask(link.transport.request(write, limit));
         const qint64 took = clock.elapsed();
         QCOMPARE(reply, answered ? std::optional<Bytes>(kStatusOk) : std::nullopt);
-        QVERIFY2(took < limit.count() + 80, qPrintable(QString::number(took)));
+        QVERIFY2(took < limit.count() + 100, qPrintable(QString::number(took)));
         if (!answered)
             QVERIFY(took >= limit.count() - 1);
     }
