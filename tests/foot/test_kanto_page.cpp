@@ -574,6 +574,34 @@ private slots:
         QCOMPARE(rig.memory(0, 1), Bytes{1});
     }
 
+    // A device that answers everything but the identity query misses one poll read: the next edit is still
+    // written and confirmed, and the polls after it show the device again.
+    void anEditAfterAMissedPollReachesADeviceThatAnswersNoIdentity()
+    {
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        page->setPollInterval(std::chrono::hours(1)); // polled below
+        UsbConnect::TimeLimits limits = page->_conn().timeLimits();
+        limits.read = limits.write = std::chrono::milliseconds(150);
+        page->_conn().setTimeLimits(limits);
+        QStringList toasts;
+        connect(page, &kit::EditorPage::toastShown, this, [&](const QString &t) { toasts << t; });
+        rig.dev->faults.noIdentity = true;
+        rig.dev->dropReply(SysexCodec::kRead, 4);
+        rig.pollOnce(page);
+
+        QTest::mouseClick(page->modeList()->tile(2), Qt::LeftButton);
+        rig.drain(page);
+        QCOMPARE(toasts, QStringList{});
+        QCOMPARE(kanto::tileOfMode(rig.memory(0, 1).front()), 2);
+
+        Bytes changed = rig.memory(0, KtLayout::kImageSize);
+        changed[1] = 6;
+        rig.dev->load(4, 0, changed);
+        rig.pollOnce(page);
+        QCOMPARE(page->model().sendChannel.data, 6);
+    }
+
     // The settings panel scrolls only over the page it shows; the mode list keeps its tiles whole.
     void panelsScrollOnlyOverWhatTheyShow()
     {

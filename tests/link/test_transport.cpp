@@ -295,6 +295,146 @@ private slots:
         QCOMPARE(link.env.midi().sent().size(), std::size_t(4)); // write, query, query, write
     }
 
+    // Only a request whose reply could be taken for the one the device still owes waits for the identity
+    // reply first: the same command and, for a read, the same echo. Any other goes out at once.
+    void onlyARequestThatCouldTakeTheLateReplyWaitsForAnIdentityReply_data()
+    {
+        const Bytes write = SysexCodec::packet(SysexCodec::kWrite, hex("0400000000 010000 07"));
+        const Bytes commit = SysexCodec::packet(SysexCodec::kWrite, hex("0400000000 000000"));
+        const Bytes read0 = SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000"));
+        const Bytes read8 = SysexCodec::packet(SysexCodec::kRead, hex("0408000000 040000"));
+        const Bytes reply0 = SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000 01020304"));
+        QTest::addColumn<Bytes>("unanswered"); // a request that ends without its reply
+        QTest::addColumn<Bytes>("stray");      // or a reply that comes when nothing waits
+        QTest::addColumn<Bytes>("next");
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("write unanswered, a write") << write << Bytes{} << write << true;
+        QTest::newRow("write unanswered, a commit") << write << Bytes{} << commit << true;
+        QTest::newRow("write unanswered, a read") << write << Bytes{} << read0 << false;
+        QTest::newRow("read unanswered, the same read") << read0 << Bytes{} << read0 << true;
+        QTest::newRow("read unanswered, a read elsewhere") << read0 << Bytes{} << read8 << false;
+        QTest::newRow("read unanswered, a write") << read0 << Bytes{} << write << false;
+        QTest::newRow("identity unanswered, an identity query") << kQueryPacket << Bytes{} << kQueryPacket << false;
+        QTest::newRow("stray status, a write") << Bytes{} << kStatusOk << write << true;
+        QTest::newRow("stray status, a read") << Bytes{} << kStatusOk << read0 << false;
+        QTest::newRow("stray read reply, the same read") << Bytes{} << reply0 << read0 << true;
+        QTest::newRow("stray read reply, a read elsewhere") << Bytes{} << reply0 << read8 << false;
+    }
+    void onlyARequestThatCouldTakeTheLateReplyWaitsForAnIdentityReply()
+    {
+        QFETCH(Bytes, unanswered);
+        QFETCH(Bytes, stray);
+        QFETCH(Bytes, next);
+        QFETCH(bool, waits);
+        Link link;
+        link.device->faults.silent = true;
+        if (!unanswered.empty())
+            QCOMPARE(runTask(link.transport.request(unanswered, 20ms)), std::nullopt);
+        if (!stray.empty())
+            link.fromDevice(SysexCodec::toMidi(stray));
+        settle();
+        link.env.midi().clearSent();
+        auto request = link.transport.request(next, 5s);
+        settle();
+        QCOMPARE(link.env.midi().sent().size(), std::size_t(1));
+        QCOMPARE(link.env.midi().sent().back().data, SysexCodec::toMidi(waits ? kQueryPacket : next));
+        if (waits) {
+            link.fromDevice(SysexCodec::toMidi(kQueryPacket));
+            settle();
+            QCOMPARE(link.env.midi().sent().back().data, SysexCodec::toMidi(next));
+        }
+        // Its own reply completes it.
+        const Bytes reply = SysexCodec::packetCmd(next) == SysexCodec::kRead
+            ? SysexCodec::packet(SysexCodec::kRead, concat({SysexCodec::packetData(next), hex("0A0B0C0D")}))
+            : SysexCodec::packetCmd(next) == SysexCodec::kQuery ? kQueryPacket : kStatusOk;
+        link.fromDevice(SysexCodec::toMidi(reply));
+        QCOMPARE(runTask(std::move(request)), std::optional<Bytes>(reply));
+    }
+
+    // An identity reply may be the late one of an earlier query: it settles what was owed before that query,
+    // not a status owed since, so the write still waits for the next identity reply.
+    void aLateIdentityReplySettlesOnlyWhatWasOwedBeforeIt()
+    {
+        Link link;
+        link.device->faults.silent = true;
+        const Bytes read = SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000"));
+        const Bytes write = SysexCodec::packet(SysexCodec::kWrite, hex("0400000000 010000 07"));
+        const Bytes refused = SysexCodec::packet(SysexCodec::kStatus, {1});
+        QCOMPARE(runTask(link.transport.request(read, 20ms)), std::nullopt);
+        QCOMPARE(runTask(link.transport.request(read, 20ms)), std::nullopt); // its identity query unanswered
+        QCOMPARE(runTask(link.transport.request(write, 20ms)), std::nullopt); // sent, unanswered
+        link.env.midi().clearSent();
+        auto next = link.transport.request(write, 5s);
+        settle();
+        QCOMPARE(link.env.midi().sent().back().data, SysexCodec::toMidi(kQueryPacket));
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket)); // the earlier query's
+        link.fromDevice(SysexCodec::toMidi(kStatusOk));    // the earlier write's
+        settle();
+        QCOMPARE(link.env.midi().sent().size(), std::size_t(1));
+        link.fromDevice(SysexCodec::toMidi(kQueryPacket));
+        settle();
+        QCOMPARE(link.env.midi().sent().size(), std::size_t(2));
+        QCOMPARE(link.env.midi().sent().back().data, SysexCodec::toMidi(write));
+        link.fromDevice(SysexCodec::toMidi(refused));
+        QCOMPARE(runTask(std::move(next)), std::optional<Bytes>(refused));
+    }
+
+    // The identity query and the request share the request's limit: however slow the identity reply, and
+    // whether or not the request is answered, a request ends within one time limit of its start.
+    void aRequestEndsWithinItsOwnTimeLimit_data()
+    {
+        QTest::addColumn<int>("identityDelay");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("identity never in time") << 600 << false << false;
+        QTest::newRow("identity slow, the request unanswered") << 160 << true << false;
+        QTest::newRow("identity slow, the request answered") << 160 << false << true;
+        QTest::newRow("identity at once, the request unanswered") << 0 << true << false;
+    }
+    void aRequestEndsWithinItsOwnTimeLimit()
+    {
+        QFETCH(int, identityDelay);
+        QFETCH(bool, dropped);
+        QFETCH(bool, answered);
+        constexpr auto limit = 200ms;
+        Link link;
+        const Bytes write = SysexCodec::packet(SysexCodec::kWrite, hex("0400000000 010000 07"));
+        link.device->dropReply(SysexCodec::kWrite, 4);
+        QCOMPARE(runTask(link.transport.request(write, 20ms)), std::nullopt); // now a status is owed
+        link.device->delayReply(SysexCodec::kQuery, 0, identityDelay);
+        if (dropped)
+            link.device->dropReply(SysexCodec::kWrite, 4);
+        QElapsedTimer clock;
+        clock.start();
+        const auto reply = runTask(link.transport.request(write, limit));
+        const qint64 took = clock.elapsed();
+        QCOMPARE(reply, answered ? std::optional<Bytes>(kStatusOk) : std::nullopt);
+        QVERIFY2(took < limit.count() + 100, qPrintable(QString::number(took)));
+        if (!answered)
+            QVERIFY(took >= limit.count() - 1);
+    }
+
+    // A device that answers everything but the identity query: after one missed reply, a request that could
+    // take the late one is not sent, but the others are, and one answered settles the debt.
+    void aDeviceThatAnswersNoIdentityStillTakesEdits()
+    {
+        Link link;
+        UsbConnect usb(&link.transport);
+        usb.setTimeLimits({100ms, 100ms, 100ms, 100ms});
+        link.device->load(4, 0, {0x81, 0x82});
+        link.device->faults.noIdentity = true;
+        link.device->dropReply(SysexCodec::kRead, 4);
+        QCOMPARE(runTask(usb.flashRead(4, 0, 2)), std::nullopt);
+        link.device->clearRequests();
+        QCOMPARE(runTask(usb.flashRead(4, 0, 2)), std::nullopt); // its identity query is not answered
+        QCOMPARE(link.device->requests().size(), std::size_t(1));
+        QCOMPARE(link.device->requests().front().command, SysexCodec::kQuery);
+
+        QCOMPARE(runTask(usb.flashWrite(4, 0, {0x11})), true);
+        QCOMPARE(link.device->memory(4, 0, 2), std::optional<Bytes>(Bytes{0x11, 0x82}));
+        QCOMPARE(runTask(usb.flashRead(4, 0, 2)), std::optional<Bytes>(Bytes{0x11, 0x82}));
+    }
+
     // A reply that repeats the previous one byte for byte is delivered when it arrives, not held back.
     void anIdenticalReplyIsDeliveredWhenItArrives()
     {
@@ -332,6 +472,8 @@ private slots:
         QTest::newRow("E: a status repeated before the next write") << QStringLiteral("E");
         QTest::newRow("F: an exchange met by the device's own SysEx, then E") << QStringLiteral("F");
         QTest::newRow("G: a slow status repeated inside the next write") << QStringLiteral("G");
+        QTest::newRow("H: quick reads, then a status repeated once the next write listens") << QStringLiteral("H");
+        QTest::newRow("I: a status repeated once the next write listens") << QStringLiteral("I");
     }
     void eachRequestGetsItsOwnReply()
     {
@@ -396,6 +538,26 @@ private slots:
             runTask(std::move(w2));
             QCOMPARE(runTask(std::move(r)), stored);
             QCOMPARE(runTask(std::move(w3)), true);
+            QCOMPARE(runTask(usb.flashRead(4, 0, 3)), std::optional<Bytes>(Bytes{0x11, 0x00, 0x33}));
+        } else if (fault == QLatin1String("H") || fault == QLatin1String("I")) {
+            if (fault == QLatin1String("H")) {
+                QCOMPARE(runTask(usb.flashRead(4, 8, 2)), stored);
+                QCOMPARE(runTask(usb.flashRead(4, 8, 2)), stored);
+            }
+            // The first write is confirmed 20 ms late and its status comes again 6 ms after; the second,
+            // already queued, is refused 25 ms after the first confirmation.
+            dev.delayReply(SysexCodec::kWrite, 4, 20);
+            dev.repeatReply(SysexCodec::kWrite, 4, 6);
+            dev.failRequest(SysexCodec::kWrite, 4, 2);
+            dev.delayReply(SysexCodec::kWrite, 4, 25, 2);
+            QSignalSpy packets(&link.transport, &MidiTransport::packetReceived);
+            auto w1 = write(0, 0x11);
+            auto w2 = write(1, 0x22);
+            QCOMPARE(runTask(std::move(w1)), true);
+            // The repeat arrives while the second write listens and is taken as its own: its refusal is lost.
+            QCOMPARE(runTask(std::move(w2)), true);
+            QTRY_COMPARE(packets.size(), 3); // the refusal, which nothing waits for any more
+            QCOMPARE(runTask(write(2, 0x33)), true);
             QCOMPARE(runTask(usb.flashRead(4, 0, 3)), std::optional<Bytes>(Bytes{0x11, 0x00, 0x33}));
         }
     }

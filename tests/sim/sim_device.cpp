@@ -253,7 +253,8 @@ std::vector<SimDevice::Answer> SimDevice::answer(const Bytes &chunk)
             m_inSysex = false;
             const std::size_t before = m_requests.size();
             const auto reply = handlePacket(SysexCodec::fromMidi(m_sysex));
-            if (reply && !faults.silent) {
+            const bool identity = m_requests.size() > before && m_requests.back().command == SysexCodec::kQuery;
+            if (reply && !faults.silent && !(identity && faults.noIdentity)) {
                 Answer answer;
                 if (faults.ownSysexFirst)
                     answer.events.push_back(ownSysex(m_ownSysexSent++));

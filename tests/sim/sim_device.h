@@ -26,6 +26,7 @@ public:
 
     struct Faults {
         bool silent = false;           // answers nothing
+        bool noIdentity = false;       // answers everything but the identity query
         int delayMs = 0;               // answers this late
         bool badChecksum = false;      // identity and read replies carry a wrong checksum
         bool failStatus = false;       // write, commit and erase answer status 1

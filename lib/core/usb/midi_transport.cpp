@@ -134,19 +134,78 @@ QCoro::Task<std::optional<Bytes>> MidiTransport::request(Bytes packet, std::chro
     co_return co_await result;
 }
 
+MidiTransport::OwedReplies::Key MidiTransport::OwedReplies::ofRequest(const Bytes &request)
+{
+    Key key;
+    key.command = replyCommand(request);
+    if (key.command == SysexCodec::kRead && request.size() > kEchoAt) {
+        key.echoSize = std::uint8_t(std::min(kEchoSize, request.size() - kEchoAt));
+        std::copy_n(request.begin() + kEchoAt, key.echoSize, key.echo.begin());
+    }
+    return key;
+}
+
+MidiTransport::OwedReplies::Key MidiTransport::OwedReplies::ofReply(const Bytes &packet)
+{
+    Key key;
+    key.command = SysexCodec::packetCmd(packet);
+    // The echo as far as the reply holds it, before its checksum byte.
+    if (key.command == SysexCodec::kRead && packet.size() > kEchoAt + 1) {
+        key.echoSize = std::uint8_t(std::min(kEchoSize, packet.size() - kEchoAt - 1));
+        std::copy_n(packet.begin() + kEchoAt, key.echoSize, key.echo.begin());
+    }
+    return key;
+}
+
+bool MidiTransport::OwedReplies::sameKind(const Key &a, const Key &b)
+{
+    // A reply cut short could be any read's whose echo begins as far as it goes.
+    const std::size_t held = std::min(a.echoSize, b.echoSize);
+    return a.command == b.command && std::equal(a.echo.begin(), a.echo.begin() + held, b.echo.begin());
+}
+
+void MidiTransport::OwedReplies::add(const Key &key)
+{
+    // The oldest is kept: it is the first a reply of its kind may settle.
+    if (!holds(key))
+        m_keys.push_back(key);
+}
+
+bool MidiTransport::OwedReplies::holds(const Key &key) const
+{
+    return std::any_of(m_keys.begin(), m_keys.end(), [&key](const Key &owed) { return sameKind(owed, key); });
+}
+
+void MidiTransport::OwedReplies::settle(const Key &answered)
+{
+    // A reply that nothing owed could be is the request's own: the device has answered, or dropped, all
+    // before it. One that could be the oldest of its kind still owed settles at least that one and what
+    // was owed before it; what came after may still come.
+    const auto oldest = std::find_if(m_keys.begin(), m_keys.end(),
+                                     [&answered](const Key &owed) { return sameKind(owed, answered); });
+    m_keys.erase(m_keys.begin(), oldest == m_keys.end() ? oldest : oldest + 1);
+}
+
 void MidiTransport::_startNext()
 {
     if (m_active || m_queue.empty())
         return;
     m_active = true;
-    ++m_started;
     const Pending &front = m_queue.front();
-    // An identity query puts the link back in step by itself: its reply cannot be taken for another's.
-    m_resyncing = !m_inStep && replyCommand(front.packet) != SysexCodec::kQuery;
+    const OwedReplies::Key key = OwedReplies::ofRequest(front.packet);
+    // An identity reply cannot be told from another, and every one says the same: an identity query never
+    // waits for one.
+    m_resyncing = key.command != SysexCodec::kQuery && m_owed.holds(key);
     m_asked = m_resyncing ? SysexCodec::queryPacket() : front.packet;
-    m_sent = m_device && m_service && !m_disposed;
-    // Listening starts before the send, so a reply cannot be missed.
+    // Listening starts before the send, so a reply cannot be missed. The limit covers the identity query too.
     m_timer.start(front.timeLimit);
+    _sendAsked();
+}
+
+void MidiTransport::_sendAsked()
+{
+    ++m_started;
+    m_sent = m_device && m_service && !m_disposed;
     // A packet that never left has no reply to wait for.
     QPointer<MidiTransport> self(this);
     const std::uint64_t exchange = m_started;
@@ -162,9 +221,9 @@ void MidiTransport::_onTimeLimit()
 {
     if (!m_active)
         return;
-    // The device may still answer, late: until it has, no reply of the same command can be told from that one.
+    // The device may still answer, late: until it has, no reply of the same kind can be told from that one.
     if (m_sent)
-        m_inStep = false;
+        m_owed.add(OwedReplies::ofRequest(m_asked));
     _endExchange(std::nullopt);
 }
 
@@ -172,15 +231,21 @@ void MidiTransport::_endExchange(std::optional<Bytes> reply)
 {
     if (!m_active)
         return;
-    m_timer.stop();
-    m_active = false;
     if (reply)
-        m_inStep = true;
-    if (std::exchange(m_resyncing, false) && reply) {
-        // Back in step: now the request itself goes out, within a limit of its own.
-        _startNext();
+        m_owed.settle(OwedReplies::ofRequest(m_asked));
+    if (m_resyncing && reply) {
+        // The identity reply may have been a late one: then the query's own is still to come.
+        if (m_owed.holds(OwedReplies::ofRequest(m_queue.front().packet)))
+            return;
+        // Back in step: now the request itself goes out, within what is left of its limit.
+        m_resyncing = false;
+        m_asked = m_queue.front().packet;
+        _sendAsked();
         return;
     }
+    m_timer.stop();
+    m_active = false;
+    m_resyncing = false;
     // A request whose link could not be put back in step is not sent: its reply could not be told apart.
     Pending done = std::move(m_queue.front());
     m_queue.pop_front();
@@ -208,9 +273,8 @@ void MidiTransport::_onData(const QString &deviceId, const QByteArray &data)
             if (answers(packet, m_asked))
                 _endExchange(packet);
         } else if (isReply(packet)) {
-            // A reply nobody was waiting for (one delivered twice, say): whatever answers next may be
-            // another such, so the next request waits until the link is back in step.
-            m_inStep = false;
+            // A reply nobody was waiting for (one delivered twice, say): another like it may follow.
+            m_owed.add(OwedReplies::ofReply(packet));
         }
         emit packetReceived(packet);
     }

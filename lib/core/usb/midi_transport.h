@@ -10,10 +10,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // One device link over the shared MIDI service: connect, send packets as SysEx, reassemble received
 // SysEx into packets, and run request/reply exchanges one at a time, in the order they were asked.
@@ -48,9 +50,21 @@ public:
     // answers the request (identity 0x11, read 0x23 with the read's own echo, anything else a 0x00 status);
     // every other packet is passed over here, though it still reaches packetReceived and rawMidi.
     // A packet that arrived in the same received chunk as the previous reply, or before the send, never
-    // completes it. After an exchange ends without its reply, or a reply comes that nothing asked for, the
-    // link is put back in step before the next request goes out: an identity query, with everything before
-    // its reply passed over (a device answers in order, so a late reply comes before it).
+    // completes it.
+    // The link remembers which replies the device may still send that no request will wait for: one whose
+    // exchange ended without it, or another like one that came when nothing waited. A request whose reply
+    // could be taken for such a one (the same command and, for a read, the same echo) is preceded by an
+    // identity query, with everything before its reply passed over (a device answers in order, so a late
+    // reply comes before it); any other request goes out at once. A reply that only the request could have
+    // sent settles all the device owed; one that may be a late one of its kind (an identity reply while an
+    // earlier query is unanswered) settles only the oldest of its kind and what was owed before it.
+    // When the identity query is not answered the request is not sent and ends with none; the next request
+    // tries again, or goes out at once when nothing owed can be taken for its reply.
+    // Worst case: the identity query and the request share the request's time limit, so a request ends
+    // within one time limit of its turn, however the device answers.
+    // What no matching can tell apart, as no reply names its request: a reply the MIDI layer delivers a
+    // second time (a status, or a read reply of the same echo), arriving while the next request of that
+    // reply listens, is taken as that request's own.
     QCoro::Task<std::optional<Bytes>> request(Bytes packet, std::chrono::milliseconds timeLimit);
 
 signals:
@@ -71,6 +85,7 @@ private:
     void _sendMidi(const Bytes &bytes, std::function<void(const QString &reason)> onFailure);
     void _onData(const QString &deviceId, const QByteArray &data);
     void _startNext();
+    void _sendAsked();
     void _endExchange(std::optional<Bytes> reply);
     void _onTimeLimit();
 
@@ -88,7 +103,28 @@ private:
     Bytes m_asked;
     bool m_resyncing = false;
     bool m_sent = false;
-    // Whether every reply the device owes has come: false after an exchange ended without its reply.
-    bool m_inStep = true;
+    // The replies the device may still send that no request waits for, oldest first, each known by what
+    // tells one reply from another: its command and, for a read, as much of the echo as it holds.
+    class OwedReplies
+    {
+    public:
+        struct Key {
+            std::uint8_t command = 0;
+            std::uint8_t echoSize = 0;
+            std::array<std::uint8_t, 8> echo{};
+        };
+        static Key ofRequest(const Bytes &request);
+        static Key ofReply(const Bytes &packet);
+
+        void add(const Key &key);
+        bool holds(const Key &key) const;
+        // A reply of this kind came to the request that asked for it.
+        void settle(const Key &answered);
+
+    private:
+        static bool sameKind(const Key &a, const Key &b);
+        std::vector<Key> m_keys;
+    };
+    OwedReplies m_owed;
     QTimer m_timer;
 };
