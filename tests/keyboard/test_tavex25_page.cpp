@@ -260,7 +260,7 @@ private slots:
         QVERIFY(swatch);
         QTest::mouseClick(swatch, Qt::LeftButton);
         settle(20);
-        auto *picker = rig.env.view().findChild<kit::ColorPicker *>();
+        auto *picker = shownColorPicker(&rig.env.view());
         QVERIFY(picker);
         maybeRender(page, QStringLiteral("tavex25-colour"));
         picker->setColor(QColor(255, 128, 0));
@@ -287,7 +287,7 @@ private slots:
         QVERIFY(swatch);
         QTest::mouseClick(swatch, Qt::LeftButton);
         settle(20);
-        auto *picker = rig.env.view().findChild<kit::ColorPicker *>();
+        auto *picker = shownColorPicker(&rig.env.view());
         QVERIFY(picker);
         rig.dev->load(4, 0, {5});
         page->_poll();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // What the device does to a page while a number field holds text the user typed and has not committed.
 
@@ -52,10 +53,10 @@ inline void checkDeviceChangeDropsTyping(PageRig &rig, kit::EditorPage *page, ki
 
 // With writes refused, `refused` takes a new value and the focus moves on to `other`, where the user types
 // `typed`. The next poll shows the device's value in `refused` again and leaves `other` as it is: same field,
-// same text, still focused. Enter then writes the typed value at `address` of the region.
+// same text, still focused. Enter then writes the typed value into the region (at `address`, when given).
 inline void checkReReadKeepsTyping(PageRig &rig, kit::EditorPage *page, kit::NumberField *refused,
-                                   kit::NumberField *other, std::uint8_t region, std::uint32_t address,
-                                   std::uint8_t typed = 7)
+                                   kit::NumberField *other, std::uint8_t region,
+                                   std::optional<std::uint32_t> address = {}, std::uint8_t typed = 7)
 {
     QVERIFY(refused && other);
     QPointer<kit::NumberField> first(refused);
@@ -76,5 +77,9 @@ inline void checkReReadKeepsTyping(PageRig &rig, kit::EditorPage *page, kit::Num
     rig.dev->clearRequests();
     QTest::keyClick(second->box(), Qt::Key_Return);
     rig.drain(page);
-    rig.expectLastWrite(region, int(address), Bytes{typed});
+    const auto writes = rig.writes(region);
+    QVERIFY(!writes.empty());
+    QCOMPARE(writes.back().second, Bytes{typed});
+    if (address)
+        QCOMPARE(writes.back().first, *address);
 }
