@@ -366,6 +366,7 @@ private slots:
         checkDeviceChangeDropsTyping(rig, page, typed, [&rig] { rig.dev->load(4, 0, {5}); }, octave);
         QCOMPARE(page->glob().presetIndex(), 5);
         QVERIFY(!typed);
+        maybeRender(page, QStringLiteral("tavex25-rebuilt-focus"));
     }
 
     // A refused write is read again at the next poll: the refused field shows the device's value, the field

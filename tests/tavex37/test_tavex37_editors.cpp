@@ -431,6 +431,7 @@ private slots:
         checkDeviceChangeDropsTyping(rig, page, typed, [&rig] { rig.dev->load(4, 0, {5}); }, first);
         QCOMPARE(page->glob().presetIndex(), 5);
         QVERIFY(!typed);
+        maybeRender(page, QStringLiteral("tavex37-rebuilt-focus"));
     }
 
     // A refused write is read again at the next poll: the editor is not rebuilt for it, so the field being
