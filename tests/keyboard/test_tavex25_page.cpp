@@ -9,6 +9,7 @@
 #include "lib/desktop/pages/tavex25/tavex25_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/color_dialog.h"
 #include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
@@ -16,6 +17,9 @@
 #include "tests/support/preset_block_checks.h"
 #include "tests/support/refused_edits.h"
 #include "tests/support/row_labels.h"
+#include "tests/support/scripted_chooser.h"
+#include "tests/support/test_files.h"
+#include "tests/support/typed_text_checks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 
@@ -82,6 +87,13 @@ void leave(PageRig &rig, kit::EditorPage *page, kit::NumberField *field)
 {
     field->box()->clearFocus();
     rig.drain(page);
+}
+
+// Whether a dialog shows in the window.
+bool shownDialog(Rig &rig)
+{
+    const auto dialogs = rig.env.view().window()->findChildren<OverlayDialog *>();
+    return std::any_of(dialogs.begin(), dialogs.end(), [](const OverlayDialog *d) { return d->isVisible(); });
 }
 
 using Checks = PresetBlockChecks<Rig, Page>;
@@ -248,12 +260,11 @@ private slots:
         QVERIFY(swatch);
         QTest::mouseClick(swatch, Qt::LeftButton);
         settle(20);
-        auto *picker = rig.env.view().findChild<kit::ColorPicker *>();
+        auto *picker = shownColorPicker(&rig.env.view());
         QVERIFY(picker);
         maybeRender(page, QStringLiteral("tavex25-colour"));
         picker->setColor(QColor(255, 128, 0));
-        QTest::mouseClick(picker->parentWidget()->parentWidget()->findChild<QPushButton *>(QStringLiteral("confirmButton")),
-                          Qt::LeftButton);
+        pressColorDialogButton(picker, QStringLiteral("confirmButton"));
         rig.drain(page);
         const auto writes = rig.writes(5);
         QCOMPARE(writes.size(), std::size_t(1));
@@ -276,7 +287,7 @@ private slots:
         QVERIFY(swatch);
         QTest::mouseClick(swatch, Qt::LeftButton);
         settle(20);
-        auto *picker = rig.env.view().findChild<kit::ColorPicker *>();
+        auto *picker = shownColorPicker(&rig.env.view());
         QVERIFY(picker);
         rig.dev->load(4, 0, {5});
         page->_poll();
@@ -284,8 +295,7 @@ private slots:
         const Bytes shownBefore = rig.memory(5, 5 * kPreset + 341 + 16, 3);
         rig.dev->clearRequests();
         picker->setColor(QColor(255, 128, 0));
-        QTest::mouseClick(picker->parentWidget()->parentWidget()->findChild<QPushButton *>(QStringLiteral("confirmButton")),
-                          Qt::LeftButton);
+        pressColorDialogButton(picker, QStringLiteral("confirmButton"));
         rig.drain(page);
         rig.expectLastWrite(5, 831, Bytes{0xFF, 0x80, 0x00});
         QCOMPARE(page->usr().presets[1].pads[2].color[1].data, 0x80);
@@ -344,32 +354,86 @@ private slots:
     }
 
     // The device changes its preset under a field holding typed text: nothing is written, and the focus goes
-    // to the rebuilt body, so keys stay on the page instead of reaching the back arrow.
+    // to the same field of the rebuilt body, so keys stay on the page instead of reaching the back arrow.
     void presetChangedOnTheDeviceDropsTyping()
     {
         Rig rig;
         Page *page = rig.open();
         QVERIFY(rig.activate());
         page->_selectDetail(4);
-        QPointer<kit::NumberField> octave = findIn<kit::NumberField>(page, QStringLiteral("Octave"));
-        octave->box()->setFocus();
-        QTRY_VERIFY(octave->box()->hasFocus());
-        octave->box()->selectAll();
-        QTest::keyClicks(octave->box(), QStringLiteral("2"));
-        rig.dev->clearRequests();
-        rig.dev->load(4, 0, {5});
-        rig.pollOnce(page);
-        rig.drain(page);
+        const auto octave = [page] { return findIn<kit::NumberField>(page, QStringLiteral("Octave")); };
+        QPointer<kit::NumberField> typed = octave();
+        checkDeviceChangeDropsTyping(rig, page, typed, [&rig] { rig.dev->load(4, 0, {5}); }, octave);
         QCOMPARE(page->glob().presetIndex(), 5);
-        QVERIFY(rig.writes().empty());
-        QWidget *focus = QApplication::focusWidget();
-        auto *rebuilt = findIn<kit::NumberField>(page, QStringLiteral("Octave"));
-        QVERIFY(focus && rebuilt && !octave);
-        QVERIFY(focus->isAncestorOf(rebuilt));
-        QTest::keyClick(focus, Qt::Key_Space);
+        QVERIFY(!typed);
+        maybeRender(page, QStringLiteral("tavex25-rebuilt-focus"));
+    }
+
+    // A refused write is read again at the next poll: the refused field shows the device's value, the field
+    // being typed in keeps its text and focus, and Enter writes it.
+    void reReadAfterARefusedWriteKeepsTyping()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        page->_selectDetail(4);
+        checkReReadKeepsTyping(rig, page, findIn<kit::NumberField>(page, QStringLiteral("MinVel")),
+                               findIn<kit::NumberField>(page, QStringLiteral("MaxVel")), 5,
+                               std::uint32_t(page->_preset().key.maxVelocity.addr));
+    }
+
+    // Closing a dialog gives the focus back to the control that opened it, not to the back arrow (which Space
+    // would press, leaving the page).
+    void closingADialogGivesTheFocusBack_data()
+    {
+        using Close = std::function<void(Rig &, Page *)>;
+        QTest::addColumn<int>("left");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<Close>("close");
+        const auto escape = Close([](Rig &rig, Page *) {
+            QTRY_VERIFY(shownDialog(rig));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QTest::newRow("colour, Escape") << -1 << QStringLiteral("padColor") << escape;
+        QTest::newRow("colour, OK") << -1 << QStringLiteral("padColor") << Close([](Rig &rig, Page *) {
+            QTRY_VERIFY(shownColorPicker(&rig.env.view()));
+            pressColorDialogButton(shownColorPicker(&rig.env.view()), QStringLiteral("confirmButton"));
+        });
+        QTest::newRow("factory reset, Cancel") << 3 << QStringLiteral("factoryResetButton") << Close([](Rig &rig, Page *) {
+            QPushButton *cancel = nullptr;
+            QTRY_VERIFY((cancel = rig.visible<QPushButton>(QStringLiteral("cancelButton"))));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        QTest::newRow("calibration, Escape") << 3 << QStringLiteral("calibrateButton") << escape;
+        QTest::newRow("import, a file") << 3 << QStringLiteral("importButton") << Close([](Rig &rig, Page *page) {
+            rig.waitUntil([&rig, page] { return !page->isBusy() && !rig.writes().empty(); });
+        });
+    }
+    void closingADialogGivesTheFocusBack()
+    {
+        using Close = std::function<void(Rig &, Page *)>;
+        QFETCH(int, left);
+        QFETCH(QString, opener);
+        QFETCH(Close, close);
+        QTemporaryDir dir;
+        Rig rig;
+        ScriptedChooser chooser(rig.env.messenger());
+        chooser.openPath = writeFile(dir, QStringLiteral("preset.qzc"), Bytes(kPreset, 1));
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        if (left >= 0)
+            page->_selectLeft(left);
+        page->_selectDetail(0);
+        auto *button = findIn<QPushButton>(page, opener);
+        QVERIFY(button);
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        rig.dev->clearRequests();
+        QTest::keyClick(button, Qt::Key_Space);
+        close(rig, page);
         rig.drain(page);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button));
         QVERIFY(page->isVisible());
-        QVERIFY(rig.writes().empty());
     }
 
     // Stored values outside a field's bounds show as they are; focus or Enter passing over them writes nothing,

@@ -10,6 +10,7 @@
 #include "lib/desktop/pages/tavex25ii/tavex25ii_device_panel.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/color_dialog.h"
 #include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
@@ -17,6 +18,7 @@
 #include "tests/support/preset_block_checks.h"
 #include "tests/support/refused_edits.h"
 #include "tests/support/row_labels.h"
+#include "tests/support/typed_text_checks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -291,6 +293,19 @@ private slots:
         rig.expectLastWrite(4, 16, Bytes{0x2C, 0x01});
     }
 
+    // A refused write is read again at the next poll: the knob's editor is not rebuilt for it, so the field
+    // being typed in keeps its text and focus, and Enter writes it.
+    void reReadAfterARefusedWriteKeepsTyping()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        page->_selectKnob(0);
+        checkReReadKeepsTyping(rig, page, findIn<kit::NumberField>(page, QStringLiteral("Min")),
+                               findIn<kit::NumberField>(page, QStringLiteral("Max")), 5,
+                               std::uint32_t(page->_preset().knobs[0].values[2].addr));
+    }
+
     void padColourIsOneThreeByteWrite()
     {
         Rig rig(usrImage(), globImage(3));
@@ -303,24 +318,19 @@ private slots:
         // Cancelled: nothing.
         QTest::mouseClick(swatch, Qt::LeftButton);
         settle(20);
-        auto *picker = rig.env.view().findChild<kit::ColorPicker *>();
+        auto *picker = shownColorPicker(&rig.env.view());
         QVERIFY(picker);
-        QTest::mouseClick(picker->parentWidget()->parentWidget()->findChild<QPushButton *>(QStringLiteral("cancelButton")),
-                          Qt::LeftButton);
+        pressColorDialogButton(picker, QStringLiteral("cancelButton"));
         settle(20);
         QVERIFY(rig.writes().empty());
 
         QTest::mouseClick(swatch, Qt::LeftButton);
         settle(20);
-        picker = nullptr;
-        for (auto *open : rig.env.view().findChildren<kit::ColorPicker *>())
-            if (open->isVisible())
-                picker = open;
+        picker = shownColorPicker(&rig.env.view());
         QVERIFY(picker);
         maybeRender(page, QStringLiteral("tavex25ii-colour"));
         picker->setColor(QColor(255, 128, 0));
-        QTest::mouseClick(picker->parentWidget()->parentWidget()->findChild<QPushButton *>(QStringLiteral("confirmButton")),
-                          Qt::LeftButton);
+        pressColorDialogButton(picker, QStringLiteral("confirmButton"));
         rig.drain(page);
         const auto writes = rig.writes(5);
         QCOMPARE(writes.size(), std::size_t(1));

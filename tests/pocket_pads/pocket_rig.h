@@ -10,11 +10,13 @@
 #include "lib/desktop/pages/families/pocket_pads/pad_grid_panel.h"
 #include "lib/desktop/pages/families/pocket_pads/pocket_layout.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/color_dialog.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/preset_block_checks.h"
 #include "tests/support/scripted_chooser.h"
+#include "tests/support/typed_text_checks.h"
 
 #include <QFile>
 #include <QImage>
@@ -91,13 +93,7 @@ struct Rig : PageRig {
         return out;
     }
     // The colour dialog open over the page, if any.
-    kit::ColorPicker *openPicker()
-    {
-        for (auto *picker : env.view().findChildren<kit::ColorPicker *>())
-            if (picker->isVisible())
-                return picker;
-        return nullptr;
-    }
+    kit::ColorPicker *openPicker() { return shownColorPicker(&env.view()); }
 
     QString displayName;
     QString picture;
@@ -110,11 +106,6 @@ inline Reads blockReads(int region, int size)
     for (int left = size; left > 0; left -= 1009)
         out.emplace_back(region, std::min(left, 1009));
     return out;
-}
-
-inline QPushButton *dialogButton(kit::ColorPicker *picker, const QString &name)
-{
-    return picker->parentWidget()->parentWidget()->findChild<QPushButton *>(name);
 }
 
 inline kit::NumberField *numberField(QWidget *page, const QString &label)
@@ -333,34 +324,32 @@ void checkKeptBytesFollowTheDevice(const Model &m)
     QCOMPARE(numberField(page, QStringLiteral("Tempo"))->value(), std::int64_t(read[0]));
 }
 
-// The device changes its preset while a field of the pad editor holds typed text: the rebuilt editor takes
-// the focus, the typed text is dropped unwritten, and keys go on to the page (Space leaves nothing).
+// The device changes its preset while a field of the pad editor holds typed text: the typed text is dropped
+// unwritten, the same field of the rebuilt editor takes the focus, and keys go on to the page.
 template <typename Page>
 void checkDeviceRebuildDropsTyping(const Model &m)
 {
     Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
     Page *page = rig.open();
     QVERIFY(rig.activate());
-    kit::NumberField *led = numberField(page, QStringLiteral("Led"));
-    led->box()->setFocus();
-    QTRY_VERIFY(led->box()->hasFocus());
-    led->box()->selectAll();
-    QTest::keyClicks(led->box(), QStringLiteral("5"));
-    rig.dev->clearRequests();
-    rig.dev->load(4, 7, {3});
-    rig.pollOnce(page);
-    rig.drain(page);
-    QVERIFY(rig.allWrites().empty());
+    const auto led = [page] { return numberField(page, QStringLiteral("Led")); };
+    QPointer<kit::NumberField> typed = led();
+    checkDeviceChangeDropsTyping(rig, page, typed, [&rig] { rig.dev->load(4, 7, {3}); }, led);
     QCOMPARE(dropdown(page, QStringLiteral("presetChoice"))->currentText(), QStringLiteral("Presets 4"));
-    QWidget *focus = QApplication::focusWidget();
-    QWidget *editor = findIn<QWidget>(page, QStringLiteral("padEditor"));
-    QVERIFY(focus && editor);
-    QVERIFY(focus == editor || editor->isAncestorOf(focus));
-    QTest::keyClick(focus, Qt::Key_Space);
-    QTest::keyClick(focus, Qt::Key_Tab);
-    rig.drain(page);
-    QVERIFY(page->isVisible());
-    QVERIFY(rig.allWrites().empty());
+    QVERIFY(!typed);
+}
+
+// A refused write is read again at the next poll: the pad editor is not rebuilt for it, so the field being
+// typed in keeps its text and focus, and Enter writes it.
+template <typename Page>
+void checkRefusedReReadKeepsTyping(const Model &m)
+{
+    Rig<Page> rig(m, m.usrImage(1), m.globImage(1));
+    Page *page = rig.open();
+    QVERIFY(rig.activate());
+    const int record = page->_padConfigIndex(page->selectedSlot());
+    checkReReadKeepsTyping(rig, page, numberField(page, QStringLiteral("MinVel")),
+                           numberField(page, QStringLiteral("Led")), 5, m.recordAddress(1, record) + 8);
 }
 
 // Choosing "Control" rebuilds the pad editor and leaves the focus on its Mode; another pad's editor starts at
@@ -505,7 +494,7 @@ void checkColourDialog(const Model &m, const QString &picture)
     QPushButton *swatch = pageButton(page, "padColor");
     QCOMPARE(swatch->accessibleName(), QStringLiteral("Pad color"));
     const auto press = [&](const char *button) {
-        QTest::mouseClick(dialogButton(rig.openPicker(), QString::fromLatin1(button)), Qt::LeftButton);
+        QTest::mouseClick(colorDialogButton(rig.openPicker(), QString::fromLatin1(button)), Qt::LeftButton);
     };
 
     QTest::mouseClick(swatch, Qt::LeftButton);
@@ -513,7 +502,7 @@ void checkColourDialog(const Model &m, const QString &picture)
     kit::ColorPicker *picker = rig.openPicker();
     QVERIFY(picker);
     QCOMPARE(picker->color(), QColor(255, 0, 0));
-    QCOMPARE(dialogButton(picker, QStringLiteral("cancelButton"))->text(), QStringLiteral("Cancel"));
+    QCOMPARE(colorDialogButton(picker, QStringLiteral("cancelButton"))->text(), QStringLiteral("Cancel"));
     picker->setColor(QColor(0, 0, 255));
     press("cancelButton");
     settle(20);
@@ -523,7 +512,7 @@ void checkColourDialog(const Model &m, const QString &picture)
     QTest::mouseClick(swatch, Qt::LeftButton);
     settle(20);
     maybeRender(page, picture);
-    QCOMPARE(dialogButton(rig.openPicker(), QStringLiteral("confirmButton"))->text(), QStringLiteral("OK"));
+    QCOMPARE(colorDialogButton(rig.openPicker(), QStringLiteral("confirmButton"))->text(), QStringLiteral("OK"));
     press("confirmButton");
     rig.drain(page);
     QCOMPARE(rig.allWrites(), (Writes{{5, red, {255, 0, 0}}}));

@@ -253,6 +253,7 @@ private slots:
     void refusedEditsShowTheDeviceAgain() { checkRefusedEdit<Page>(model()); }
     void keptBytesFollowTheDevice() { checkKeptBytesFollowTheDevice<Page>(model()); }
     void deviceRebuildDropsTyping() { checkDeviceRebuildDropsTyping<Page>(model()); }
+    void reReadAfterARefusedWriteKeepsTyping() { checkRefusedReReadKeepsTyping<Page>(model()); }
 
     void padRowsByType_data() { padRowsData(); }
     void padRowsByType() { checkPadRows<Page>(model(), QStringLiteral("Up to 32 bytes. Press Enter or ✓ to apply.")); }

@@ -222,6 +222,7 @@ private slots:
     void refusedEditsShowTheDeviceAgain() { checkRefusedEdit<Page>(pocketModel()); }
     void keptBytesFollowTheDevice() { checkKeptBytesFollowTheDevice<Page>(pocketModel()); }
     void deviceRebuildDropsTyping() { checkDeviceRebuildDropsTyping<Page>(pocketModel()); }
+    void reReadAfterARefusedWriteKeepsTyping() { checkRefusedReReadKeepsTyping<Page>(pocketModel()); }
 
     void padRowsByType_data() { padRowsData(); }
     void padRowsByType() { checkPadRows<Page>(pocketModel(), QStringLiteral("Up to 16 bytes. Press Enter or ✓ to apply.")); }

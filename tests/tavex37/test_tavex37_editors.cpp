@@ -6,9 +6,11 @@
 #include "lib/desktop/pages/tavex37/tavex37_editors.h"
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/color_dialog.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
+#include "tests/support/typed_text_checks.h"
 #include "tests/tavex37/tavex37_look.h"
 #include "tests/tavex37/tavex37_page_fixture.h"
 
@@ -198,19 +200,24 @@ QStringList shownControls(Page *page)
 
 kit::ColorPicker *openPicker(PageRig &rig)
 {
-    for (auto *picker : rig.env.view().findChildren<kit::ColorPicker *>()) {
-        if (picker->isVisible())
-            return picker;
-    }
-    return nullptr;
+    return shownColorPicker(&rig.env.view());
 }
 
 void answerPicker(PageRig &rig, const char *button)
 {
-    kit::ColorPicker *picker = openPicker(rig);
-    QVERIFY(picker);
-    QTest::mouseClick(picker->parentWidget()->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+    pressColorDialogButton(openPicker(rig), QString::fromLatin1(button));
     QTRY_VERIFY(!openPicker(rig));
+}
+
+// The visible number fields of the shown editor, in order.
+QList<kit::NumberField *> shownNumberFields(Page *page)
+{
+    QList<kit::NumberField *> out;
+    for (auto *f : page->dashboard()->editorSlot()->findChildren<kit::NumberField *>()) {
+        if (f->isVisible())
+            out << f;
+    }
+    return out;
 }
 
 void noPrepare(Bytes &, Bytes &) {}
@@ -412,37 +419,32 @@ private slots:
     }
 
     // The keyboard changes its preset under an editor field holding typed text: nothing is written, and the
-    // focus goes to the rebuilt editor instead of the back arrow.
+    // focus goes to the same field of the rebuilt editor instead of the back arrow.
     void presetChangedOnTheDeviceDropsTyping()
     {
         Rig rig;
         Page *page = rig.open();
         QVERIFY(rig.activate());
         page->_selectKnob(0);
-        kit::NumberField *field = nullptr;
-        for (auto *f : page->dashboard()->editorSlot()->findChildren<kit::NumberField *>()) {
-            if (!field && f->isVisible())
-                field = f;
-        }
-        QVERIFY(field);
-        field->box()->setFocus();
-        QTRY_VERIFY(field->box()->hasFocus());
-        field->box()->selectAll();
-        QTest::keyClicks(field->box(), QStringLiteral("5"));
-        rig.dev->clearRequests();
-        rig.dev->load(4, 0, {5});
-        rig.pollOnce(page);
-        rig.drain(page);
+        const auto first = [page] { return shownNumberFields(page).value(0); };
+        QPointer<kit::NumberField> typed = first();
+        checkDeviceChangeDropsTyping(rig, page, typed, [&rig] { rig.dev->load(4, 0, {5}); }, first);
         QCOMPARE(page->glob().presetIndex(), 5);
-        QVERIFY(rig.writes().empty());
-        QWidget *focus = QApplication::focusWidget();
-        QWidget *body = findIn<QWidget>(page, QStringLiteral("sectionBody"));
-        QVERIFY(focus && body);
-        QVERIFY(focus == body || body->isAncestorOf(focus));
-        QTest::keyClick(focus, Qt::Key_Space);
-        rig.drain(page);
-        QVERIFY(page->isVisible());
-        QVERIFY(rig.writes().empty());
+        QVERIFY(!typed);
+        maybeRender(page, QStringLiteral("tavex37-rebuilt-focus"));
+    }
+
+    // A refused write is read again at the next poll: the editor is not rebuilt for it, so the field being
+    // typed in keeps its text and focus, and Enter writes it.
+    void reReadAfterARefusedWriteKeepsTyping()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        page->_selectKnob(0);
+        const QList<kit::NumberField *> fields = shownNumberFields(page);
+        QVERIFY(fields.size() >= 2);
+        checkReReadKeepsTyping(rig, page, fields[0], fields[1], 5);
     }
 
     void editsWriteTheirCells()

@@ -20,6 +20,7 @@
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/test_asset_root.h"
 #include "tests/support/test_files.h"
+#include "tests/support/typed_text_checks.h"
 
 #include <QFile>
 #include <QLabel>
@@ -772,6 +773,18 @@ private slots:
     {
         Rig rig;
         RefusedEdits<Page>::check(rig, rig.open());
+    }
+
+    // A refused write is read again at the next poll: the knob's editor is not rebuilt for it, so the field
+    // being typed in keeps its text and focus, and Enter writes it.
+    void reReadAfterARefusedWriteKeepsTyping()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        QWidget *knob = editorOf(page, "knobEditor");
+        checkReReadKeepsTyping(rig, page, findIn<kit::NumberField>(knob, QStringLiteral("Min")),
+                               findIn<kit::NumberField>(knob, QStringLiteral("Max")), 5);
     }
 
     void saveCommitsTheUserBlockOnly()

@@ -9,6 +9,7 @@
 #include "lib/desktop/pages/zemra_pad/zemra_pad_desktop_page.h"
 #include "lib/desktop/pages/zemra_pad/zemra_pad_device_panel.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/color_dialog.h"
 #include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
@@ -20,6 +21,7 @@
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/test_asset_root.h"
 #include "tests/support/test_files.h"
+#include "tests/support/typed_text_checks.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -356,29 +358,27 @@ private slots:
     }
 
     // The device changes its preset under a pad field holding typed text: nothing is written, the field shows
-    // the new preset's value and the focus stays in the pad editor.
+    // the new preset's value and keeps the focus.
     void presetChangedOnTheDeviceDropsTyping()
     {
         Rig rig;
         Page *page = rig.open();
         QVERIFY(rig.activate());
-        kit::NumberField *max = in<kit::NumberField>(page, "padEditor", "Max");
-        max->box()->setFocus();
-        QTRY_VERIFY(max->box()->hasFocus());
-        max->box()->selectAll();
-        QTest::keyClicks(max->box(), QStringLiteral("9"));
-        rig.dev->clearRequests();
-        rig.dev->load(4, 10, {4});
-        runTask(page->_poll());
-        rig.drain(page);
-        QVERIFY(rig.writes().empty());
-        QWidget *focus = QApplication::focusWidget();
-        QVERIFY(focus && editor(page, "padEditor")->isAncestorOf(focus));
-        QCOMPARE(in<kit::NumberField>(page, "padEditor", "Max")->value(), std::int64_t(rig.memory(5, padAt(4, 32) + 4, 1)[0]));
-        QTest::keyClick(focus, Qt::Key_Space);
-        rig.drain(page);
-        QVERIFY(page->isVisible());
-        QVERIFY(rig.writes().empty());
+        const auto max = [page] { return in<kit::NumberField>(page, "padEditor", "Max"); };
+        checkDeviceChangeDropsTyping(rig, page, max(), [&rig] { rig.dev->load(4, 10, {4}); }, max);
+        QCOMPARE(max()->value(), std::int64_t(rig.memory(5, padAt(4, 32) + 4, 1)[0]));
+    }
+
+    // A refused write is read again at the next poll: the other fields keep what is being typed in them, and
+    // Enter writes it.
+    void reReadAfterARefusedWriteKeepsTyping()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        checkReReadKeepsTyping(rig, page, in<kit::NumberField>(page, "padEditor", "Min"),
+                               in<kit::NumberField>(page, "padEditor", "Max"), 5,
+                               padAt(std::uint32_t(page->glob().presetIndex()), 32) + 4);
     }
 
     void octaveAtEitherEndWritesTransposeZeroAfterIt()
@@ -608,15 +608,9 @@ private slots:
         rig.dev->clearRequests();
         QPushButton *swatch = in<QPushButton>(page, "padEditor", "padColor");
         QCOMPARE(swatch->accessibleName(), QStringLiteral("Pad color"));
-        const auto picker = [&] {
-            for (auto *open : rig.env.view().findChildren<kit::ColorPicker *>())
-                if (open->isVisible())
-                    return open;
-            return static_cast<kit::ColorPicker *>(nullptr);
-        };
+        const auto picker = [&] { return shownColorPicker(&rig.env.view()); };
         const auto press = [&](const char *name) {
-            QTest::mouseClick(picker()->parentWidget()->parentWidget()->findChild<QPushButton *>(QString::fromLatin1(name)),
-                              Qt::LeftButton);
+            pressColorDialogButton(picker(), QString::fromLatin1(name));
             settle(20);
         };
         // Cancelled after a pick: nothing.

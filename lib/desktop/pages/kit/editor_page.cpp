@@ -17,6 +17,7 @@
 #include "lib/desktop/widgets/spinner.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -431,9 +432,24 @@ void EditorPage::setBusy(bool busy)
     if (!isOpen())
         return;
     m_busy = busy;
+    // A disabled button passes its focus on to the window's next control (the back arrow): the page holds it
+    // meanwhile, and the button takes it back when it is enabled again.
+    QWidget *focus = QApplication::focusWidget();
+    const bool actionFocused = std::any_of(m_actions.begin(), m_actions.end(), [focus](const auto &a) {
+        return a && a == focus;
+    });
+    if (busy && actionFocused) {
+        m_busyFocus = FocusReturn();
+        setFocus(Qt::OtherFocusReason);
+    }
     for (const auto &action : m_actions) {
         if (action)
             action->setEnabled(!busy);
+    }
+    if (!busy && m_busyFocus) {
+        if (QApplication::focusWidget() == this)
+            m_busyFocus->giveBack();
+        m_busyFocus.reset();
     }
     rebuild();
 }

@@ -3,6 +3,7 @@
 #include "lib/core/bytes.h"
 #include "lib/core/usb/midi_service.h"
 #include "lib/desktop/desktop_filter_device.h"
+#include "lib/desktop/pages/kit/dialog_focus.h"
 #include "lib/desktop/pages/kit/toast.h"
 
 #include <QPointer>
@@ -270,6 +271,8 @@ private:
     bool m_polling = false;
     bool m_modal = false;
     bool m_busy = false;
+    // The action button that had the focus when the page went busy.
+    std::optional<FocusReturn> m_busyFocus;
     std::vector<QPointer<QAbstractButton>> m_actions;
     int m_writeGeneration = 0;
     int m_pendingWrites = 0;

@@ -3,6 +3,7 @@
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/bare_layout.h"
+#include "lib/desktop/pages/kit/dialog_focus.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
@@ -103,7 +104,7 @@ const ModelEntry &Tavex25DesktopPage::modelEntry()
 
 void Tavex25DesktopPage::_calibrate()
 {
-    showPadCalibration(this, &_conn(), *modelEntry().calibration);
+    kit::openReturningFocus([this] { return showPadCalibration(this, &_conn(), *modelEntry().calibration); });
 }
 
 // ---- selections
@@ -481,9 +482,10 @@ QWidget *Tavex25DesktopPage::keybedBody()
 
 QString Tavex25DesktopPage::detailKey()
 {
-    // Rows follow the shown records' types; another preset or a re-read starts the body afresh.
+    // Rows follow the shown records' types; another preset or a whole read of the records starts the body
+    // afresh.
     const Tavex25UsrData &p = _preset();
-    QString key = QStringLiteral("%1/%2/%3").arg(m_detailTab).arg(m_glob.presetIndex()).arg(m_reloads);
+    QString key = QStringLiteral("%1/%2/%3").arg(m_detailTab).arg(m_glob.presetIndex()).arg(m_recordReads);
     if (m_detailTab < 4) {
         for (int k = 4 * m_detailTab; k < 4 * m_detailTab + 4; ++k)
             key += QStringLiteral("/%1").arg(p.pads[std::size_t(k)].type.data);

@@ -4,6 +4,7 @@
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/pages/kit/bare_layout.h"
+#include "lib/desktop/pages/kit/dialog_focus.h"
 #include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
@@ -99,7 +100,7 @@ const ModelEntry &Tavex25IIDesktopPage::modelEntry()
 
 void Tavex25IIDesktopPage::_calibrate()
 {
-    showPadCalibration(this, &_conn(), *modelEntry().calibration);
+    kit::openReturningFocus([this] { return showPadCalibration(this, &_conn(), *modelEntry().calibration); });
 }
 
 // ---- selections
@@ -487,9 +488,10 @@ void Tavex25IIDesktopPage::modRows(QVBoxLayout *rows)
 
 QString Tavex25IIDesktopPage::detailKey()
 {
-    // Rows follow the section, the selection and its type byte; another preset or a re-read starts afresh.
+    // Rows follow the section, the selection and its type byte; another preset or a whole read of the
+    // records starts afresh.
     const Tavex25IIUsrData &p = _preset();
-    QString key = QStringLiteral("%1/%2/%3").arg(m_section).arg(m_glob.presetIndex()).arg(m_reloads);
+    QString key = QStringLiteral("%1/%2/%3").arg(m_section).arg(m_glob.presetIndex()).arg(m_recordReads);
     if (m_section == PadSection)
         key += QStringLiteral("/%1/%2").arg(m_pad).arg(p.pads[std::size_t(m_pad)].type.data);
     else if (m_section == KnobSection)

@@ -587,7 +587,7 @@ void Tavex25MiniDesktopPage::_refresh()
     const QString key = bodyKey();
     if (key != m_bodyKey || !m_body) {
         m_bodyKey = key;
-        const bool focused = kit::retireBody(m_body);
+        const kit::FocusPlace focused = kit::retireBody(m_body);
         m_body = buildBody();
         m_bodyHolder->addWidget(m_body);
         m_body->show();

@@ -6,6 +6,7 @@
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/device_reads.h"
+#include "lib/desktop/pages/kit/dialog_focus.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/preset_files.h"
 #include "lib/desktop/pages/tavex37/tavex37_dashboard.h"
@@ -108,13 +109,15 @@ bool Tavex37DesktopPage::_applyReread(std::uint8_t region, std::uint32_t address
     // A preset read again since holds the device's bytes already.
     if (!preset.loaded || !imagewalk::patch(preset, Tavex37UsrData::presetBase(p), address, bytes))
         return false;
-    presetRead(p);
+    presetRead(p, false);
     return true;
 }
 
-void Tavex37DesktopPage::presetRead(int p)
+void Tavex37DesktopPage::presetRead(int p, bool whole)
 {
     ++m_presetGenerations[std::size_t(p)];
+    if (whole)
+        ++m_presetReads[std::size_t(p)];
 }
 
 QCoro::Task<bool> Tavex37DesktopPage::_loadPreset(int p)
@@ -489,5 +492,5 @@ QCoro::Task<void> Tavex37DesktopPage::_import()
 
 void Tavex37DesktopPage::_calibrate()
 {
-    showPadCalibration(this, &_conn(), *modelEntry().calibration);
+    kit::openReturningFocus([this] { return showPadCalibration(this, &_conn(), *modelEntry().calibration); });
 }

@@ -43,6 +43,7 @@ public:
     Tavex37UsrData &usr() override { return *m_usr; }
     Tavex37Usr &_preset() override { return m_usr->presets[std::size_t(m_glob.presetIndex())]; }
     int presetGeneration(int p) const override { return m_presetGenerations[std::size_t(p)]; }
+    int presetReads(int p) const override { return m_presetReads[std::size_t(p)]; }
     // The last read of preset p failed (a read in flight has not failed).
     bool presetReadFailed(int p) const { return m_presetReadFailed[std::size_t(p)]; }
 
@@ -112,7 +113,8 @@ protected:
 
 private:
     void _setBank(AddrUnsigned8Data &cell, int value);
-    void presetRead(int p);
+    // Preset p's bytes came into the model: whole, or a re-read of some of them.
+    void presetRead(int p, bool whole = true);
     void retryUnreadPreset();
     // Reads preset p into the model as _loadPreset does; what the read gave.
     QCoro::Task<kit::ReadBack> readPreset(int p);
@@ -123,6 +125,7 @@ private:
     Tavex37GlobData m_glob;
     std::unique_ptr<Tavex37UsrData> m_usr;
     std::array<int, Tavex37UsrData::kPresets> m_presetGenerations{};
+    std::array<int, Tavex37UsrData::kPresets> m_presetReads{};
     std::array<bool, Tavex37UsrData::kPresets> m_presetReadFailed{};
     // A polled global block that names another preset: applied once that preset's read has ended.
     std::optional<Bytes> m_polledGlob;

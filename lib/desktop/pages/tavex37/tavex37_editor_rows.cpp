@@ -249,7 +249,7 @@ QWidget *Tavex37EditorRows::globChannel(AddrUnsigned8Data &cell) const
 QString Tavex37EditorRows::presetKey() const
 {
     const int p = m_page->glob().presetIndex();
-    return QStringLiteral("%1#%2").arg(p).arg(m_page->presetGeneration(p));
+    return QStringLiteral("%1#%2").arg(p).arg(m_page->presetReads(p));
 }
 
 void Tavex37EditorRows::setUsr(const UsrCell &cell, std::int64_t value) const

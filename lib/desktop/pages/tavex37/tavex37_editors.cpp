@@ -42,7 +42,7 @@ QString Tavex37Editors::sectionKey() const
                       .arg(m_page->wheel())
                       .arg(m_page->buttonSide())
                       .arg(glob.preset.data)
-                      .arg(m_page->presetGeneration(p));
+                      .arg(m_page->presetReads(p));
     // What decides an editor's rows: the shown control's type, the scale or chord half and the chord.
     const Tavex37Usr &preset = m_page->usr().presets[std::size_t(p)];
     const auto clamped = [](int i, int count) { return std::size_t(std::clamp(i, 0, count - 1)); };
@@ -97,7 +97,7 @@ void Tavex37Editors::refresh()
         QWidget *body = sectionBody();
         body->setObjectName(QStringLiteral("sectionBody"));
         // Retired before it leaves the scroll area, which would pass a focus inside it on to the next control.
-        const bool focused = kit::retireBody(m_editorScroll->widget());
+        const kit::FocusPlace focused = kit::retireBody(m_editorScroll->widget());
         m_editorScroll->takeWidget();
         m_editorScroll->setWidget(body);
         kit::takeFocus(body, focused);

@@ -23,6 +23,9 @@ public:
     virtual Tavex37Usr &_preset() = 0;
     // Raised by every read of preset p into the model: fields that show its bytes start afresh.
     virtual int presetGeneration(int p) const = 0;
+    // Raised by every whole read of preset p (not by a re-read after a refused write): editor bodies and
+    // number fields start afresh, so a re-read leaves what is typed in the other fields alone.
+    virtual int presetReads(int p) const = 0;
 
     // Reads preset p into the model; false (model unchanged) when the read failed, was short or threw.
     virtual QCoro::Task<bool> _loadPreset(int p) = 0;

@@ -247,7 +247,7 @@ void ZemraMixerDesktopPage::showEditor(Editor &editor, const QString &title, con
     if (editor.body && editor.key == key)
         return;
     editor.key = key;
-    const bool focused = kit::retireBody(editor.body);
+    const kit::FocusPlace focused = kit::retireBody(editor.body);
     editor.refreshers.clear();
     m_rows.setTarget(&editor.refreshers);
     auto *rowsWidget = new QWidget;
@@ -353,9 +353,9 @@ void ZemraMixerDesktopPage::_refresh()
     m_dawNote->setVisible(mode == 0);
 
     ZemraMixerUsrData &preset = _preset();
-    // A body is made afresh for another control, mode or kind, and after every decode of the presets.
+    // A body is made afresh for another control, mode or kind, and after every whole read of the presets.
     const auto key = [&](const char *what, int index, std::int64_t kind) {
-        return QStringLiteral("%1-%2-%3/%4/%5").arg(QLatin1String(what)).arg(mode).arg(index).arg(kind).arg(m_reloads);
+        return QStringLiteral("%1-%2-%3/%4/%5").arg(QLatin1String(what)).arg(mode).arg(index).arg(kind).arg(m_recordReads);
     };
     showEditor(m_editors[KnobEditor], zemraMixerControlName(ZemraMixerSpot::Knob, m_knob),
                key("knob", m_knob, preset.knobs[std::size_t(m_knob)].type.data),

@@ -4,6 +4,7 @@
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/bare_layout.h"
+#include "lib/desktop/pages/kit/dialog_focus.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
@@ -171,7 +172,7 @@ void ZemraPadDesktopPage::_toggleKnobBank()
 
 void ZemraPadDesktopPage::_calibrate()
 {
-    showPadCalibration(this, &_conn(), *modelEntry().calibration);
+    kit::openReturningFocus([this] { return showPadCalibration(this, &_conn(), *modelEntry().calibration); });
 }
 
 // ---- device
@@ -319,7 +320,7 @@ QWidget *ZemraPadDesktopPage::cellValue(const QString &label, std::function<Addr
 {
     return m_rows.number(
         label, 0, max, [cell] { return cell().data; }, [this, cell](std::int64_t v) { setUsr(cell(), v); },
-        [this, cell] { return QStringLiteral("value-%1#%2").arg(cell().addr).arg(m_reloads); });
+        [this, cell] { return QStringLiteral("value-%1#%2").arg(cell().addr).arg(m_recordReads); });
 }
 
 QWidget *ZemraPadDesktopPage::cellChannel(std::function<AddrUnsigned8Data &()> cell)

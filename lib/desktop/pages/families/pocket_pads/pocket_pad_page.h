@@ -2,6 +2,7 @@
 
 #include "lib/core/data/pocket_pads.h"
 #include "lib/desktop/pages/kit/bare_layout.h"
+#include "lib/desktop/pages/kit/dialog_focus.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/kit_switches.h"
@@ -75,7 +76,10 @@ public:
     Pad &_pad() { return this->_preset().pads[std::size_t(_padConfigIndex(m_sel))]; }
     AddrUnsigned8Data &_padMode() { return this->_preset().map[std::size_t(pocket_pads::positionOf(m_sel))]; }
 
-    void _calibrate() { showPadCalibration(this, &this->_conn(), *this->m_model.calibration); }
+    void _calibrate()
+    {
+        kit::openReturningFocus([this] { return showPadCalibration(this, &this->_conn(), *this->m_model.calibration); });
+    }
 
 protected:
     PocketPadPage(MidiDeviceInfo device, DesktopFilterDevice entry, const ModelEntry &model, Look look,
@@ -166,7 +170,7 @@ protected:
     Look m_look;
 
 private:
-    // Another preset, record, mode or type, or a re-read, builds the pad editor afresh.
+    // Another preset, record, mode or type, or a whole read of the records, builds the pad editor afresh.
     QString padKey()
     {
         const Pad &pad = _pad();
@@ -175,7 +179,7 @@ private:
             .arg(_padConfigIndex(m_sel))
             .arg(_padMode().data != 0)
             .arg(pad.type.data)
-            .arg(this->m_reloads);
+            .arg(this->m_recordReads);
     }
 
     // A titled panel whose body is the rows.

@@ -80,7 +80,7 @@ public:
         if (!stillOpen(self) || !bytes || bytes->size() < UsrList::kSize)
             co_return kit::ReadBack::nothing();
         m_usr.setData(*bytes);
-        ++m_reloads;
+        recordsRead();
         this->rebuild();
         kit::ReadBack read;
         read.add(UsrList::kRegion, 0, bytes);
@@ -104,7 +104,7 @@ public:
         }
         if (usr) {
             m_usr.setData(*usr);
-            ++m_reloads;
+            recordsRead();
         }
         this->rebuild();
         kit::ReadBack read;
@@ -147,7 +147,7 @@ protected:
         if (key == m_detailKey && m_detail)
             return;
         m_detailKey = key;
-        const bool focused = kit::retireBody(m_detail);
+        const kit::FocusPlace focused = kit::retireBody(m_detail);
         m_detail = build();
         m_detailHolder->addWidget(m_detail);
         m_detail->show(); // at once, not when the layout gets to it
@@ -206,7 +206,7 @@ protected:
     {
         m_glob.setData(blocks[0]);
         m_usr.setData(blocks[1]);
-        ++m_reloads;
+        recordsRead();
     }
 
     void _applyPolled(std::size_t, const Bytes &bytes) override
@@ -349,6 +349,10 @@ protected:
     UsrList m_usr;
     // Raised by every decode of the records: fields that show their bytes start afresh.
     int m_reloads = 0;
+    // Raised when the records were read whole (the load, another preset, an import): detail bodies start
+    // afresh. A re-read after a refused write leaves it, so the shown body refreshes in place and keeps what
+    // is being typed in its other fields.
+    int m_recordReads = 0;
     // The poll re-reads the records when the device's preset byte changes.
     bool m_followDevicePreset = false;
     kit::MidiMonitor *m_monitor = nullptr;
@@ -363,6 +367,12 @@ protected:
     const ModelEntry &m_model;
 
 private:
+    void recordsRead()
+    {
+        ++m_reloads;
+        ++m_recordReads;
+    }
+
     bool m_presetMoved = false;
     QWidget *m_detail = nullptr;
     QString m_detailKey;
