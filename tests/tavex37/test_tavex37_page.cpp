@@ -14,6 +14,7 @@
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
+#include "tests/support/picture_captions.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/tavex37/tavex37_page_fixture.h"
 
@@ -744,6 +745,40 @@ private slots:
             QCOMPARE(crossed, QStringList());
         }
         maybeRender(page, QStringLiteral("tavex37-toast"));
+    }
+
+    // The panel's captions are the only names of the buttons that open their editors: on every edition's
+    // picture each reads at the page's size, its capitals at least 10 pixels high in a colour far lighter or
+    // darker than the picture under it.
+    void panelCaptionsAreReadable_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("default") << QString::fromLatin1(Tavex37DevicePanel::kDefaultPicture);
+        QTest::newRow("elite") << QString::fromLatin1(Tavex37DevicePanel::kElitePicture);
+        QTest::newRow("lumokey play") << QString::fromLatin1(Tavex37DevicePanel::kLumokeyPlayPicture);
+    }
+    void panelCaptionsAreReadable()
+    {
+        QFETCH(QString, picture);
+        const QStringList names{QStringLiteral("ARP"),   QStringLiteral("REPEAT"), QStringLiteral("SCALE"),
+                                QStringLiteral("CHORD"), QStringLiteral("GLOBAL"), QStringLiteral("KNOB"),
+                                QStringLiteral("FADER"), QStringLiteral("L"),      QStringLiteral("R"),
+                                QStringLiteral("BUTTONS"), QStringLiteral("SEQUENCER")};
+        Rig rig;
+        Page *page = rig.open();
+        const SourcePictures pictures(QStringLiteral(VELORAN_SOURCE_DIR));
+        Tavex37DevicePanel panel(picture);
+        panel.resize(page->dashboard()->devicePanel()->size());
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QStringList missing = names;
+        for (const PictureCaption &caption :
+             pictureCaptions(QStringLiteral(VELORAN_SOURCE_DIR "/") + picture, names, &panel)) {
+            missing.removeAll(caption.text);
+            QVERIFY2(caption.capHeight >= 10, qPrintable(QStringLiteral("%1: %2 px").arg(caption.text).arg(caption.capHeight)));
+            QVERIFY2(caption.contrast >= 7, qPrintable(QStringLiteral("%1: contrast %2").arg(caption.text).arg(caption.contrast)));
+        }
+        QCOMPARE(missing, QStringList());
     }
 
     // A toast over the monitor hides none of its lines: those the monitor held when it came and those that
