@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTest>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -118,7 +119,10 @@ inline std::vector<PictureCaption> pictureCaptions(const QString &svgPath, const
 class SourcePictures
 {
 public:
-    explicit SourcePictures(const QString &sourceDir) : m_previous(AssetLoader::root()) { AssetLoader::setRoot(sourceDir); }
+    explicit SourcePictures(const QString &sourceDir) : m_previous(AssetLoader::root())
+    {
+        AssetLoader::setRoot(sourceDir);
+    }
     ~SourcePictures() { AssetLoader::setRoot(m_previous); }
     SourcePictures(const SourcePictures &) = delete;
     SourcePictures &operator=(const SourcePictures &) = delete;
@@ -126,3 +130,16 @@ public:
 private:
     QString m_previous;
 };
+
+// Each of `names` is among the captions, and each caption reads: capitals at least 10 pixels high in a colour
+// far lighter or darker than the picture under it (the contrast asked of small text).
+inline void verifyReadable(const std::vector<PictureCaption> &captions, const QStringList &names)
+{
+    QStringList missing = names;
+    for (const PictureCaption &c : captions) {
+        missing.removeAll(c.text);
+        QVERIFY2(c.capHeight >= 10, qPrintable(QStringLiteral("%1: %2 px").arg(c.text).arg(c.capHeight)));
+        QVERIFY2(c.contrast >= 7, qPrintable(QStringLiteral("%1: contrast %2").arg(c.text).arg(c.contrast)));
+    }
+    QCOMPARE(missing, QStringList());
+}

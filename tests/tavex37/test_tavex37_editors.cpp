@@ -811,7 +811,8 @@ private slots:
         QTest::addColumn<QSize>("screen"); // the room the window gets
         for (const char *language : {"en", "zh"}) {
             for (int type = 0; type <= 6; ++type) {
-                QTest::addRow("%s, type %d, page size", language, type) << QString::fromLatin1(language) << type << QSize();
+                QTest::addRow("%s, type %d, page size", language, type)
+                    << QString::fromLatin1(language) << type << QSize();
                 // Less a panel and the window's title bar.
                 QTest::addRow("%s, type %d, 1366 x 768", language, type)
                     << QString::fromLatin1(language) << type << QSize(1366, 705);

@@ -771,14 +771,7 @@ private slots:
         panel.resize(page->dashboard()->devicePanel()->size());
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        QStringList missing = names;
-        for (const PictureCaption &caption :
-             pictureCaptions(QStringLiteral(VELORAN_SOURCE_DIR "/") + picture, names, &panel)) {
-            missing.removeAll(caption.text);
-            QVERIFY2(caption.capHeight >= 10, qPrintable(QStringLiteral("%1: %2 px").arg(caption.text).arg(caption.capHeight)));
-            QVERIFY2(caption.contrast >= 7, qPrintable(QStringLiteral("%1: contrast %2").arg(caption.text).arg(caption.contrast)));
-        }
-        QCOMPARE(missing, QStringList());
+        verifyReadable(pictureCaptions(QStringLiteral(VELORAN_SOURCE_DIR "/") + picture, names, &panel), names);
     }
 
     // A toast over the monitor hides none of its lines: those the monitor held when it came and those that
@@ -837,8 +830,8 @@ private slots:
         settle(20);
         QVERIFY(newestShown());
         const QRect last = list->visualRect(monitor->log()->index(monitor->log()->rowCount() - 1));
-        QVERIFY2(list->viewport()->height() - last.bottom() <= last.height(),
-                 qPrintable(QStringLiteral("%1 left below the newest line").arg(list->viewport()->height() - last.bottom())));
+        const int below = list->viewport()->height() - last.bottom();
+        QVERIFY2(below <= last.height(), qPrintable(QStringLiteral("%1 left below the newest line").arg(below)));
     }
 };
 

@@ -507,16 +507,10 @@ private slots:
         QStringList names{QStringLiteral("SEL"), QStringLiteral("MUTE"), QStringLiteral("SOLO"), QStringLiteral("REC")};
         for (int track = 1; track <= 8; ++track)
             names << QString::number(track);
-        QStringList missing = names;
         const auto captions =
             pictureCaptions(QStringLiteral(VELORAN_SOURCE_DIR "/assets/images/zemra_mixer_panel.svg"), names, &panel);
         QCOMPARE(captions.size(), std::size_t(8 + 4 * 8));
-        for (const PictureCaption &caption : captions) {
-            missing.removeAll(caption.text);
-            QVERIFY2(caption.capHeight >= 10, qPrintable(QStringLiteral("%1: %2 px").arg(caption.text).arg(caption.capHeight)));
-            QVERIFY2(caption.contrast >= 7, qPrintable(QStringLiteral("%1: contrast %2").arg(caption.text).arg(caption.contrast)));
-        }
-        QCOMPARE(missing, QStringList());
+        verifyReadable(captions, names);
     }
 
     // The controller names beside the "CC" fields show whole in all four panels.

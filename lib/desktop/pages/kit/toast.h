@@ -13,7 +13,8 @@ class MidiMonitor;
 // The floating message: a small rounded label near the bottom of its parent that hides itself, placed where it
 // covers none of the parent's labels and controls; a long text wraps. A page whose screen leaves no such room
 // names an area (the monitor's box, say) that the toast keeps inside; a monitor there keeps its lines above
-// the toast while it shows, so the newest stay in view. A new message replaces the one shown. A failure is marked in the theme's danger colour and stays longer.
+// the toast while it shows, so the newest stay in view. A new message replaces the one shown. A failure is
+// marked in the theme's danger colour and stays longer.
 class Toast : public QLabel
 {
     Q_OBJECT
