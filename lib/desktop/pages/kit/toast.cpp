@@ -168,24 +168,16 @@ QRect Toast::areaRect() const
     return host->rect().adjusted(kSideMargin, 0, -kSideMargin, 0);
 }
 
-// A monitor under the toast ends its list above it; the one it covered before takes its whole box again.
-void Toast::keepMonitorClear()
+// A monitor under the toast ends its list above it; the others take their whole boxes.
+void Toast::keepMonitorsClear(bool shown)
 {
-    MidiMonitor *under = nullptr;
-    for (QWidget *w = areaWidget(); w && w != parentWidget() && !under; w = w->parentWidget())
-        under = qobject_cast<MidiMonitor *>(w);
-    if (m_monitor && m_monitor != under)
-        m_monitor->keepClearOf({});
-    m_monitor = under;
-    if (under)
-        under->keepClearOf(QRect(under->mapFrom(parentWidget(), pos()), size()));
+    for (MidiMonitor *monitor : parentWidget()->findChildren<MidiMonitor *>())
+        monitor->keepClearOf(shown ? QRect(monitor->mapFrom(parentWidget(), pos()), size()) : QRect());
 }
 
 void Toast::hideEvent(QHideEvent *event)
 {
-    if (m_monitor)
-        m_monitor->keepClearOf({});
-    m_monitor = nullptr;
+    keepMonitorsClear(false);
     QLabel::hideEvent(event);
 }
 
@@ -235,7 +227,7 @@ void Toast::place()
         resizeTo(widest);
         move(area.left() + (area.width() - width()) / 2, std::max(area.top(), area.bottom() + 1 - height()));
     }
-    keepMonitorClear();
+    keepMonitorsClear(true);
 }
 
 } // namespace kit

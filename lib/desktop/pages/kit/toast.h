@@ -1,19 +1,16 @@
 #pragma once
 
 #include <QLabel>
-#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
 
 namespace kit {
 
-class MidiMonitor;
-
 // The floating message: a small rounded label near the bottom of its parent that hides itself, placed where it
 // covers none of the parent's labels and controls; a long text wraps. A page whose screen leaves no such room
-// names an area (the monitor's box, say) that the toast keeps inside; a monitor there keeps its lines above
-// the toast while it shows, so the newest stay in view. A new message replaces the one shown. A failure is
+// names an area (the monitor's box, say) that the toast keeps inside. A monitor under the toast keeps its
+// lines above it while it shows, so the newest stay in view. A new message replaces the one shown. A failure is
 // marked in the theme's danger colour and stays longer.
 class Toast : public QLabel
 {
@@ -45,11 +42,10 @@ private:
     void place();
     QWidget *areaWidget() const;
     QRect areaRect() const;
-    void keepMonitorClear();
+    void keepMonitorsClear(bool shown);
     QTimer m_timer;
     QString m_area;
     Kind m_kind = Kind::Info;
-    QPointer<MidiMonitor> m_monitor; // the monitor under the toast, kept clear of it
 };
 
 } // namespace kit
