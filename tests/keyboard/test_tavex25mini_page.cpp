@@ -649,7 +649,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<Sizes>("writes");
         using W = Sizes;
-        QTest::newRow("missing") << -1 << 0 << QString() << "Missing asset: assets/bin/TVXMF.bin" << W{};
+        QTest::newRow("missing") << -1 << 0 << QString()
+                                 << "The factory image is missing: copy it to {root}/assets/bin/TVXMF.bin, then try again."
+                                 << W{};
         QTest::newRow("short") << 108 << 0 << QString() << "Factory data invalid (108 bytes)" << W{};
         QTest::newRow("good") << 200 << 0 << QString() << "Factory restored. Click Save to make it persistent."
                               << W{{4, 16}, {5, 93}};
@@ -711,7 +713,7 @@ private slots:
             QVERIFY(!page->isPolling());
         }
         toasts.waitForAny();
-        QCOMPARE(toasts.first(), message);
+        QCOMPARE(toasts.first(), QString(message).replace(QStringLiteral("{root}"), AssetLoader::root()));
         QVERIFY(!page->isBusy());
         QVERIFY(findIn<QPushButton>(page, QStringLiteral("sustainPedalButton"))->isEnabled());
         std::vector<std::pair<int, int>> seen;

@@ -844,7 +844,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("erases");
         QTest::addColumn<int>("writes");
-        QTest::newRow("missing") << -1 << false << "Missing asset: assets/bin/OSKF.bin" << 0 << 0;
+        QTest::newRow("missing") << -1 << false
+                                 << "The factory image is missing: copy it to {root}/assets/bin/OSKF.bin, then try again."
+                                 << 0 << 0;
         QTest::newRow("short") << 262143 << false << "Factory data invalid" << 0 << 0;
         QTest::newRow("good") << 262144 << false << "Factory restored" << 64 << 256;
         QTest::newRow("read-back fails") << 262150 << true
@@ -875,7 +877,7 @@ private slots:
         settle(20);
         maybeRender(page, QStringLiteral("oskel-restore-confirm"));
         QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
-        QCOMPARE(rig.nextToast(10000), message);
+        QCOMPARE(rig.nextToast(10000), QString(message).replace(QStringLiteral("{root}"), AssetLoader::root()));
         QCOMPARE(rig.count(SysexCodec::kErase), erases);
         QCOMPARE(rig.count(kWrite), writes);
         QVERIFY(!page->isBusy());

@@ -148,7 +148,9 @@ struct PresetBlockChecks {
         const auto invalid = [](int n) { return QStringLiteral("Factory data invalid (%1 bytes)").arg(n); };
         const QString restored = QStringLiteral("Factory restored. Click Save to make it persistent.");
         const QString stale = QStringLiteral("Factory restored, but reading it back failed: the values shown may be stale.");
-        QTest::newRow("missing") << -1 << 0 << 0 << QStringLiteral("Missing asset: ") + f.factoryAsset;
+        QTest::newRow("missing") << -1 << 0 << 0
+                                  << QStringLiteral("The factory image is missing: copy it to {root}/") + f.factoryAsset +
+                                         QStringLiteral(", then try again.");
         QTest::newRow("short") << size - 1 << 0 << 0 << invalid(size - 1);
         if (f.goodFactorySize > size)
             QTest::newRow("long, taken") << f.goodFactorySize << 0 << 0 << restored;
@@ -224,7 +226,7 @@ struct PresetBlockChecks {
             QVERIFY(!rig.template visible<QPushButton>(QStringLiteral("confirmButton")));
         }
         toasts.waitForAny();
-        QCOMPARE(toasts.first(), message);
+        QCOMPARE(toasts.first(), QString(message).replace(QStringLiteral("{root}"), AssetLoader::root()));
         QVERIFY(!page->isBusy());
         QVERIFY(findIn<QPushButton>(page, QStringLiteral("saveButton"))->isEnabled());
         QVERIFY(f.editable(page, true));

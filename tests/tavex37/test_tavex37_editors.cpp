@@ -805,24 +805,33 @@ private slots:
     }
 
     // The pad editor of two selected pads shows its rows and the "selected" line whole at rest, for every
-    // type that has value rows.
+    // type, on the page's own size and on a 1366 x 768 screen.
     void padEditorShowsItsSelectionLineAtRest_data()
     {
         addLanguages();
         QTest::addColumn<int>("type");
+        QTest::addColumn<QSize>("screen"); // the room the window gets
         for (const char *language : {"en", "zh"}) {
-            for (int type : {0, 1, 2, 3, 4})
-                QTest::addRow("%s, type %d", language, type) << QString::fromLatin1(language) << type;
+            for (int type = 0; type <= 6; ++type) {
+                QTest::addRow("%s, type %d, page size", language, type)
+                    << QString::fromLatin1(language) << type << QSize();
+                // Less a panel and the window's title bar.
+                QTest::addRow("%s, type %d, 1366 x 768", language, type)
+                    << QString::fromLatin1(language) << type << QSize(1366, 705);
+            }
         }
     }
     void padEditorShowsItsSelectionLineAtRest()
     {
         QFETCH(QString, language);
         QFETCH(int, type);
+        QFETCH(QSize, screen);
         const ShownIn shown(language);
         Bytes usr = usrImage();
         usr[pad(1, 0)] = usr[pad(3, 0)] = std::uint8_t(type);
         Rig rig(globImage(), usr);
+        if (screen.isValid())
+            rig.platform.onSetSize = [&rig, screen](QSize size) { rig.env.view().resize(size.boundedTo(screen)); };
         Page *page = rig.open();
         page->_tapPad(1, Qt::NoModifier);
         page->_tapPad(3, Qt::ControlModifier);
@@ -830,8 +839,13 @@ private slots:
         auto *line = findIn<QLabel>(editor, QStringLiteral("multiHint"));
         QVERIFY(line);
         QCOMPARE(line->text(), QStringLiteral("2 selected \u2014 edits apply to all"));
-        if (type == 0)
-            maybeRender(page, QStringLiteral("tavex37-look-pads-") + language);
+        // A small window shows the lower band once the page is scrolled down.
+        auto *pageScroll = page->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
+        pageScroll->verticalScrollBar()->setValue(pageScroll->verticalScrollBar()->maximum());
+        maybeRender(page, QStringLiteral("tavex37-look-pads-type%1-%2-%3")
+                              .arg(type)
+                              .arg(language)
+                              .arg(screen.isValid() ? screen.height() : 900));
         QTRY_VERIFY2(cutAtRest(scrollOf(line)).isEmpty(), qPrintable(cutAtRest(scrollOf(line)).join(QStringLiteral("; "))));
     }
 

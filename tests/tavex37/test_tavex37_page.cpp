@@ -15,12 +15,14 @@
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
+#include "tests/support/picture_captions.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/tavex37/tavex37_page_fixture.h"
 
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -747,6 +749,93 @@ private slots:
             QCOMPARE(crossed, QStringList());
         }
         maybeRender(page, QStringLiteral("tavex37-toast"));
+    }
+
+    // The panel's captions are the only names of the buttons that open their editors: on every edition's
+    // picture each reads at the page's size, its capitals at least 10 pixels high in a colour far lighter or
+    // darker than the picture under it.
+    void panelCaptionsAreReadable_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("default") << QString::fromLatin1(Tavex37DevicePanel::kDefaultPicture);
+        QTest::newRow("elite") << QString::fromLatin1(Tavex37DevicePanel::kElitePicture);
+        QTest::newRow("lumokey play") << QString::fromLatin1(Tavex37DevicePanel::kLumokeyPlayPicture);
+    }
+    void panelCaptionsAreReadable()
+    {
+        QFETCH(QString, picture);
+        const QStringList names{QStringLiteral("ARP"),   QStringLiteral("REPEAT"), QStringLiteral("SCALE"),
+                                QStringLiteral("CHORD"), QStringLiteral("GLOBAL"), QStringLiteral("KNOB"),
+                                QStringLiteral("FADER"), QStringLiteral("L"),      QStringLiteral("R"),
+                                QStringLiteral("BUTTONS"), QStringLiteral("SEQUENCER")};
+        Rig rig;
+        Page *page = rig.open();
+        const SourcePictures pictures(QStringLiteral(VELORAN_SOURCE_DIR));
+        Tavex37DevicePanel panel(picture);
+        panel.resize(page->dashboard()->devicePanel()->size());
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        verifyReadable(pictureCaptions(QStringLiteral(VELORAN_SOURCE_DIR "/") + picture, names, &panel), names);
+    }
+
+    // A toast over the monitor hides none of its lines: those the monitor held when it came and those that
+    // arrive while it shows stay in view above it, the newest included; once it has gone the list takes its
+    // whole box again, still at the newest line.
+    void toastKeepsTheMonitorLinesInView_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QStringList samples = toastSamples();
+        QTest::newRow("short") << samples.first();
+        QTest::newRow("wrapped") << samples.last();
+    }
+    void toastKeepsTheMonitorLinesInView()
+    {
+        QFETCH(QString, text);
+        Rig rig;
+        Page *page = rig.open();
+        kit::MidiMonitor *monitor = page->dashboard()->monitor();
+        QListView *list = monitor->list();
+        const auto feed = [&](int count) {
+            const int before = monitor->log()->rowCount();
+            for (int i = 0; i < count; ++i)
+                rig.env.midi().emitFrom(rig.dev, {0xB0, 0x07, std::uint8_t(i)});
+            rig.waitUntil([&] { return monitor->log()->rowCount() == before + count; });
+            settle(20);
+        };
+        // The rows the list shows, in the page's coordinates.
+        const auto shownRows = [&] {
+            QList<QRect> rows;
+            const QRect view = list->viewport()->rect();
+            for (int row = 0; row < monitor->log()->rowCount(); ++row) {
+                const QRect r = list->visualRect(monitor->log()->index(row)).intersected(view);
+                if (!r.isEmpty())
+                    rows << r.translated(list->viewport()->mapTo(page, QPoint()));
+            }
+            return rows;
+        };
+        const auto newestShown = [&] {
+            const QRect last = list->visualRect(monitor->log()->index(monitor->log()->rowCount() - 1));
+            return list->viewport()->rect().contains(last);
+        };
+        feed(40);
+        page->_toast(text, kit::Toast::Kind::Failure);
+        auto *toast = page->findChild<QLabel *>(QStringLiteral("toast"));
+        for (int round = 0; round < 2; ++round) {
+            const QRect shown = rectIn(toast, page);
+            QVERIFY(rectIn(list, page).intersects(shown)); // over the monitor's box
+            for (const QRect &row : shownRows())
+                QVERIFY2(!row.intersects(shown), qPrintable(QStringLiteral("a line at y %1 under the toast at %2")
+                                                                .arg(row.top()).arg(shown.top())));
+            QVERIFY(newestShown());
+            feed(30);
+        }
+        maybeRender(page, QStringLiteral("tavex37-toast-over-monitor"));
+        toast->hide();
+        settle(20);
+        QVERIFY(newestShown());
+        const QRect last = list->visualRect(monitor->log()->index(monitor->log()->rowCount() - 1));
+        const int below = list->viewport()->height() - last.bottom();
+        QVERIFY2(below <= last.height(), qPrintable(QStringLiteral("%1 left below the newest line").arg(below)));
     }
 };
 

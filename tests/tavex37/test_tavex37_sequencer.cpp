@@ -562,19 +562,20 @@ private slots:
         QCOMPARE(rig.writes(5).size(), std::size_t(0));
     }
 
-    // The drum and key grids span the sequencer overlay: the last step's cells end at its right edge and the
-    // rows take its height. In a window of a 1366 x 768 screen the overlay stays inside the window.
+    // The drum, key and live grids span the sequencer overlay: the last step's cells end at its right edge and
+    // the rows take its height. In a window of a 1366 x 768 screen the overlay stays inside the window.
     void gridsSpanTheOverlay_data()
     {
         addLanguages();
         QTest::addColumn<int>("mode");
         QTest::addColumn<QSize>("screen");
+        const char *const modes[] = {"drum", "key", "live"};
         for (const char *language : {"en", "zh"}) {
-            for (int mode : {0, 1}) {
-                QTest::addRow("%s, %s, page size", language, mode == 0 ? "drum" : "key")
+            for (int mode : {0, 1, 2}) {
+                QTest::addRow("%s, %s, page size", language, modes[mode])
                     << QString::fromLatin1(language) << mode << QSize();
                 // Less a panel and the window's title bar.
-                QTest::addRow("%s, %s, 1366 x 768", language, mode == 0 ? "drum" : "key")
+                QTest::addRow("%s, %s, 1366 x 768", language, modes[mode])
                     << QString::fromLatin1(language) << mode << QSize(1366, 705);
             }
         }
@@ -590,10 +591,11 @@ private slots:
         QWidget *window = &rig.env.view();
         if (screen.isValid())
             QTRY_COMPARE(window->size(), QSize(1280, 900).boundedTo(screen));
-        Tavex37SeqGrid *grid = rig.grid(mode == 0 ? "drumGrid" : "keyGrid");
+        const char *const grids[] = {"drumGrid", "keyGrid", "liveGrid"};
+        Tavex37SeqGrid *grid = rig.grid(grids[mode]);
         QVERIFY(grid);
         maybeRender(rig.page, QStringLiteral("tavex37-look-sequencer-%1-%2-%3")
-                                  .arg(mode == 0 ? QStringLiteral("drum") : QStringLiteral("key"), language)
+                                  .arg(QString::fromLatin1(grids[mode]).chopped(4), language)
                                   .arg(screen.isValid() ? screen.height() : 900));
         const QRect panel(overlay->panel()->mapTo(window, QPoint(0, 0)), overlay->panel()->size());
         QVERIFY2(window->rect().contains(panel), qPrintable(QStringLiteral("panel bottom %1 in a window %2 high")

@@ -15,6 +15,7 @@
 #include "tests/support/page_rig.h"
 #include "tests/support/refused_edits.h"
 #include "tests/support/page_widgets.h"
+#include "tests/support/picture_captions.h"
 #include "tests/support/preset_block_checks.h"
 #include "tests/support/row_labels.h"
 #include "tests/support/scripted_chooser.h"
@@ -488,6 +489,29 @@ private slots:
             QVERIFY2(lightRows(above) >= 7, qPrintable(zemraMixerControlName(spot.kind, spot.index)));
             QCOMPARE(lightRows(button.adjusted(3, 3, -3, -3)), 0);
         }
+    }
+
+    // The track numbers and the track buttons' names read at the page's size: capitals at least 10 pixels high
+    // in a colour far lighter or darker than the picture under them.
+    void pictureNamesReadAtThePageSize()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        const SourcePictures pictures(QStringLiteral(VELORAN_SOURCE_DIR));
+        auto *shown = page->findChild<kit::PicturePanel *>(QStringLiteral("zemraMixerDevicePanel"));
+        QVERIFY(shown);
+        ZemraMixerDevicePanel panel;
+        panel.resize(shown->size());
+        panel.QWidget::show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(panel.scale(), shown->scale());
+        QStringList names{QStringLiteral("SEL"), QStringLiteral("MUTE"), QStringLiteral("SOLO"), QStringLiteral("REC")};
+        for (int track = 1; track <= 8; ++track)
+            names << QString::number(track);
+        const auto captions =
+            pictureCaptions(QStringLiteral(VELORAN_SOURCE_DIR "/assets/images/zemra_mixer_panel.svg"), names, &panel);
+        QCOMPARE(captions.size(), std::size_t(8 + 4 * 8));
+        verifyReadable(captions, names);
     }
 
     // The controller names beside the "CC" fields show whole in all four panels.

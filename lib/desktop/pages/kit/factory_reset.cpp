@@ -3,8 +3,10 @@
 #include "lib/core/platform/asset_loader.h"
 #include "lib/desktop/pages/kit/confirm_dialog.h"
 #include "lib/desktop/pages/kit/editor_page.h"
+#include "lib/generated/l10n.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -46,12 +48,16 @@ QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset)
         co_return;
     page->setBusy(true);
     try {
-        QString missing;
-        const std::optional<QByteArray> image = AssetLoader::load(reset.asset, &missing);
+        QString error;
+        const std::optional<QByteArray> image = AssetLoader::load(reset.asset, &error);
         const std::size_t need = reset.size();
-        // Factory images are not shipped with every build: say so before anything is sent.
+        // Factory images are not shipped with every build: say so before anything is sent, naming the file and
+        // the folder the application reads it from.
         if (!image) {
-            page->_toast(missing, Toast::Kind::Failure);
+            const QString path = AssetLoader::pathOf(reset.asset);
+            const S *texts = S::maybeOf(page);
+            page->_toast(QFileInfo::exists(path) ? error : (texts ? *texts : S()).factory_image_missing(path),
+                         Toast::Kind::Failure);
         } else if (std::size_t(image->size()) < need || (reset.exactSize && std::size_t(image->size()) != need)) {
             page->_toast(reset.invalidText.isEmpty() ? QStringLiteral("Factory data invalid (%1 bytes)").arg(image->size())
                                                      : reset.invalidText,

@@ -61,6 +61,14 @@ void MidiLogModel::clear()
     endResetModel();
 }
 
+// The log's list, whose lines can be kept above a band at its bottom.
+class MonitorList : public QListView
+{
+public:
+    using QListView::QListView;
+    void reserveBottom(int pixels) { setViewportMargins(0, 0, 0, pixels); }
+};
+
 MidiMonitor::MidiMonitor(Options options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options)), m_model(new MidiLogModel(this))
 {
@@ -86,7 +94,7 @@ MidiMonitor::MidiMonitor(Options options, QWidget *parent)
     waiting->setObjectName(QStringLiteral("monitorWaiting"));
     waiting->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(waiting);
-    m_list = new QListView(m_stack);
+    m_list = new MonitorList(m_stack);
     m_list->setObjectName(QStringLiteral("monitorList"));
     m_list->setModel(m_model);
     m_list->setUniformItemSizes(true);
@@ -137,6 +145,31 @@ void MidiMonitor::flush()
     m_pending.clear();
     showState();
     m_list->scrollToBottom();
+}
+
+QListView *MidiMonitor::list() const
+{
+    return m_list;
+}
+
+void MidiMonitor::keepClearOf(const QRect &covered)
+{
+    constexpr int kGap = 4;
+    const QRect list(m_list->mapTo(this, QPoint()), m_list->size());
+    const QRect over = covered.intersected(list);
+    setBottomReserve(over.isEmpty() ? 0 : list.bottom() - over.top() + 1 + kGap);
+}
+
+void MidiMonitor::setBottomReserve(int pixels)
+{
+    if (pixels == m_reserve)
+        return;
+    QScrollBar *bar = m_list->verticalScrollBar();
+    const bool atNewest = bar->value() == bar->maximum();
+    m_reserve = pixels;
+    m_list->reserveBottom(pixels);
+    if (atNewest)
+        m_list->scrollToBottom();
 }
 
 void MidiMonitor::showState()

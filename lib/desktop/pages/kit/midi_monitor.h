@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,6 +15,8 @@ class QPushButton;
 class QStackedWidget;
 
 namespace kit {
+
+class MonitorList;
 
 // The monitor's log: the last 200 lines, oldest first.
 class MidiLogModel : public QAbstractListModel
@@ -60,18 +63,23 @@ public:
     // the list once a frame, not once a message); a piece without lines changes nothing.
     void onMidi(const Bytes &piece);
     MidiLogModel *log() const { return m_model; }
+    // Keeps the lines out of this part of the monitor (a floating message over the box, in the monitor's
+    // coordinates): the list ends above it, still showing the newest line. Empty: the list takes the whole box.
+    void keepClearOf(const QRect &covered);
     QPushButton *clearButton() const { return m_clear; }
-    QListView *list() const { return m_list; }
+    QListView *list() const;
 
 private:
     void showState();
     void flush();
+    void setBottomReserve(int pixels);
 
     Options m_options;
     MidiLogModel *m_model;
     QPushButton *m_clear;
     QStackedWidget *m_stack;
-    QListView *m_list;
+    MonitorList *m_list;
+    int m_reserve = 0;
     std::vector<midimonitor::Entry> m_pending;
     QTimer m_frame;
 };

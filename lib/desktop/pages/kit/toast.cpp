@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/kit/toast.h"
 
 #include "lib/desktop/pages/kit/kit_style.h"
+#include "lib/desktop/pages/kit/midi_monitor.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -147,20 +148,37 @@ bool Toast::eventFilter(QObject *watched, QEvent *event)
     return QLabel::eventFilter(watched, event);
 }
 
+QWidget *Toast::areaWidget() const
+{
+    if (m_area.isEmpty())
+        return nullptr;
+    for (QWidget *w : parentWidget()->findChildren<QWidget *>(m_area)) {
+        if (w != this && w->isVisible() && !w->visibleRegion().isEmpty())
+            return w;
+    }
+    return nullptr;
+}
+
 QRect Toast::areaRect() const
 {
     constexpr int kSideMargin = 12;
     const QWidget *host = parentWidget();
-    if (!m_area.isEmpty()) {
-        for (const QWidget *w : host->findChildren<QWidget *>(m_area)) {
-            if (w != this && w->isVisible()) {
-                const QRect seen = w->visibleRegion().boundingRect();
-                if (!seen.isEmpty())
-                    return seen.translated(w->mapTo(host, QPoint())).adjusted(4, 4, -4, -4);
-            }
-        }
-    }
+    if (const QWidget *w = areaWidget())
+        return w->visibleRegion().boundingRect().translated(w->mapTo(host, QPoint())).adjusted(4, 4, -4, -4);
     return host->rect().adjusted(kSideMargin, 0, -kSideMargin, 0);
+}
+
+// A monitor under the toast ends its list above it; the others take their whole boxes.
+void Toast::keepMonitorsClear(bool shown)
+{
+    for (MidiMonitor *monitor : parentWidget()->findChildren<MidiMonitor *>())
+        monitor->keepClearOf(shown ? QRect(monitor->mapFrom(parentWidget(), pos()), size()) : QRect());
+}
+
+void Toast::hideEvent(QHideEvent *event)
+{
+    keepMonitorsClear(false);
+    QLabel::hideEvent(event);
 }
 
 void Toast::place()
@@ -197,13 +215,19 @@ void Toast::place()
         }
         return false;
     };
-    for (int width = widest; width >= std::min(widest, kLeastWidth); width -= 40) {
-        if (tryWidth(width))
-            return;
+    const auto placed = [&] {
+        for (int width = widest; width >= std::min(widest, kLeastWidth); width -= 40) {
+            if (tryWidth(width))
+                return true;
+        }
+        return false;
+    };
+    if (!placed()) {
+        // No free room at all: the bottom of the area, wrapped to its width.
+        resizeTo(widest);
+        move(area.left() + (area.width() - width()) / 2, std::max(area.top(), area.bottom() + 1 - height()));
     }
-    // No free room at all: the bottom of the area, wrapped to its width.
-    resizeTo(widest);
-    move(area.left() + (area.width() - width()) / 2, std::max(area.top(), area.bottom() + 1 - height()));
+    keepMonitorsClear(true);
 }
 
 } // namespace kit

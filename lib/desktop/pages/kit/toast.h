@@ -9,8 +9,9 @@ namespace kit {
 
 // The floating message: a small rounded label near the bottom of its parent that hides itself, placed where it
 // covers none of the parent's labels and controls; a long text wraps. A page whose screen leaves no such room
-// names an area (the monitor's box, say) that the toast keeps inside, over whatever that area shows. A new
-// message replaces the one shown. A failure is marked in the theme's danger colour and stays longer.
+// names an area (the monitor's box, say) that the toast keeps inside. A monitor under the toast keeps its
+// lines above it while it shows, so the newest stay in view. A new message replaces the one shown. A failure is
+// marked in the theme's danger colour and stays longer.
 class Toast : public QLabel
 {
     Q_OBJECT
@@ -35,10 +36,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void place();
+    QWidget *areaWidget() const;
     QRect areaRect() const;
+    void keepMonitorsClear(bool shown);
     QTimer m_timer;
     QString m_area;
     Kind m_kind = Kind::Info;

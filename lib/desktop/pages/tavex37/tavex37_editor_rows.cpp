@@ -354,6 +354,9 @@ QWidget *Tavex37EditorRows::sysexField(std::function<Tavex37SysData &()> slot, s
 {
     kit::SysExField::Options options;
     options.note = kit::SysExField::limitNote(std::size_t(Tavex37Pad::kSysexSize));
+    // Close under the rows above, its caption and help on one line: the editor shows whole at rest, the
+    // selection line under it included.
+    options.tight = true;
     auto *field = new kit::SysExField(options);
     QObject::connect(field, &kit::SysExField::submitted, field, std::move(apply));
     m_rows.target()->push_back([field, slot = std::move(slot), key = std::move(key)] {

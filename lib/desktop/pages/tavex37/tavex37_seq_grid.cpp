@@ -48,6 +48,12 @@ void Tavex37SeqGrid::setFirstStep(int first)
     update();
 }
 
+void Tavex37SeqGrid::setRowHeightLimit(int tallest)
+{
+    m_tallestRow = tallest;
+    update();
+}
+
 void Tavex37SeqGrid::setCellsTappable(bool tappable)
 {
     m_cellsTappable = tappable;
@@ -71,7 +77,7 @@ int Tavex37SeqGrid::rowHeight() const
 {
     if (!fitted() || m_rows <= 0)
         return m_rowHeight;
-    return std::clamp((height() - headerHeight()) / m_rows - kGap, m_rowHeight, std::max(m_rowHeight, kMaxRowHeight));
+    return std::clamp((height() - headerHeight()) / m_rows - kGap, m_rowHeight, std::max(m_rowHeight, m_tallestRow));
 }
 
 int Tavex37SeqGrid::columnLeft(int column) const

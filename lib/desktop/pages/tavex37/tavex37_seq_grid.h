@@ -9,8 +9,7 @@
 
 // A grid of step cells drawn in one piece: rows of cells, optionally led by a label column and topped by a
 // header of step numbers. Unlit cells are shaded by groups of four steps. The step grids fit their cells to
-// the width and spread them over it, and their rows to the height they are given; the live grid keeps its
-// cells' size and is as wide as they need.
+// the width and spread them over it, and their rows to the height they are given.
 class Tavex37SeqGrid : public QWidget
 {
     Q_OBJECT
@@ -32,6 +31,8 @@ public:
     void setSelected(int row);
     // The header's first step number minus one (-1: no header).
     void setFirstStep(int first);
+    // The tallest a fitted grid's rows grow to fill its height (kMaxRowHeight unless set).
+    void setRowHeightLimit(int tallest);
     // Whether cell taps are reported.
     void setCellsTappable(bool tappable);
     // Row by row, `columns` a row.
@@ -69,6 +70,7 @@ private:
     int m_columns;
     int m_fixedCell;
     int m_rowHeight;
+    int m_tallestRow = kMaxRowHeight;
     int m_rows = 0;
     QStringList m_labels;
     bool m_labelsTappable = false;

@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr int kCellWidth = 31; // 32 of them fill the sequencer overlay's width
-constexpr int kRowHeight = 24;
+constexpr int kRowHeight = 24;     // the least: the rows share the overlay's height beyond it
+constexpr int kTallestRow = 64;
 
 } // namespace
 
 Tavex37SeqLiveView::Tavex37SeqLiveView(Tavex37SeqHost *sequencer)
-    : m_seq(sequencer), m_grid(new Tavex37SeqGrid(kColumns, kCellWidth, kRowHeight)), m_count(new QLabel)
+    : m_seq(sequencer), m_grid(new Tavex37SeqGrid(kColumns, 0, kRowHeight)), m_count(new QLabel)
 {
     static_assert(kRows * kColumns == Tavex37Usr::kLiveSteps);
     auto *column = kit::bare<QVBoxLayout>(this, 8);
@@ -33,14 +33,17 @@ Tavex37SeqLiveView::Tavex37SeqLiveView(Tavex37SeqHost *sequencer)
 
     m_grid->setObjectName(QStringLiteral("liveGrid"));
     m_grid->setRows(kRows);
-    // Scrolls sideways when the overlay is narrower than the grid.
+    m_grid->setRowHeightLimit(kTallestRow);
+    // The grid spans the overlay like the step grids, and scrolls sideways when the overlay is narrower than
+    // its least width.
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("panelScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(m_grid);
-    scroll->setFixedHeight(m_grid->height() + scroll->horizontalScrollBar()->sizeHint().height());
-    column->addWidget(scroll);
+    scroll->setMinimumHeight(m_grid->minimumSizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
+    column->addWidget(scroll, 1);
 
     auto *status = new QHBoxLayout;
     m_count->setObjectName(QStringLiteral("liveCount"));
@@ -50,7 +53,6 @@ Tavex37SeqLiveView::Tavex37SeqLiveView(Tavex37SeqHost *sequencer)
     status->addWidget(clear);
     status->addStretch(1);
     column->addLayout(status);
-    column->addStretch(1);
 }
 
 void Tavex37SeqLiveView::refresh(const Tavex37Usr &preset)
