@@ -134,14 +134,12 @@ private slots:
                 QCOMPARE(row->name, QString(product.display));
                 QCOMPARE(row->picture, QString(product.picture));
                 QCOMPARE(matchDesktopDevice(row->name), row);
-                const EditorRow *page = editorRowFor(*row);
-                QVERIFY(page);
-                QCOMPARE(page->page, QString(model->page));
+                QCOMPARE(modelFor(*row), model);
             }
         }
         const auto maker = matchDesktopDevice(QStringLiteral("RUVOK"));
         QVERIFY(maker);
-        QVERIFY(!editorRowFor(*maker));
+        QVERIFY(!modelFor(*maker));
     }
 
     void lookupDoesNotTrim()
