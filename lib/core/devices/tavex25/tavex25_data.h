@@ -5,6 +5,7 @@
 #include "lib/core/data/control_records.h"
 #include "lib/core/data/image_walk.h"
 #include "lib/core/data/keyboard_arp.h"
+#include "lib/core/data/model_blocks.h"
 
 #include <array>
 #include <cstdint>
@@ -162,3 +163,7 @@ struct Tavex25UsrData {
 };
 
 using Tavex25UsrListData = imagewalk::RecordList<Tavex25UsrData, 8, 474, 5>;
+
+namespace tavex25 {
+using Blocks = ModelBlocks<Tavex25GlobData, Tavex25UsrListData>;
+} // namespace tavex25
