@@ -1,5 +1,6 @@
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/model_table.h"
+#include "model_blocks_list.h"
 
 #include <QSet>
 #include <QTest>
@@ -140,6 +141,12 @@ private slots:
         const auto maker = matchDesktopDevice(QStringLiteral("RUVOK"));
         QVERIFY(maker);
         QVERIFY(!modelFor(*maker));
+    }
+
+    // Every model of the table has its data header where the fuzz targets find it, naming its blocks.
+    void everyModelHasItsBlocks()
+    {
+        QCOMPARE(std::tuple_size_v<AllModelBlocks>, modelTable().size());
     }
 
     void lookupDoesNotTrim()
