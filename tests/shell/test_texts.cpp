@@ -37,6 +37,15 @@ const std::vector<const char *> kKeys = {
 #undef VELORAN_TEXT_ARG
 };
 
+// The keys of the texts with an argument.
+const std::vector<const char *> kArgKeys = {
+#define VELORAN_TEXT(name, en, zh)
+#define VELORAN_TEXT_ARG(name, enBefore, enAfter, zhBefore, zhAfter) #name,
+#include "lib/generated/message_table.def"
+#undef VELORAN_TEXT
+#undef VELORAN_TEXT_ARG
+};
+
 // The texts with an argument, written out whole with a sample argument: where the argument lands.
 #define WITH(name, arg, en, zh) Text{#name, [](const S &s) { return s.name(arg); }, {QVariant(arg)}, en, zh}
 const std::vector<Text> kArgTexts = {
@@ -92,6 +101,19 @@ private slots:
             keys.sort();
             QCOMPARE(keys, expected);
         }
+    }
+
+    // Each text of the table with an argument is written out above.
+    void everyTextWithAnArgumentIsWrittenOut()
+    {
+        QStringList inTable, writtenOut;
+        for (const char *key : kArgKeys)
+            inTable.append(QString::fromLatin1(key));
+        for (const Text &t : kArgTexts)
+            writtenOut.append(QString::fromLatin1(t.key));
+        inTable.sort();
+        writtenOut.sort();
+        QCOMPARE(writtenOut, inTable);
     }
 
     // Each text through the accessor's own default, the accessor in each language, and each catalogue.
