@@ -3,40 +3,19 @@
 #include "lib/desktop/model_table.h"
 #include "lib/desktop/not_migrated_page.h"
 
-namespace {
+#include <algorithm>
 
-std::vector<EditorRow> buildRows()
+const ModelEntry *modelFor(const DesktopFilterDevice &entry)
 {
-    std::vector<EditorRow> rows;
-    for (const ModelEntry *model : modelTable())
-        rows.push_back({QString(model->page),
-                        [model](const DesktopFilterDevice &entry) { return model->handles(entry); }, model->make});
-    return rows;
-}
-
-} // namespace
-
-const std::vector<EditorRow> &editorRows()
-{
-    static const std::vector<EditorRow> rows = buildRows();
-    return rows;
-}
-
-const EditorRow *editorRowFor(const DesktopFilterDevice &entry)
-{
-    for (const EditorRow &row : editorRows()) {
-        if (row.handles && row.handles(entry))
-            return &row;
-    }
-    return nullptr;
+    const auto models = modelTable();
+    const auto it = std::find_if(models.begin(), models.end(),
+                                 [&entry](const ModelEntry *model) { return model->handles(entry); });
+    return it == models.end() ? nullptr : *it;
 }
 
 QWidget *editorFor(const MidiDeviceInfo &device, const DesktopFilterDevice &entry, QWidget *parent)
 {
-    const EditorRow *row = editorRowFor(entry);
-    if (row && row->make) {
-        if (QWidget *page = row->make(device, entry, parent))
-            return page;
-    }
+    if (const ModelEntry *model = modelFor(entry))
+        return model->make(device, entry, parent);
     return new NotMigratedPage(entry, parent);
 }

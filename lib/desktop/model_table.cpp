@@ -18,12 +18,19 @@
 
 std::span<const ModelEntry *const> modelTable()
 {
-    static const std::array<const ModelEntry *, 11> table{
-        &ZemraPadDesktopPage::modelEntry(),    &ZemraPadMinDesktopPage::modelEntry(), &LumoPadMinDesktopPage::modelEntry(),
-        &ZemraMixerDesktopPage::modelEntry(),  &Tavex37DesktopPage::modelEntry(), &Tavex25DesktopPage::modelEntry(),
-        &Tavex25IIDesktopPage::modelEntry(),   &Tavex25MiniDesktopPage::modelEntry(), &KantoDesktopPage::modelEntry(),
-        &KantoPlusDesktopPage::modelEntry(), &OskelDesktopPage::modelEntry(),
-    };
+    static const auto table = std::to_array<const ModelEntry *>({
+        &ZemraPadDesktopPage::modelEntry(),
+        &ZemraPadMinDesktopPage::modelEntry(),
+        &LumoPadMinDesktopPage::modelEntry(),
+        &ZemraMixerDesktopPage::modelEntry(),
+        &Tavex37DesktopPage::modelEntry(),
+        &Tavex25DesktopPage::modelEntry(),
+        &Tavex25IIDesktopPage::modelEntry(),
+        &Tavex25MiniDesktopPage::modelEntry(),
+        &KantoDesktopPage::modelEntry(),
+        &KantoPlusDesktopPage::modelEntry(),
+        &OskelDesktopPage::modelEntry(),
+    });
     return table;
 }
 

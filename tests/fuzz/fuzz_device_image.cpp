@@ -1,26 +1,33 @@
-// What a page's model makes of the bytes a device returns: each model's decode of a block read (of any length,
-// or fitted to the block's size), what the pages take from it as an index, a buffer or a block to write back,
-// and the encoding round trip.
-#include "lib/core/devices/kanto/kanto_data.h"
-#include "lib/core/devices/kanto_plus/kanto_plus_data.h"
-#include "lib/core/devices/lumo_pad_min/lumo_pad_min_data.h"
-#include "lib/core/devices/oskel/oskel_entry.h"
-#include "lib/core/devices/tavex25/tavex25_data.h"
-#include "lib/core/devices/tavex25ii/tavex25ii_data.h"
-#include "lib/core/devices/tavex25mini/tavex25mini_data.h"
-#include "lib/core/devices/tavex37/tavex37_data.h"
+// What a page's model makes of the bytes a device returns: every model's decode of each block it reads (of any
+// length, or fitted to the block's size), what the pages take from it as an index, a buffer or a block to
+// write back, and the encoding round trip. The models are those of the source tree (model_blocks_list.h).
+#include "model_blocks_list.h"
+
+#include "lib/core/devices/foot/foot_code_record.h"
 #include "lib/core/devices/tavex37/tavex37_pattern_midi.h"
 #include "lib/core/devices/tavex37/tavex37_seq_blocks.h"
 #include "lib/core/devices/tavex37/tavex37_step_edits.h"
-#include "lib/core/devices/zemra_mixer/zemra_mixer_data.h"
-#include "lib/core/devices/zemra_pad/zemra_pad_data.h"
-#include "lib/core/devices/zemra_pad_min/zemra_pad_min_data.h"
 #include "lib/core/midi/smf.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <memory>
+#include <tuple>
 
 namespace {
+
+// The input's bytes, taken as they came or fitted to the length a page asks for.
+struct Input {
+    Bytes bytes;
+    bool fit;
+
+    Bytes sized(std::size_t blockSize) const
+    {
+        Bytes image = bytes;
+        if (fit)
+            image.resize(blockSize);
+        return image;
+    }
+};
 
 // A model of each kind, made once: they are large, and every check below holds whatever an earlier input left
 // in them (a refused image leaves the cells as they were, as on a page).
@@ -46,25 +53,9 @@ T &decodes(const Bytes &image)
     return model;
 }
 
-// The bytes of a model's whole walk: the block a page reads for it.
-template <typename T>
-std::size_t blockOf()
-{
-    return imagewalk::sizeOf(instance<T>());
-}
-
 bool within(int value, int count)
 {
     return value >= 0 && value < count;
-}
-
-// Every record of a list taken alone from the image, as a page's read-back of one preset does.
-template <typename List>
-void presetsAlone(const Bytes &image)
-{
-    List &list = instance<List>();
-    for (int p = -1; p <= List::kPresets; ++p)
-        list._setPreset(p, image);
 }
 
 void footBuffers(const FootCodeRecord &record)
@@ -73,6 +64,104 @@ void footBuffers(const FootCodeRecord &record)
         check(record.sysEx(b).buffer().size() == kSysExBufferSize);
 }
 
+// What a page takes from a decoded block beyond the round trip: nothing, but where a model says otherwise.
+template <typename T>
+void holds(const T &)
+{
+}
+
+void holds(const KtModel &kt)
+{
+    check(within(kanto::tileOfMode(kt.mode.data), kanto::kTiles));
+    for (const auto &record : kt.records)
+        footBuffers(record);
+}
+
+void holds(const KtpModel &ktp)
+{
+    check(ktp.encodePedalCodes().size() == KtpLayout::kPedalSize);
+    for (const auto &group : ktp.advCustom) {
+        for (const auto &record : group)
+            footBuffers(record);
+    }
+}
+
+void holds(const Tavex25GlobData &glob)
+{
+    check(within(glob.presetIndex(), 8));
+}
+
+void holds(const ZemraMixerGlobData &glob)
+{
+    check(within(glob.presetIndex(), 2));
+}
+
+void holds(const ZemraPadGlobData &glob)
+{
+    check(within(glob.presetIndex(), ZemraPadUsrListData::kPresets));
+    for (int slot = 0; slot < pocket_pads::kPads; ++slot)
+        check(within(glob.padIndex(slot), ZemraPadUsrData::kPads));
+}
+
+void holds(const ZemraPadMinGlobData &glob)
+{
+    check(within(glob.presetIndex(), pocket_pads::kPresets));
+}
+
+void holds(const ZemraPadMinUsrListData &list)
+{
+    for (const auto &preset : list.presets)
+        check(within(preset.bank(), pocket_pads::kBanks));
+}
+
+void holds(const LumoPadMinGlobData &glob)
+{
+    check(&glob.padBankCell() >= &glob.padBank.front() && &glob.padBankCell() <= &glob.padBank.back());
+}
+
+// A list of presets, each also read alone from the region image (a page's read-back of one preset).
+template <typename T>
+concept PresetRecords = requires(T list, const Bytes &image) {
+    T::kPresets;
+    list._setPreset(0, image);
+};
+
+// One block of a model, as a page reads it.
+template <typename T>
+void block(const Input &in)
+{
+    if constexpr (PresetRecords<T>) {
+        const Bytes image = in.sized(T::kSize);
+        holds(decodes<T>(image));
+        T &list = instance<T>();
+        for (int p = -1; p <= T::kPresets; ++p)
+            list._setPreset(p, image);
+    } else {
+        holds(decodes<T>(in.sized(imagewalk::sizeOf(instance<T>()))));
+    }
+}
+
+template <>
+void block<KtModel>(const Input &in)
+{
+    holds(decodes<KtModel>(in.sized(KtLayout::kImageSize)));
+}
+
+template <>
+void block<KtpModel>(const Input &in)
+{
+    holds(decodes<KtpModel>(in.sized(KtpLayout::kImageSize)));
+}
+
+template <>
+void block<Tavex25MiniUsrData>(const Input &in)
+{
+    const Bytes image = in.sized(imagewalk::sizeOf(instance<Tavex25MiniUsrData>()));
+    decodes<Tavex25MiniUsrData>(image).setKeyData(image);
+}
+
+// The Tavex37's global block, then the preset it names from the same bytes: its sequencer blocks, its
+// patterns as MIDI files, and the bytes again as a received chunk of step edits.
 void tavex37Blocks(const Bytes &image)
 {
     Tavex37GlobData &glob = instance<Tavex37GlobData>();
@@ -88,13 +177,26 @@ void tavex37Blocks(const Bytes &image)
     check(tavex37seq::_liveBlock(preset).bytes.size() == tavex37seq::kLiveBlockSize);
     for (const tavex37midi::Mode mode : {tavex37midi::kDrum, tavex37midi::kKey, tavex37midi::kLive})
         check(SmfReader::read(tavex37midi::exportFile(preset, mode)).has_value());
-    // The same bytes as a received chunk of step edits.
     Tavex37StepEdits::handle(glob, usr, image);
 }
 
-void oskelEntry(const Bytes &image)
+template <>
+void block<Tavex37GlobData>(const Input &in)
+{
+    tavex37Blocks(in.sized(Tavex37GlobData::kSize));
+}
+
+template <>
+void block<Tavex37UsrData>(const Input &in)
+{
+    tavex37Blocks(in.sized(Tavex37UsrData::kPresetSize));
+}
+
+template <>
+void block<OskelEntry>(const Input &in)
 {
     OskelEntry &entry = instance<OskelEntry>();
+    const Bytes image = in.sized(std::size_t(oskel::kPatchBuffer.length));
     entry.setData(image);
     entry.setNameData(image);
     check(entry.eqSet.bytes().size() == std::size_t(oskel::kEqBlock.length));
@@ -102,101 +204,29 @@ void oskelEntry(const Bytes &image)
         check(!label.isEmpty());
 }
 
+template <typename Blocks>
+void model(const Input &in)
+{
+    block<typename Blocks::GlobBlock>(in);
+    if constexpr (!std::is_void_v<typename Blocks::PresetList>)
+        block<typename Blocks::PresetList>(in);
+}
+
+template <typename... Models>
+void everyModel(const Input &in, std::tuple<Models...> *)
+{
+    (model<Models>(in), ...);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size < 2)
+    if (size < 1)
         return 0;
-    // The first byte picks the model; the second whether the rest is fitted to the model's block size (the
-    // length a page asks for) or taken as it came.
-    const int model = data[0];
-    const bool fit = data[1] & 1;
-    Bytes image(data + 2, data + size);
-    const auto sized = [&](std::size_t blockSize) -> const Bytes & {
-        if (fit)
-            image.resize(blockSize);
-        return image;
-    };
-
-    switch (model % 16) {
-    case 0: {
-        const KtModel &kt = decodes<KtModel>(sized(KtLayout::kImageSize));
-        check(within(kanto::tileOfMode(kt.mode.data), kanto::kTiles));
-        for (const auto &record : kt.records)
-            footBuffers(record);
-        break;
-    }
-    case 1: {
-        const KtpModel &ktp = decodes<KtpModel>(sized(KtpLayout::kImageSize));
-        check(ktp.encodePedalCodes().size() == KtpLayout::kPedalSize);
-        for (const auto &group : ktp.advCustom) {
-            for (const auto &record : group)
-                footBuffers(record);
-        }
-        break;
-    }
-    case 2:
-        check(within(decodes<Tavex25GlobData>(sized(blockOf<Tavex25GlobData>())).presetIndex(), 8));
-        break;
-    case 3: {
-        decodes<Tavex25UsrListData>(sized(Tavex25UsrListData::kSize));
-        presetsAlone<Tavex25UsrListData>(image);
-        break;
-    }
-    case 4: {
-        decodes<Tavex25IIUsrListData>(sized(Tavex25IIUsrListData::kSize));
-        presetsAlone<Tavex25IIUsrListData>(image);
-        break;
-    }
-    case 5:
-        decodes<Tavex25MiniGlobData>(sized(blockOf<Tavex25MiniGlobData>()));
-        break;
-    case 6:
-        decodes<Tavex25MiniUsrData>(sized(blockOf<Tavex25MiniUsrData>())).setKeyData(image);
-        break;
-    case 7:
-        tavex37Blocks(sized(fit && (data[1] & 2) ? Tavex37GlobData::kSize : Tavex37UsrData::kPresetSize));
-        break;
-    case 8:
-        check(within(decodes<ZemraMixerGlobData>(sized(blockOf<ZemraMixerGlobData>())).presetIndex(), 2));
-        break;
-    case 9: {
-        decodes<ZemraMixerUsrListData>(sized(ZemraMixerUsrListData::kSize));
-        presetsAlone<ZemraMixerUsrListData>(image);
-        break;
-    }
-    case 10: {
-        const ZemraPadGlobData &glob = decodes<ZemraPadGlobData>(sized(ZemraPadGlobData::kSize));
-        check(within(glob.presetIndex(), ZemraPadUsrListData::kPresets));
-        for (int slot = 0; slot < pocket_pads::kPads; ++slot)
-            check(within(glob.padIndex(slot), ZemraPadUsrData::kPads));
-        break;
-    }
-    case 11: {
-        decodes<ZemraPadUsrListData>(sized(ZemraPadUsrListData::kSize));
-        presetsAlone<ZemraPadUsrListData>(image);
-        break;
-    }
-    case 12:
-        check(within(decodes<ZemraPadMinGlobData>(sized(ZemraPadMinGlobData::kSize)).presetIndex(), pocket_pads::kPresets));
-        break;
-    case 13: {
-        for (const auto &preset : decodes<ZemraPadMinUsrListData>(sized(ZemraPadMinUsrListData::kSize)).presets)
-            check(within(preset.bank(), pocket_pads::kBanks));
-        presetsAlone<ZemraPadMinUsrListData>(image);
-        break;
-    }
-    case 14: {
-        const LumoPadMinGlobData &glob = decodes<LumoPadMinGlobData>(sized(LumoPadMinGlobData::kSize));
-        check(&glob.padBankCell() >= &glob.padBank.front() && &glob.padBankCell() <= &glob.padBank.back());
-        decodes<LumoPadMinUsrListData>(sized(LumoPadMinUsrListData::kSize));
-        presetsAlone<LumoPadMinUsrListData>(image);
-        break;
-    }
-    default:
-        oskelEntry(sized(std::size_t(oskel::kPatchBuffer.length)));
-        break;
-    }
+    // The first byte says whether the rest is fitted to each block's size or taken as it came; every model
+    // reads it, so a model added to the tree is fuzzed from the same inputs.
+    const Input in{Bytes(data + 1, data + size), bool(data[0] & 1)};
+    everyModel(in, static_cast<AllModelBlocks *>(nullptr));
     return 0;
 }

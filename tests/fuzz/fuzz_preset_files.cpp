@@ -1,20 +1,30 @@
 // A file the user picked for import, as each importer takes it: a KantoPlus image (.ktp), a one-preset file
-// of a keyboard, pad or mixer page, an Oskel preset or equaliser file. Any bytes at all; the importers take a
-// file of their exact (or least) size, so the second byte can fit the rest to it.
-#include "lib/core/devices/kanto_plus/kanto_plus_data.h"
-#include "lib/core/devices/lumo_pad_min/lumo_pad_min_data.h"
-#include "lib/core/devices/oskel/oskel_entry.h"
-#include "lib/core/devices/tavex25/tavex25_data.h"
-#include "lib/core/devices/tavex25ii/tavex25ii_data.h"
-#include "lib/core/devices/tavex37/tavex37_data.h"
-#include "lib/core/devices/zemra_mixer/zemra_mixer_data.h"
-#include "lib/core/devices/zemra_pad/zemra_pad_data.h"
-#include "lib/core/devices/zemra_pad_min/zemra_pad_min_data.h"
+// of any model with a list of presets, a Tavex37 preset, an Oskel preset or equaliser file. Any bytes at all;
+// the importers take a file of their exact (or least) size, so the first byte can fit the rest to it. The
+// models are those of the source tree (model_blocks_list.h).
+#include "model_blocks_list.h"
+
 #include "tests/fuzz/fuzz_check.h"
 
 #include <memory>
+#include <tuple>
 
 namespace {
+
+// The file's bytes, taken as they came or fitted to the size an importer takes, and the preset it goes to.
+struct Input {
+    Bytes bytes;
+    bool fit;
+    int preset;
+
+    Bytes sized(std::size_t length) const
+    {
+        Bytes file = bytes;
+        if (fit)
+            file.resize(length);
+        return file;
+    }
+};
 
 // One model of each kind, made once (they are large); each check holds whatever an earlier input left in it.
 template <typename T>
@@ -59,25 +69,6 @@ void onePreset(const Bytes &file, int p)
     check(imagewalk::encode(list.presets[std::size_t(p)]) == back);
 }
 
-void ktpImage(const Bytes &file)
-{
-    KtpModel &model = instance<KtpModel>();
-    model.setData(file);
-    if (file.size() != KtpLayout::kImageSize)
-        return;
-    // Every byte of the image is a cell: an imported file exports as itself.
-    check(model.exportData() == file);
-}
-
-void tavex37Preset(const Bytes &file, int p)
-{
-    Tavex37UsrData &usr = instance<Tavex37UsrData>();
-    const bool taken = usr.setData(p, file);
-    check(taken == (file.size() == Tavex37UsrData::kPresetSize));
-    if (taken)
-        check(usr.presets[std::size_t(p)].loaded && imagewalk::encode(usr.presets[std::size_t(p)]).size() == file.size());
-}
-
 // An Oskel file's first bytes written into the patch buffer at `at`, then the buffer read back.
 void oskelFile(const Bytes &file, std::size_t at, std::size_t length)
 {
@@ -90,53 +81,78 @@ void oskelFile(const Bytes &file, std::size_t at, std::size_t length)
     check(entry.eqSet.bytes().size() == std::size_t(oskel::kEqBlock.length));
 }
 
+// A list of presets, each kept in a one-preset file of its own.
+template <typename T>
+concept PresetRecords = requires(T list, const Bytes &image) {
+    T::kPresets;
+    T::kPresetSize;
+    list._setPreset(0, image);
+};
+
+// The files that go into one block of a model: none, but for a list of presets and where a model says
+// otherwise.
+template <typename T>
+void files(const Input &in)
+{
+    if constexpr (PresetRecords<T>)
+        onePreset<T>(in.sized(T::kPresetSize), in.preset % T::kPresets);
+}
+
+template <>
+void files<KtpModel>(const Input &in)
+{
+    const Bytes file = in.sized(KtpLayout::kImageSize);
+    KtpModel &model = instance<KtpModel>();
+    model.setData(file);
+    if (file.size() != KtpLayout::kImageSize)
+        return;
+    // Every byte of the image is a cell: an imported file exports as itself.
+    check(model.exportData() == file);
+}
+
+template <>
+void files<Tavex37UsrData>(const Input &in)
+{
+    const Bytes file = in.sized(Tavex37UsrData::kPresetSize);
+    const int p = in.preset % Tavex37UsrData::kPresets;
+    Tavex37UsrData &usr = instance<Tavex37UsrData>();
+    const bool taken = usr.setData(p, file);
+    check(taken == (file.size() == Tavex37UsrData::kPresetSize));
+    if (taken)
+        check(usr.presets[std::size_t(p)].loaded && imagewalk::encode(usr.presets[std::size_t(p)]).size() == file.size());
+}
+
+template <>
+void files<OskelEntry>(const Input &in)
+{
+    oskelFile(in.sized(7208), 0, 7208);
+    oskelFile(in.sized(std::size_t(oskel::kEqBlock.length)), std::size_t(oskel::kEqBlock.address),
+              std::size_t(oskel::kEqBlock.length));
+}
+
+template <typename Blocks>
+void model(const Input &in)
+{
+    files<typename Blocks::GlobBlock>(in);
+    if constexpr (!std::is_void_v<typename Blocks::PresetList>)
+        files<typename Blocks::PresetList>(in);
+}
+
+template <typename... Models>
+void everyModel(const Input &in, std::tuple<Models...> *)
+{
+    (model<Models>(in), ...);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size < 2)
+    if (size < 1)
         return 0;
-    const int kind = data[0] % 10;
-    const int p = data[0] / 10 % 8;
-    const bool fit = data[1] & 1;
-    Bytes file(data + 2, data + size);
-    const auto sized = [&](std::size_t length) -> const Bytes & {
-        if (fit)
-            file.resize(length);
-        return file;
-    };
-    switch (kind) {
-    case 0:
-        ktpImage(sized(KtpLayout::kImageSize));
-        break;
-    case 1:
-        onePreset<Tavex25UsrListData>(sized(Tavex25UsrListData::kPresetSize), p);
-        break;
-    case 2:
-        onePreset<Tavex25IIUsrListData>(sized(Tavex25IIUsrListData::kPresetSize), p);
-        break;
-    case 3:
-        onePreset<ZemraMixerUsrListData>(sized(ZemraMixerUsrListData::kPresetSize), p % 2);
-        break;
-    case 4:
-        onePreset<ZemraPadUsrListData>(sized(ZemraPadUsrListData::kPresetSize), p);
-        break;
-    case 5:
-        onePreset<ZemraPadMinUsrListData>(sized(ZemraPadMinUsrListData::kPresetSize), p % pocket_pads::kPresets);
-        break;
-    case 6:
-        onePreset<LumoPadMinUsrListData>(sized(LumoPadMinUsrListData::kPresetSize), p % pocket_pads::kPresets);
-        break;
-    case 7:
-        tavex37Preset(sized(Tavex37UsrData::kPresetSize), p);
-        break;
-    case 8:
-        oskelFile(sized(7208), 0, 7208);
-        break;
-    default:
-        oskelFile(sized(std::size_t(oskel::kEqBlock.length)), std::size_t(oskel::kEqBlock.address),
-              std::size_t(oskel::kEqBlock.length));
-        break;
-    }
+    // The first byte: whether the rest is fitted to each importer's size (bit 0), and the preset it goes to.
+    // Every model's importers take it, so a model added to the tree is fuzzed from the same inputs.
+    const Input in{Bytes(data + 1, data + size), bool(data[0] & 1), data[0] >> 1};
+    everyModel(in, static_cast<AllModelBlocks *>(nullptr));
     return 0;
 }

@@ -144,8 +144,8 @@ private slots:
             QCOMPARE(reads[i].region, 5);
         QVERIFY(imagewalk::encode(page->usr()) == usrImage());
         QCOMPARE(page->glob().arp.tempo.data, 120);
-        QVERIFY(editorRowFor(DesktopFilterDevice{QStringLiteral("tavex25"), {}}) != nullptr);
-        QCOMPARE(editorRowFor(DesktopFilterDevice{QStringLiteral("TAVEX25"), {}})->page, QStringLiteral("Tavex25DesktopPage"));
+        QVERIFY(modelFor(DesktopFilterDevice{QStringLiteral("tavex25"), {}}) != nullptr);
+        QCOMPARE(modelFor(DesktopFilterDevice{QStringLiteral("TAVEX25"), {}})->page, QStringLiteral("Tavex25DesktopPage"));
         maybeRender(page, QStringLiteral("tavex25-arp"));
     }
 

@@ -159,9 +159,9 @@ private slots:
         QCOMPARE(detailTitle(page), QStringLiteral("Knob[1]"));
         QCOMPARE(spot(page, Tavex25IISpotKind::BankButton, 0)->caption(), QStringLiteral("1"));
         QVERIFY(spot(page, Tavex25IISpotKind::Knob, 0)->isMarked());
-        QCOMPARE(editorRowFor(DesktopFilterDevice{QStringLiteral("tavex25ii"), {}})->page,
+        QCOMPARE(modelFor(DesktopFilterDevice{QStringLiteral("tavex25ii"), {}})->page,
                  QStringLiteral("Tavex25IIDesktopPage"));
-        QVERIFY(editorRowFor(DesktopFilterDevice{QStringLiteral("tavex25ii"), {}})->make);
+        QVERIFY(modelFor(DesktopFilterDevice{QStringLiteral("tavex25ii"), {}})->make);
         maybeRender(page, QStringLiteral("tavex25ii-knob"));
         // Every label of the page shows in full (the lower panels' switches once lost theirs).
         QCOMPARE(elidedRowLabels(page), QStringList());

@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(page->glob().arp.tempo.data, 100);
         QCOMPARE(page->tab(), int(Page::KeybedTab));
         QVERIFY(page->isPollRunning());
-        QCOMPARE(editorRowFor(DesktopFilterDevice{QStringLiteral("tavex25mini"), {}})->page,
+        QCOMPARE(modelFor(DesktopFilterDevice{QStringLiteral("tavex25mini"), {}})->page,
                  QStringLiteral("Tavex25MiniDesktopPage"));
         QVERIFY(Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("Tavex25Mini"), {}}));
         QVERIFY(!Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("TAVEX25"), {}}));

@@ -1,5 +1,6 @@
 #include "lib/desktop/editor_registry.h"
 #include "lib/desktop/model_table.h"
+#include "model_blocks_list.h"
 
 #include <QSet>
 #include <QTest>
@@ -134,14 +135,18 @@ private slots:
                 QCOMPARE(row->name, QString(product.display));
                 QCOMPARE(row->picture, QString(product.picture));
                 QCOMPARE(matchDesktopDevice(row->name), row);
-                const EditorRow *page = editorRowFor(*row);
-                QVERIFY(page);
-                QCOMPARE(page->page, QString(model->page));
+                QCOMPARE(modelFor(*row), model);
             }
         }
         const auto maker = matchDesktopDevice(QStringLiteral("RUVOK"));
         QVERIFY(maker);
-        QVERIFY(!editorRowFor(*maker));
+        QVERIFY(!modelFor(*maker));
+    }
+
+    // Every model of the table has its data header where the fuzz targets find it, naming its blocks.
+    void everyModelHasItsBlocks()
+    {
+        QCOMPARE(std::tuple_size_v<AllModelBlocks>, modelTable().size());
     }
 
     void lookupDoesNotTrim()

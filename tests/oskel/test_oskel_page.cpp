@@ -104,7 +104,7 @@ private slots:
     {
         QVERIFY(Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("oskel"), {}}));
         QVERIFY(!Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("OSKEL2"), {}}));
-        const EditorRow *row = editorRowFor(DesktopFilterDevice{QStringLiteral("OSKEL"), {}});
+        const ModelEntry *row = modelFor(DesktopFilterDevice{QStringLiteral("OSKEL"), {}});
         QVERIFY(row && row->make);
         QCOMPARE(row->page, QStringLiteral("OskelDesktopPage"));
     }

@@ -278,7 +278,7 @@ private slots:
     {
         QVERIFY(Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("LumoPad Mini"), {}}));
         QVERIFY(!Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("LUMOPAD PRO"), {}}));
-        const EditorRow *row = editorRowFor(DesktopFilterDevice{QStringLiteral("LUMOPAD MINI"), {}});
+        const ModelEntry *row = modelFor(DesktopFilterDevice{QStringLiteral("LUMOPAD MINI"), {}});
         QVERIFY(row && row->make);
         QCOMPARE(row->page, QStringLiteral("LumoPadMinDesktopPage"));
     }

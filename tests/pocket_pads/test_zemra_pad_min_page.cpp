@@ -272,7 +272,7 @@ private slots:
     {
         QVERIFY(Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("Zemra-Pad Pocket"), {}}));
         QVERIFY(!Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("ZEMRA-PAD"), {}}));
-        const EditorRow *row = editorRowFor(DesktopFilterDevice{QStringLiteral("ZEMRA-PAD Pocket"), {}});
+        const ModelEntry *row = modelFor(DesktopFilterDevice{QStringLiteral("ZEMRA-PAD Pocket"), {}});
         QVERIFY(row && row->make);
         QCOMPARE(row->page, QStringLiteral("ZemraPadMinDesktopPage"));
     }

@@ -9,7 +9,8 @@
 
 namespace {
 
-// Every key the screens look up, with its English and Chinese text (one-argument texts with a sample argument).
+// A text as the screens see it: its key, how the accessor gives it (a text with an argument is given one),
+// the argument for the catalogues, and what it reads in English and in Chinese.
 struct Text {
     const char *key;
     QString (*get)(const S &);
@@ -18,70 +19,51 @@ struct Text {
     const char *zh;
 };
 
-#define PLAIN(name, en, zh) Text{#name, [](const S &s) { return s.name(); }, {}, en, zh}
+// The plain texts, read from the table itself.
+const std::vector<Text> kPlainTexts = {
+#define VELORAN_TEXT(name, en, zh) Text{#name, [](const S &s) { return s.name(); }, {}, en, zh},
+#define VELORAN_TEXT_ARG(name, enBefore, enAfter, zhBefore, zhAfter)
+#include "lib/generated/message_table.def"
+#undef VELORAN_TEXT
+#undef VELORAN_TEXT_ARG
+};
+
+// Every key of the table, texts with an argument included.
+const std::vector<const char *> kKeys = {
+#define VELORAN_TEXT(name, en, zh) #name,
+#define VELORAN_TEXT_ARG(name, enBefore, enAfter, zhBefore, zhAfter) #name,
+#include "lib/generated/message_table.def"
+#undef VELORAN_TEXT
+#undef VELORAN_TEXT_ARG
+};
+
+// The keys of the texts with an argument.
+const std::vector<const char *> kArgKeys = {
+#define VELORAN_TEXT(name, en, zh)
+#define VELORAN_TEXT_ARG(name, enBefore, enAfter, zhBefore, zhAfter) #name,
+#include "lib/generated/message_table.def"
+#undef VELORAN_TEXT
+#undef VELORAN_TEXT_ARG
+};
+
+// The texts with an argument, written out whole with a sample argument: where the argument lands.
 #define WITH(name, arg, en, zh) Text{#name, [](const S &s) { return s.name(arg); }, {QVariant(arg)}, en, zh}
-const std::vector<Text> kTexts = {
-    PLAIN(update_title, "New Version Available", "发现新版本"),
+const std::vector<Text> kArgTexts = {
     WITH(update_message, QStringLiteral("1.2.3"), "Version 1.2.3 is available. Please update from your app store.",
          "检测到新版本 1.2.3，请前往应用商店更新。"),
     WITH(update_force_message, QStringLiteral("1.2.3"),
          "Version 1.2.3 is required. Please update from your app store and restart the app to continue.",
          "检测到新版本 1.2.3，请前往应用商店更新并重启 app 后继续使用。"),
-    PLAIN(update_ok, "Got it", "我知道了"),
     WITH(firmware_update_message, 12,
          "New firmware v12 is available. Please use RuvokOTA to update the device firmware.",
          "检测到新固件 v12，请使用RuvokOTA更新设备固件。"),
     WITH(firmware_update_force_message, 12,
          "New firmware v12 is available. Please use RuvokOTA to update the device firmware.",
          "检测到新固件 v12，请使用RuvokOTA更新设备固件。"),
-    PLAIN(firmware_update_back, "Back", "返回"),
-    PLAIN(search_available_devices, "Search available devices", "搜索可用设备"),
-    PLAIN(scanning, "Scanning…", "搜索中…"),
-    PLAIN(no_available_devices, "No available devices found", "未发现可用设备"),
-    PLAIN(tavex25_desktop_clear, "Clear", "清除"),
-    PLAIN(tavex25_desktop_save, "Save", "保存"),
-    PLAIN(tavex25_desktop_export_config, "Export Config", "导出配置"),
-    PLAIN(tavex25_desktop_import_config, "Import Config", "导入配置"),
-    PLAIN(tavex25_desktop_factory_reset, "Factory Reset", "恢复出厂预设"),
-    PLAIN(tavex25ii_desktop_clear, "Clear", "清除"),
-    PLAIN(tavex25ii_desktop_save, "Save", "保存"),
-    PLAIN(tavex25ii_desktop_export, "Export", "导出"),
-    PLAIN(tavex25ii_desktop_import, "Import", "导入"),
-    PLAIN(tavex25ii_desktop_reset, "Reset", "重置"),
-    PLAIN(tavex25mini_desktop_clear, "Clear", "清除"),
-    PLAIN(tavex25mini_desktop_save_config, "Save Config", "保存配置"),
-    PLAIN(tavex25mini_desktop_factory_reset, "Factory Reset", "恢复出厂设置"),
-    PLAIN(tavex37_desktop_clear, "Clear", "清除"),
-    PLAIN(tavex37_desktop_import, "Import", "导入"),
-    PLAIN(tavex37_desktop_export, "Export", "导出"),
-    PLAIN(tavex37_desktop_save, "Save", "保存"),
-    PLAIN(zemra_pad_desktop_confirm, "OK", "确定"),
-    PLAIN(zemra_pad_desktop_cancel, "Cancel", "取消"),
-    PLAIN(zemra_pad_desktop_reset, "Reset", "重置"),
-    PLAIN(zemra_pad_desktop_import, "Import", "导入"),
-    PLAIN(zemra_pad_desktop_export, "Export", "导出"),
-    PLAIN(zemra_pad_desktop_save, "Save", "保存"),
-    PLAIN(zemra_pad_desktop_clear, "Clear", "清除"),
-    PLAIN(zemra_pad_min_desktop_confirm, "OK", "确定"),
-    PLAIN(zemra_pad_min_desktop_cancel, "Cancel", "取消"),
-    PLAIN(zemra_pad_min_desktop_reset, "Reset", "重置"),
-    PLAIN(zemra_pad_min_desktop_import, "Import", "导入"),
-    PLAIN(zemra_pad_min_desktop_export, "Export", "导出"),
-    PLAIN(zemra_pad_min_desktop_save, "Save", "保存"),
-    PLAIN(zemra_pad_min_desktop_clear, "Clear", "清除"),
-    PLAIN(lumo_pad_min_desktop_confirm, "OK", "确定"),
-    PLAIN(lumo_pad_min_desktop_cancel, "Cancel", "取消"),
-    PLAIN(lumo_pad_min_desktop_import, "Import", "导入"),
-    PLAIN(lumo_pad_min_desktop_export, "Export", "导出"),
-    PLAIN(lumo_pad_min_desktop_save, "Save", "保存"),
-    PLAIN(lumo_pad_min_desktop_clear, "Clear", "清除"),
-    PLAIN(zemra_mixer_desktop_clear, "Clear", "清除"),
-    PLAIN(zemra_mixer_desktop_save, "Save", "保存"),
-    PLAIN(zemra_mixer_desktop_export_config, "Export Config", "导出配置"),
-    PLAIN(zemra_mixer_desktop_import_config, "Import Config", "导入配置"),
-    PLAIN(zemra_mixer_desktop_factory_reset, "Factory Reset", "恢复出厂预设"),
+    WITH(factory_image_missing, QStringLiteral("/tmp/x"),
+         "The factory image is missing: copy it to /tmp/x, then try again.",
+         "缺少出厂数据文件：请将其复制到 /tmp/x，然后重试。"),
 };
-#undef PLAIN
 #undef WITH
 
 AppLocale language(const char *code)
@@ -90,6 +72,8 @@ AppLocale language(const char *code)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Text)
 
 class TestTexts : public QObject
 {
@@ -109,8 +93,8 @@ private slots:
     void cataloguesHoldTheKeysInUse()
     {
         QStringList expected;
-        for (const Text &t : kTexts)
-            expected.append(QString::fromLatin1(t.key));
+        for (const char *key : kKeys)
+            expected.append(QString::fromLatin1(key));
         expected.sort();
         for (const auto *catalogue : {static_cast<const intl::TableCatalogue *>(&messages_en::messages()),
                                       static_cast<const intl::TableCatalogue *>(&messages_zh::messages())}) {
@@ -122,25 +106,40 @@ private slots:
         }
     }
 
+    // Each text of the table with an argument is written out above.
+    void everyTextWithAnArgumentIsWrittenOut()
+    {
+        QStringList inTable, writtenOut;
+        for (const char *key : kArgKeys)
+            inTable.append(QString::fromLatin1(key));
+        for (const Text &t : kArgTexts)
+            writtenOut.append(QString::fromLatin1(t.key));
+        inTable.sort();
+        writtenOut.sort();
+        QCOMPARE(writtenOut, inTable);
+    }
+
     // Each text through the accessor's own default, the accessor in each language, and each catalogue.
     void texts_data()
     {
-        QTest::addColumn<int>("row");
-        for (std::size_t i = 0; i < kTexts.size(); ++i)
-            QTest::addRow("%s", kTexts[i].key) << int(i);
+        QTest::addColumn<Text>("text");
+        QVERIFY(!kPlainTexts.empty());
+        for (const std::vector<Text> *texts : {&kPlainTexts, &kArgTexts}) {
+            for (const Text &t : *texts)
+                QTest::addRow("%s", t.key) << t;
+        }
     }
     void texts()
     {
-        QFETCH(int, row);
-        const Text &t = kTexts[std::size_t(row)];
-        const QString key = QString::fromLatin1(t.key);
-        const QString en = QString::fromUtf8(t.en);
-        const QString zh = QString::fromUtf8(t.zh);
-        QCOMPARE(t.get(S()), en);
-        QCOMPARE(messages_en::messages().lookup(key)(t.args), en);
-        QCOMPARE(messages_zh::messages().lookup(key)(t.args), zh);
-        QCOMPARE(t.get(S::load(language("en"))), en);
-        QCOMPARE(t.get(S::load(language("zh"))), zh);
+        QFETCH(Text, text);
+        const QString key = QString::fromLatin1(text.key);
+        const QString en = QString::fromUtf8(text.en);
+        const QString zh = QString::fromUtf8(text.zh);
+        QCOMPARE(text.get(S()), en);
+        QCOMPARE(messages_en::messages().lookup(key)(text.args), en);
+        QCOMPARE(messages_zh::messages().lookup(key)(text.args), zh);
+        QCOMPARE(text.get(S::load(language("en"))), en);
+        QCOMPARE(text.get(S::load(language("zh"))), zh);
     }
 
     // The argument goes in unchanged, even when empty.

@@ -1,6 +1,7 @@
 #include "lib/core/data/image_walk.h"
 #include "lib/core/devices/tavex37/tavex37_data.h"
 #include "lib/desktop/editor_registry.h"
+#include "lib/desktop/model_table.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/tavex37/tavex37_dashboard.h"
@@ -44,11 +45,11 @@ private slots:
     {
         for (const char *name : {"TAVEX-37 PRO", "tavex-37 elite", "LumoKey-37 Play"}) {
             QVERIFY(Page::modelEntry().handles(DesktopFilterDevice{QString::fromLatin1(name), {}}));
-            QCOMPARE(editorRowFor(DesktopFilterDevice{QString::fromLatin1(name), {}})->page,
+            QCOMPARE(modelFor(DesktopFilterDevice{QString::fromLatin1(name), {}})->page,
                      QStringLiteral("Tavex37DesktopPage"));
         }
         QVERIFY(!Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("TAVEX25"), {}}));
-        QCOMPARE(editorRows()[4].page, QStringLiteral("Tavex37DesktopPage")); // asked fifth
+        QCOMPARE(modelTable()[4]->page, QStringLiteral("Tavex37DesktopPage")); // asked fifth
     }
 
     void loadReadsTheGlobalBlockThenTheShownPreset()

@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(page->_mode(), 1);
         QVERIFY(page->isPollRunning());
         QCOMPARE(page->window()->size(), QSize(1420, 900));
-        QCOMPARE(editorRowFor(DesktopFilterDevice{QStringLiteral("ZEMRA-Mixer"), {}})->page,
+        QCOMPARE(modelFor(DesktopFilterDevice{QStringLiteral("ZEMRA-Mixer"), {}})->page,
                  QStringLiteral("ZemraMixerDesktopPage"));
         QVERIFY(Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("lumoctrl"), {}}));
         QVERIFY(!Page::modelEntry().handles(DesktopFilterDevice{QStringLiteral("ZEMRA-PAD"), {}}));

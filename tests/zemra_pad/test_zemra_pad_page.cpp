@@ -1,6 +1,7 @@
 #include "lib/core/devices/zemra_pad/zemra_pad_data.h"
 #include "lib/core/devices/zemra_pad/zemra_pad_panel_spots.h"
 #include "lib/desktop/editor_registry.h"
+#include "lib/desktop/model_table.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
@@ -192,10 +193,10 @@ private slots:
         QVERIFY(Page::modelEntry().handles({QStringLiteral("zemra-pad"), {}}));
         QVERIFY(Page::modelEntry().handles({QStringLiteral("LumoPad Pro"), {}}));
         QVERIFY(!Page::modelEntry().handles({QStringLiteral("ZEMRA-PAD POCKET"), {}}));
-        const EditorRow *row = editorRowFor({QStringLiteral("ZEMRA-PAD"), {}});
+        const ModelEntry *row = modelFor({QStringLiteral("ZEMRA-PAD"), {}});
         QVERIFY(row && row->make);
         QCOMPARE(row->page, QStringLiteral("ZemraPadDesktopPage"));
-        QCOMPARE(&editorRows().front(), row);
+        QCOMPARE(modelTable().front(), row);
         QCOMPARE(Page::pictureOf({QStringLiteral("LUMOPAD PRO"), {}}), QStringLiteral("assets/images/lumopad_pro_panel.svg"));
         QCOMPARE(Page::pictureOf({QStringLiteral("ZEMRA-PAD"), {}}), QStringLiteral("assets/images/zemra_pad_panel.svg"));
         Rig rig;

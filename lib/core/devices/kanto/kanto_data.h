@@ -2,6 +2,7 @@
 
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
+#include "lib/core/data/model_blocks.h"
 #include "lib/core/devices/foot/foot_code_record.h"
 
 #include <QString>
@@ -80,5 +81,6 @@ inline constexpr int kTiles = 12;
 int modeOfTile(int tile);
 // The tile shown for a device value (clamped first).
 int tileOfMode(std::int64_t mode);
-} // namespace kanto
 
+using Blocks = ModelBlocks<KtModel>;
+} // namespace kanto

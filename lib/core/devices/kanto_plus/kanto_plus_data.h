@@ -2,6 +2,7 @@
 
 #include "lib/core/bytes.h"
 #include "lib/core/data/addr_base_data.h"
+#include "lib/core/data/model_blocks.h"
 #include "lib/core/devices/foot/foot_code_record.h"
 
 #include <QDateTime>
@@ -146,3 +147,7 @@ std::uint8_t byteOfModifier(int value);
 // The `.ktp` name suggested for an export started at `when` (ISO 8601 local time with "-" for ":").
 QString suggestedFileName(const QDateTime &when, int microsecondsInMilli = 0);
 } // namespace ktp
+
+namespace kanto_plus {
+using Blocks = ModelBlocks<KtpModel>;
+} // namespace kanto_plus

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/core/data/model_blocks.h"
 #include "lib/core/data/pocket_pads.h"
 
 #include <array>
@@ -53,3 +54,7 @@ struct LumoPadMinUsrData {
 };
 
 using LumoPadMinUsrListData = pocket_pads::PresetList<LumoPadMinUsrData, 4723>;
+
+namespace lumo_pad_min {
+using Blocks = ModelBlocks<LumoPadMinGlobData, LumoPadMinUsrListData>;
+} // namespace lumo_pad_min

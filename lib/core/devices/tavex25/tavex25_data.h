@@ -3,6 +3,7 @@
 #include "lib/core/data/addr_base_data.h"
 #include "lib/core/data/control_records.h"
 #include "lib/core/data/image_walk.h"
+#include "lib/core/data/model_blocks.h"
 #include "lib/core/data/tavex25_records.h"
 
 #include <array>
@@ -66,3 +67,7 @@ struct Tavex25UsrData {
 };
 
 using Tavex25UsrListData = imagewalk::RecordList<Tavex25UsrData, Tavex25GlobData::kPresets, 474, 5>;
+
+namespace tavex25 {
+using Blocks = ModelBlocks<Tavex25GlobData, Tavex25UsrListData>;
+} // namespace tavex25

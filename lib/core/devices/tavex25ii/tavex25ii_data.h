@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/core/data/model_blocks.h"
 #include "lib/core/data/tavex25_records.h"
 
 // The Tavex25II's memory: the Tavex25's 19-byte global block in region 4 and eight 2504-byte preset records
@@ -58,3 +59,7 @@ struct Tavex25IIUsrData {
 };
 
 using Tavex25IIUsrListData = imagewalk::RecordList<Tavex25IIUsrData, Tavex25IIGlobData::kPresets, 2504, 5>;
+
+namespace tavex25ii {
+using Blocks = ModelBlocks<Tavex25IIGlobData, Tavex25IIUsrListData>;
+} // namespace tavex25ii

@@ -4,6 +4,7 @@
 #include "lib/core/data/addr_base_data.h"
 #include "lib/core/data/image_walk.h"
 #include "lib/core/data/keyboard_arp.h"
+#include "lib/core/data/model_blocks.h"
 
 #include <array>
 #include <cstdint>
@@ -137,3 +138,7 @@ struct Tavex25MiniUsrData {
     void setData(const Bytes &bytes) { imagewalk::decode(*this, bytes); }
     void setKeyData(const Bytes &bytes) { imagewalk::decode(keybed, bytes); }
 };
+
+namespace tavex25mini {
+using Blocks = ModelBlocks<Tavex25MiniGlobData, Tavex25MiniUsrData>;
+} // namespace tavex25mini

@@ -4,6 +4,7 @@
 #include "lib/core/data/addr_base_data.h"
 #include "lib/core/data/control_records.h"
 #include "lib/core/data/image_walk.h"
+#include "lib/core/data/model_blocks.h"
 
 #include <array>
 #include <cstddef>
@@ -368,3 +369,7 @@ struct Tavex37UsrData {
     // presets are not touched. False, and nothing changed, for another size or a preset outside 0..7.
     bool setData(int p, const Bytes &record);
 };
+
+namespace tavex37 {
+using Blocks = ModelBlocks<Tavex37GlobData, Tavex37UsrData>;
+} // namespace tavex37

@@ -4,6 +4,7 @@
 #include "lib/core/data/addr_base_data.h"
 #include "lib/core/data/control_records.h"
 #include "lib/core/data/image_walk.h"
+#include "lib/core/data/model_blocks.h"
 
 #include <algorithm>
 #include <array>
@@ -75,3 +76,7 @@ struct ZemraMixerUsrListData : imagewalk::RecordList<ZemraMixerUsrData, 2, 3141,
             imagewalk::decode(*this, bytes);
     }
 };
+
+namespace zemra_mixer {
+using Blocks = ModelBlocks<ZemraMixerGlobData, ZemraMixerUsrListData>;
+} // namespace zemra_mixer

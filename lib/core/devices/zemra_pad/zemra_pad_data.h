@@ -4,6 +4,7 @@
 #include "lib/core/data/addr_base_data.h"
 #include "lib/core/data/control_records.h"
 #include "lib/core/data/image_walk.h"
+#include "lib/core/data/model_blocks.h"
 #include "lib/core/data/pocket_pads.h"
 
 #include <array>
@@ -95,3 +96,7 @@ struct ZemraPadUsrListData : imagewalk::RecordList<ZemraPadUsrData, 8, 3539, 5> 
     // Exactly the block; any other length changes nothing.
     void setData(const Bytes &bytes) { imagewalk::decodeExact(*this, bytes, kSize); }
 };
+
+namespace zemra_pad {
+using Blocks = ModelBlocks<ZemraPadGlobData, ZemraPadUsrListData>;
+} // namespace zemra_pad

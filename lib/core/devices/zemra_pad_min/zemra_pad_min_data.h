@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/core/data/model_blocks.h"
 #include "lib/core/data/pocket_pads.h"
 
 #include <array>
@@ -47,3 +48,7 @@ struct ZemraPadMinUsrData {
 };
 
 using ZemraPadMinUsrListData = pocket_pads::PresetList<ZemraPadMinUsrData, 2931>;
+
+namespace zemra_pad_min {
+using Blocks = ModelBlocks<ZemraPadMinGlobData, ZemraPadMinUsrListData>;
+} // namespace zemra_pad_min
