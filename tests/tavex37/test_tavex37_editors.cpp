@@ -808,9 +808,9 @@ private slots:
     {
         addLanguages();
         QTest::addColumn<int>("type");
-        for (const char *language : {"en", "zh"}) {
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh")}) {
             for (int type : {0, 1, 2, 3, 4})
-                QTest::addRow("%s, type %d", language, type) << QString::fromLatin1(language) << type;
+                QTest::addRow("%s, type %d", qPrintable(language), type) << language << type;
         }
     }
     void padEditorShowsItsSelectionLineAtRest()
