@@ -526,7 +526,7 @@ void checkColourDialog(const Model &m, const QString &picture)
     };
 
     QTest::mouseClick(swatch, Qt::LeftButton);
-    settle(20);
+    QTRY_VERIFY(rig.openPicker());
     kit::ColorPicker *picker = rig.openPicker();
     QVERIFY(picker);
     QCOMPARE(picker->color(), QColor(255, 0, 0));
@@ -538,7 +538,7 @@ void checkColourDialog(const Model &m, const QString &picture)
     QCOMPARE(page->usr().presets[1].pads[0].color[2].data, 0);
 
     QTest::mouseClick(swatch, Qt::LeftButton);
-    settle(20);
+    QTRY_VERIFY(rig.openPicker());
     maybeRender(page, picture);
     QCOMPARE(dialogButton(rig.openPicker(), QStringLiteral("confirmButton"))->text(), QStringLiteral("OK"));
     press("confirmButton");
@@ -547,7 +547,7 @@ void checkColourDialog(const Model &m, const QString &picture)
 
     rig.dev->clearRequests();
     QTest::mouseClick(swatch, Qt::LeftButton);
-    settle(20);
+    QTRY_VERIFY(rig.openPicker());
     rig.openPicker()->setColor(QColor(255, 128, 0));
     press("confirmButton");
     rig.drain(page);
@@ -563,8 +563,7 @@ void checkColourDialogClosedWithThePage(const Model &m)
     Page *page = rig.open();
     rig.dev->clearRequests();
     QTest::mouseClick(pageButton(page, "padColor"), Qt::LeftButton);
-    settle(20);
-    QVERIFY(rig.openPicker());
+    QTRY_VERIFY(rig.openPicker());
     rig.close();
     settle(20);
     QVERIFY(rig.writes().empty());
