@@ -847,10 +847,9 @@ private slots:
         if (failReadBack)
             rig.dev->failRequest(kRead, 4);
         page->_onMenu(QStringLiteral("factory"));
-        QPushButton *confirm = nullptr;
-        QTRY_VERIFY((confirm = rig.visible<QPushButton>(QStringLiteral("confirmButton"))));
+        QTRY_VERIFY(rig.visible<QPushButton>(QStringLiteral("confirmButton")));
         maybeRender(page, QStringLiteral("oskel-restore-confirm"));
-        QTest::mouseClick(confirm, Qt::LeftButton);
+        QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
         QCOMPARE(rig.nextToast(10000), message);
         QCOMPARE(rig.count(SysexCodec::kErase), erases);
         QCOMPARE(rig.count(kWrite), writes);

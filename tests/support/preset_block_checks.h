@@ -127,6 +127,11 @@ struct PresetBlockChecks {
     using Facts = PresetBlockFacts<Page>;
     static constexpr std::uint32_t kWriteChunk = 1024; // the records go out in writes of this size
 
+    static QString lengthRefused(std::uint32_t size, const Facts &f)
+    {
+        return QStringLiteral("File format error (%1 B, expected %2)").arg(size).arg(f.presetSize);
+    }
+
     // The text of the page's SysEx field, or "no SysEx field" when it shows none.
     static QString sysexShown(const Facts &f, Page *page)
     {
@@ -140,11 +145,6 @@ struct PresetBlockChecks {
         kit::SysExField *field = f.sysexField(page);
         QVERIFY(field);
         field->editor()->setPlainText(text);
-    }
-
-    static QString lengthRefused(std::uint32_t size, const Facts &f)
-    {
-        return QStringLiteral("File format error (%1 B, expected %2)").arg(size).arg(f.presetSize);
     }
 
     static void factoryResetData(const Facts &f)
