@@ -246,7 +246,7 @@ private slots:
                 swatch = b;
         }
         QVERIFY(swatch);
-        QTest::mouseClick(swatch, Qt::LeftButton);
+        rig.openDialog(swatch);
         settle(20);
         auto *picker = rig.env.view().findChild<kit::ColorPicker *>();
         QVERIFY(picker);
@@ -274,7 +274,7 @@ private slots:
                 swatch = b;
         }
         QVERIFY(swatch);
-        QTest::mouseClick(swatch, Qt::LeftButton);
+        rig.openDialog(swatch);
         settle(20);
         auto *picker = rig.env.view().findChild<kit::ColorPicker *>();
         QVERIFY(picker);

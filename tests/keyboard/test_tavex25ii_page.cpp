@@ -301,7 +301,7 @@ private slots:
         QVERIFY(swatch);
         QCOMPARE(swatch->accessibleName(), QStringLiteral("Pad 19 color"));
         // Cancelled: nothing.
-        QTest::mouseClick(swatch, Qt::LeftButton);
+        rig.openDialog(swatch);
         settle(20);
         auto *picker = rig.env.view().findChild<kit::ColorPicker *>();
         QVERIFY(picker);
@@ -310,7 +310,7 @@ private slots:
         settle(20);
         QVERIFY(rig.writes().empty());
 
-        QTest::mouseClick(swatch, Qt::LeftButton);
+        rig.openDialog(swatch);
         settle(20);
         picker = nullptr;
         for (auto *open : rig.env.view().findChildren<kit::ColorPicker *>())
