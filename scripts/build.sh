@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
 dir="$1"; shift
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}" # JOBS caps the parallel jobs
 # Configured once, and again only when the options change (a build directory left by an older script, say).
 options="$*"
 if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.build-options" 2>/dev/null)" != "$options" ]; then

@@ -5,25 +5,26 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
-"$here/scripts/setup.sh"
-command -v clang++ >/dev/null || { echo "clang++ is needed for fuzzing"; exit 1; }
 
 dir="$here/build/fuzz"
-if [ ! -f "$dir/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELORAN_FUZZ=ON
-fi
-cmake --build "$dir" -j "${JOBS:-$(nproc)}"
+CC=clang CXX=clang++ "$here/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DVELORAN_FUZZ=ON
+# The targets are the programs the build links under tests/fuzz.
+mapfile -t targets < <(ninja -C "$dir" -t targets all |
+  sed -n 's#^tests/fuzz/\(fuzz_[A-Za-z0-9_]*\): CXX_EXECUTABLE_LINKER.*#\1#p' | sort)
+((${#targets[@]})) || { echo "the build has no fuzz targets"; exit 1; }
 
 out="$here/fuzz-out"
 mkdir -p "$out/artifacts"
 status=0
-for target in fuzz_sysex fuzz_identity fuzz_port_name fuzz_manifest fuzz_smf fuzz_wav fuzz_device_image fuzz_preset_files; do
+for target in "${targets[@]}"; do
   corpus="$out/corpus/$target"
   mkdir -p "$corpus"
+  seeds=()
+  [ -d "$here/tests/fuzz/seeds/$target" ] && seeds=("$here/tests/fuzz/seeds/$target")
   echo "== $target for ${seconds}s"
   log="$out/$target.log"
   if "$dir/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-      -artifact_prefix="$out/artifacts/$target-" "$corpus" "$here/tests/fuzz/seeds/$target" >"$log" 2>&1; then
+      -artifact_prefix="$out/artifacts/$target-" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units' "$log" || true
   else
     grep -E 'ERROR|SUMMARY|runtime error|artifact' "$log" || tail -20 "$log"

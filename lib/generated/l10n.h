@@ -51,7 +51,6 @@ public:
 
     bool isSupported(const AppLocale &locale) const { return _isSupported(locale); }
     S load(const AppLocale &locale) const { return S::load(locale); }
-    bool shouldReload(const AppLocalizationDelegate &) const { return false; }
 
     // The toolkit's choice from the system's preferred languages: the first that is English or Chinese,
     // whatever its script or region, as a language-only locale; English when none is.

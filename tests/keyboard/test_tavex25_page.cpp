@@ -258,8 +258,7 @@ private slots:
                 swatch = b;
         }
         QVERIFY(swatch);
-        QTest::mouseClick(swatch, Qt::LeftButton);
-        settle(20);
+        rig.openDialog(swatch);
         auto *picker = shownColorPicker(&rig.env.view());
         QVERIFY(picker);
         maybeRender(page, QStringLiteral("tavex25-colour"));
@@ -285,8 +284,7 @@ private slots:
                 swatch = b;
         }
         QVERIFY(swatch);
-        QTest::mouseClick(swatch, Qt::LeftButton);
-        settle(20);
+        rig.openDialog(swatch);
         auto *picker = shownColorPicker(&rig.env.view());
         QVERIFY(picker);
         rig.dev->load(4, 0, {5});

@@ -316,16 +316,14 @@ private slots:
         QVERIFY(swatch);
         QCOMPARE(swatch->accessibleName(), QStringLiteral("Pad 19 color"));
         // Cancelled: nothing.
-        QTest::mouseClick(swatch, Qt::LeftButton);
-        settle(20);
+        rig.openDialog(swatch);
         auto *picker = shownColorPicker(&rig.env.view());
         QVERIFY(picker);
         pressColorDialogButton(picker, QStringLiteral("cancelButton"));
         settle(20);
         QVERIFY(rig.writes().empty());
 
-        QTest::mouseClick(swatch, Qt::LeftButton);
-        settle(20);
+        rig.openDialog(swatch);
         picker = shownColorPicker(&rig.env.view());
         QVERIFY(picker);
         maybeRender(page, QStringLiteral("tavex25ii-colour"));

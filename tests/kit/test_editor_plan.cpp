@@ -285,8 +285,7 @@ private slots:
         page->_poll(); // a read waits in the queue
         page->writeOnClose(4, 2, {0x55});
         rig.close();
-        settle(300);
-        QCOMPARE(rig.memory(4, 2, 1), Bytes{0x55});
+        QTRY_COMPARE(rig.memory(4, 2, 1), Bytes{0x55});
     }
 
     void aTapOutsideCommitsTheFocusedField()

@@ -463,11 +463,11 @@ private slots:
         Page *page = rig.open();
         page->oskelEntry().presetLabels[3] = QStringLiteral("(4)Amp (2)");
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-        settle(20);
-        auto *name = rig.env.view().findChild<QLineEdit *>(QStringLiteral("effectName"));
-        QVERIFY(name);
+        QLineEdit *name = nullptr;
+        QTRY_VERIFY((name = rig.visible<QLineEdit>(QStringLiteral("effectName"))));
         QCOMPARE(name->text(), QStringLiteral("Amp "));
-        auto *slot = rig.env.view().findChild<kit::Dropdown *>(QStringLiteral("Save to"));
+        auto *slot = rig.visible<kit::Dropdown>(QStringLiteral("Save to"));
+        QVERIFY(slot);
         slot->pick(6);
         QCOMPARE(name->text(), QStringLiteral("Amp7"));
         maybeRender(page, QStringLiteral("oskel-save-dialog"));
@@ -475,7 +475,8 @@ private slots:
         QCOMPARE(name->height(), slot->height());
         // Blanks only: Save does nothing.
         name->setText(QStringLiteral("   "));
-        auto *save = rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton"));
+        auto *save = rig.visible<QPushButton>(QStringLiteral("confirmButton"));
+        QVERIFY(save);
         QTest::mouseClick(save, Qt::LeftButton);
         settle(20);
         QVERIFY(rig.env.view().findChild<QLineEdit *>(QStringLiteral("effectName")));
@@ -874,7 +875,7 @@ private slots:
         if (failReadBack)
             rig.dev->failRequest(kRead, 4);
         page->_onMenu(QStringLiteral("factory"));
-        settle(20);
+        QTRY_VERIFY(rig.visible<QPushButton>(QStringLiteral("confirmButton")));
         maybeRender(page, QStringLiteral("oskel-restore-confirm"));
         QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
         QCOMPARE(rig.nextToast(10000), QString(message).replace(QStringLiteral("{root}"), AssetLoader::root()));
@@ -897,8 +898,9 @@ private slots:
         Page *page = rig.open();
         rig.dev->clearRequests();
         page->_onMenu(QStringLiteral("factory"));
-        settle(20);
-        QTest::mouseClick(rig.env.view().findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        QPushButton *cancel = nullptr;
+        QTRY_VERIFY((cancel = rig.visible<QPushButton>(QStringLiteral("cancelButton"))));
+        QTest::mouseClick(cancel, Qt::LeftButton);
         settle(50);
         QVERIFY(rig.dev->requests().empty());
         QVERIFY(!page->isBusy());

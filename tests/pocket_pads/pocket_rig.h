@@ -123,6 +123,13 @@ inline QPushButton *pageButton(QWidget *page, const char *name)
     return findIn<QPushButton>(page, QString::fromLatin1(name));
 }
 
+// The text the drop-down shows, or "no <name>" when the page shows none.
+inline QString shownChoice(QWidget *page, const QString &name)
+{
+    kit::Dropdown *box = dropdown(page, name);
+    return box ? box->currentText() : QStringLiteral("no ") + name;
+}
+
 // The model as the checks of the preset-record pages see it, under its pictures' stem: the custom pad is
 // record 0, the one the page shows first.
 template <typename Page>
@@ -156,7 +163,9 @@ inline void applyEdit(QWidget *page, const QString &edit)
     const QStringList words = edit.split(QLatin1Char(' '));
     const QString name = words.mid(1, words.size() - (words[0] == QStringLiteral("toggle") ? 1 : 2)).join(QLatin1Char(' '));
     if (words[0] == QStringLiteral("preset")) {
-        dropdown(page, QStringLiteral("presetChoice"))->pick(words[1].toInt());
+        kit::Dropdown *box = dropdown(page, QStringLiteral("presetChoice"));
+        QVERIFY(box);
+        box->pick(words[1].toInt());
     } else if (words[0] == QStringLiteral("number")) {
         QWidget *holder = findIn<QWidget>(page, name);
         QVERIFY2(holder, qPrintable(name));
@@ -167,7 +176,9 @@ inline void applyEdit(QWidget *page, const QString &edit)
         QVERIFY2(box, qPrintable(name));
         box->pick(words.last().toInt());
     } else if (words[0] == QStringLiteral("toggle")) {
-        QTest::mouseClick(findIn<kit::ToggleSwitch>(page, name), Qt::LeftButton);
+        auto *toggle = findIn<kit::ToggleSwitch>(page, name);
+        QVERIFY2(toggle, qPrintable(name));
+        QTest::mouseClick(toggle, Qt::LeftButton);
     } else {
         auto *field = findIn<kit::SysExField>(page, QStringLiteral("sysexField"));
         QVERIFY(field);
@@ -216,7 +227,9 @@ void checkTap(Rig<Page> &rig, Page *page, const Model &m, int preset, int slot, 
 {
     QTest::mouseClick(page->devicePanel()->target(slot), Qt::LeftButton);
     QCOMPARE(page->selectedSlot(), slot);
-    QCOMPARE(findIn<QLabel>(page, QStringLiteral("padPanelTitle"))->text(), title);
+    auto *shownTitle = findIn<QLabel>(page, QStringLiteral("padPanelTitle"));
+    QVERIFY(shownTitle);
+    QCOMPARE(shownTitle->text(), title);
     for (int s = 0; s < 16; ++s) {
         QCOMPARE(page->devicePanel()->target(s)->isMarked(), s == slot);
         const auto &pad = page->usr().presets[std::size_t(preset)].pads[std::size_t(page->_padConfigIndex(s))];
@@ -243,27 +256,27 @@ void checkControlKeys(const Model &m)
     Rig<Page> rig(m, usr, m.globImage(1));
     Page *page = rig.open();
     page->_select(0);
-    QCOMPARE(dropdown(page, QStringLiteral("Mode"))->currentText(), QStringLiteral("Control"));
-    QCOMPARE(dropdown(page, QStringLiteral("Function"))->currentText(), QStringLiteral("Swing +"));
+    QCOMPARE(shownChoice(page, QStringLiteral("Mode")), QStringLiteral("Control"));
+    QCOMPARE(shownChoice(page, QStringLiteral("Function")), QStringLiteral("Swing +"));
     QVERIFY(!dropdown(page, QStringLiteral("Type")));
     QVERIFY(!numberField(page, QStringLiteral("Led")));
     rig.dev->clearRequests();
-    dropdown(page, QStringLiteral("Mode"))->pick(1);
+    applyEdit(page, QStringLiteral("pick Mode 1"));
     rig.drain(page);
     QCOMPARE(rig.allWrites(), (Writes{{5, entry, {1}}}));
-    dropdown(page, QStringLiteral("Function"))->pick(7);
+    applyEdit(page, QStringLiteral("pick Function 7"));
     rig.drain(page);
     QCOMPARE(rig.memory(5, entry, 1), Bytes{8});
-    QCOMPARE(dropdown(page, QStringLiteral("Function"))->currentText(), QStringLiteral("Latch"));
+    QCOMPARE(shownChoice(page, QStringLiteral("Function")), QStringLiteral("Latch"));
     QCOMPARE(page->devicePanel()->target(0)->fill().rgb(),
              kit::cellColor(page->usr().presets[1].pads[12].color).rgb());
-    dropdown(page, QStringLiteral("Pad Bank"))->pick(5);
+    applyEdit(page, QStringLiteral("pick Pad Bank 5"));
     rig.drain(page);
-    QCOMPARE(dropdown(page, QStringLiteral("Function"))->currentText(), QStringLiteral("Latch"));
+    QCOMPARE(shownChoice(page, QStringLiteral("Function")), QStringLiteral("Latch"));
     QCOMPARE(page->devicePanel()->target(0)->fill().rgb(),
              kit::cellColor(page->usr().presets[1].pads[5 * 16 + 12].color).rgb());
     rig.dev->clearRequests();
-    dropdown(page, QStringLiteral("Mode"))->pick(0);
+    applyEdit(page, QStringLiteral("pick Mode 0"));
     rig.drain(page);
     QCOMPARE(rig.allWrites(), (Writes{{5, entry, {0}}}));
     QVERIFY(dropdown(page, QStringLiteral("Type")));
@@ -274,13 +287,17 @@ inline QString shownBy(QWidget *page, const QString &edit)
 {
     const QStringList words = edit.split(QLatin1Char(' '));
     const QString name = words.mid(1, words.size() - (words[0] == QStringLiteral("toggle") ? 1 : 2)).join(QLatin1Char(' '));
+    const QString missing = QStringLiteral("no ") + name;
     if (words[0] == QStringLiteral("preset"))
-        return dropdown(page, QStringLiteral("presetChoice"))->currentText();
-    if (words[0] == QStringLiteral("number"))
-        return numberField(page, name)->box()->text();
+        return shownChoice(page, QStringLiteral("presetChoice"));
+    if (words[0] == QStringLiteral("number")) {
+        kit::NumberField *field = numberField(page, name);
+        return field ? field->box()->text() : missing;
+    }
     if (words[0] == QStringLiteral("pick"))
-        return dropdown(page, name)->currentText();
-    return findIn<kit::ToggleSwitch>(page, name)->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+        return shownChoice(page, name);
+    kit::ToggleSwitch *toggle = findIn<kit::ToggleSwitch>(page, name);
+    return !toggle ? missing : toggle->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
 }
 
 inline void refusedEditRows()
@@ -385,13 +402,11 @@ void checkEditorFocusAndScroll(const Model &m)
     }
     QVERIFY(scroll);
     scroll->setFixedHeight(80); // short enough to scroll
-    settle(20);
     QScrollBar *bar = scroll->verticalScrollBar();
-    QVERIFY(bar->maximum() > 0);
+    QTRY_VERIFY(bar->maximum() > 0);
     bar->setValue(bar->maximum());
     page->_select(page->selectedSlot() + 1);
-    settle(20);
-    QCOMPARE(bar->value(), 0);
+    QTRY_COMPARE(bar->value(), 0);
 }
 
 // Rows follow the stored type; a value outside its field shows clamped and stays stored.
@@ -452,6 +467,7 @@ void checkPadRows(const Model &m, const QString &sysexNote)
     settle(20);
     maybeRender(page, m.fileBase + QStringLiteral("-rows-") + QString::fromLatin1(QTest::currentDataTag()));
     QWidget *editor = findIn<QWidget>(page, QStringLiteral("padEditor"));
+    QVERIFY(editor);
     QCOMPARE(scrollRange(editor), 0);
     QVERIFY(showsWhole(numberField(page, QStringLiteral("Led"))));
     QVERIFY(showsWhole(pageButton(page, "padColor")));
@@ -466,7 +482,8 @@ void checkPadRows(const Model &m, const QString &sysexNote)
     }
     if (value1 > 127) {
         QWidget *holder = findIn<QWidget>(page, QStringLiteral("value1"));
-        auto *value = holder->findChild<kit::NumberField *>();
+        auto *value = holder ? holder->findChild<kit::NumberField *>() : nullptr;
+        QVERIFY(value);
         QCOMPARE(value->box()->text(), QStringLiteral("127"));
         rig.dev->clearRequests();
         // Focus passing through, and Enter on the shown value, write nothing.
@@ -498,7 +515,7 @@ void checkColourDialog(const Model &m, const QString &picture)
     };
 
     QTest::mouseClick(swatch, Qt::LeftButton);
-    settle(20);
+    QTRY_VERIFY(rig.openPicker());
     kit::ColorPicker *picker = rig.openPicker();
     QVERIFY(picker);
     QCOMPARE(picker->color(), QColor(255, 0, 0));
@@ -510,7 +527,7 @@ void checkColourDialog(const Model &m, const QString &picture)
     QCOMPARE(page->usr().presets[1].pads[0].color[2].data, 0);
 
     QTest::mouseClick(swatch, Qt::LeftButton);
-    settle(20);
+    QTRY_VERIFY(rig.openPicker());
     maybeRender(page, picture);
     QCOMPARE(colorDialogButton(rig.openPicker(), QStringLiteral("confirmButton"))->text(), QStringLiteral("OK"));
     press("confirmButton");
@@ -519,7 +536,7 @@ void checkColourDialog(const Model &m, const QString &picture)
 
     rig.dev->clearRequests();
     QTest::mouseClick(swatch, Qt::LeftButton);
-    settle(20);
+    QTRY_VERIFY(rig.openPicker());
     rig.openPicker()->setColor(QColor(255, 128, 0));
     press("confirmButton");
     rig.drain(page);
@@ -535,8 +552,7 @@ void checkColourDialogClosedWithThePage(const Model &m)
     Page *page = rig.open();
     rig.dev->clearRequests();
     QTest::mouseClick(pageButton(page, "padColor"), Qt::LeftButton);
-    settle(20);
-    QVERIFY(rig.openPicker());
+    QTRY_VERIFY(rig.openPicker());
     rig.close();
     settle(20);
     QVERIFY(rig.writes().empty());

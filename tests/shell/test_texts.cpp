@@ -199,7 +199,6 @@ private slots:
         QVERIFY(d.isSupported(AppLocale{QStringLiteral("en"), std::nullopt, QStringLiteral("US")}));
         QVERIFY(d.isSupported(AppLocale{QStringLiteral("zh"), std::nullopt, QStringLiteral("TW")}));
         QVERIFY(!d.isSupported(language("ja")));
-        QVERIFY(!d.shouldReload(AppLocalizationDelegate{}));
         QCOMPARE(AppLocalizationDelegate::supportedLocales(), (QStringList{QStringLiteral("en"), QStringLiteral("zh")}));
     }
 

@@ -51,7 +51,11 @@ struct PageEdits {
     }
     static Edit pick(const char *name, int value)
     {
-        return [=](Page *p) { findIn<kit::Dropdown>(p, QString::fromLatin1(name))->pick(value); };
+        return [=](Page *p) {
+            kit::Dropdown *box = findIn<kit::Dropdown>(p, QString::fromLatin1(name));
+            QVERIFY2(box, name);
+            box->pick(value);
+        };
     }
     static Edit type(const char *name, const char *text)
     {
@@ -92,7 +96,7 @@ void checkFailedLoad(int region, int k = 1,
 // names a rendering of the question.
 inline void answerFactoryReset(PageRig &rig, QWidget *page, const char *answer, const QString &picture = QString())
 {
-    QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("factoryResetButton")), Qt::LeftButton);
+    clickButton(page, QStringLiteral("factoryResetButton"));
     // The question shown now, not one answered before.
     rig.waitUntil([&rig] { return rig.visible<QPushButton>(QStringLiteral("confirmButton")) != nullptr; });
     if (!picture.isEmpty())
@@ -101,13 +105,15 @@ inline void answerFactoryReset(PageRig &rig, QWidget *page, const char *answer, 
     auto *confirm = rig.visible<QPushButton>(QStringLiteral("confirmButton"));
     QVERIFY(confirm);
     QCOMPARE(confirm->property("look").toString(), QStringLiteral("danger"));
-    QTest::mouseClick(rig.visible<QPushButton>(QString::fromLatin1(answer)), Qt::LeftButton);
+    auto *chosen = rig.visible<QPushButton>(QString::fromLatin1(answer));
+    QVERIFY2(chosen, answer);
+    QTest::mouseClick(chosen, Qt::LeftButton);
 }
 
 // Save commits the user block (region 5) alone and says so in one message.
 inline void checkSaveCommitsRegionFive(PageRig &rig, QWidget *page, const ToastLog &toasts)
 {
-    QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("saveButton")), Qt::LeftButton);
+    clickButton(page, QStringLiteral("saveButton"));
     toasts.waitFor(toasts.size() + 1);
     QCOMPARE(toasts.last(), QStringLiteral("Saved to device"));
     QCOMPARE(rig.dev->commits(5), 1);
@@ -118,7 +124,7 @@ inline void checkSaveCommitsRegionFive(PageRig &rig, QWidget *page, const ToastL
 inline void checkCalibrationRead(PageRig &rig, QWidget *page, SimDevice::Request *seen = nullptr)
 {
     rig.dev->clearRequests();
-    QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("calibrateButton")), Qt::LeftButton);
+    clickButton(page, QStringLiteral("calibrateButton"));
     rig.waitUntil([&] { return !rig.requests(SysexCodec::kRead).empty(); });
     const SimDevice::Request read = rig.requests(SysexCodec::kRead).front();
     if (seen)

@@ -8,6 +8,7 @@
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/platform_services.h"
+#include "lib/desktop/widgets/overlay_dialog.h"
 #include "tests/shell/fake_platform.h"
 #include "tests/support/run_task.h"
 #include "tests/support/test_env.h"
@@ -114,6 +115,24 @@ struct PageRig {
                 return w;
         }
         return nullptr;
+    }
+
+    // Whether a dialog shows over the page.
+    bool dialogShown()
+    {
+        for (const OverlayDialog *dialog : env.view().window()->findChildren<OverlayDialog *>()) {
+            if (dialog->isVisible())
+                return true;
+        }
+        return false;
+    }
+
+    // Clicks the control that opens a dialog and waits until one shows.
+    void openDialog(QWidget *opener)
+    {
+        QVERIFY(opener);
+        QTest::mouseClick(opener, Qt::LeftButton);
+        waitUntil([this] { return dialogShown(); });
     }
 
     // Generous: it costs nothing when the condition comes, and a loaded machine can be slow to bring it.

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,22 @@ T *findIn(QWidget *root, const QString &name)
             return w;
     }
     return nullptr;
+}
+
+// Clicks the visible button of that name under root; a missing one fails the test instead of aborting the run.
+inline void clickButton(QWidget *root, const QString &name)
+{
+    QPushButton *button = findIn<QPushButton>(root, name);
+    QVERIFY2(button, qPrintable(name));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Whether the visible button of that name under root is there and takes clicks (or, with `enabled` false, is
+// there and refuses them).
+inline bool buttonIs(QWidget *root, const char *name, bool enabled)
+{
+    const QPushButton *button = findIn<QPushButton>(root, QString::fromLatin1(name));
+    return button && button->isEnabled() == enabled;
 }
 
 // Types into a number field and commits with Enter.

@@ -136,6 +136,21 @@ struct PresetBlockChecks {
         return QStringLiteral("File format error (%1 B, expected %2)").arg(size).arg(f.presetSize);
     }
 
+    // The text of the page's SysEx field, or "no SysEx field" when it shows none.
+    static QString sysexShown(const Facts &f, Page *page)
+    {
+        kit::SysExField *field = f.sysexField(page);
+        return field ? field->editor()->toPlainText() : QStringLiteral("no SysEx field");
+    }
+
+    // Types into the page's SysEx field, which must be there.
+    static void typeSysex(const Facts &f, Page *page, const QString &text)
+    {
+        kit::SysExField *field = f.sysexField(page);
+        QVERIFY(field);
+        field->editor()->setPlainText(text);
+    }
+
     static void factoryResetData(const Facts &f)
     {
         QTest::addColumn<int>("imageSize"); // -1: no asset
@@ -210,7 +225,7 @@ struct PresetBlockChecks {
         if (taken) {
             rig.waitUntil([page] { return page->isBusy(); }, 1000);
             for (const char *name : {"saveButton", "exportButton", "importButton", "factoryResetButton"})
-                QVERIFY2(!findIn<QPushButton>(page, QString::fromLatin1(name))->isEnabled(), name);
+                QVERIFY2(buttonIs(page, name, false), name);
             if (auto *calibrate = findIn<QPushButton>(page, QStringLiteral("calibrateButton")))
                 QCOMPARE(calibrate->isEnabled(), !f.sideActionsWait);
             QCOMPARE(page->monitor()->clearButton()->isEnabled(), !f.sideActionsWait);
@@ -228,7 +243,7 @@ struct PresetBlockChecks {
         toasts.waitForAny();
         QCOMPARE(toasts.first(), QString(message).replace(QStringLiteral("{root}"), AssetLoader::root()));
         QVERIFY(!page->isBusy());
-        QVERIFY(findIn<QPushButton>(page, QStringLiteral("saveButton"))->isEnabled());
+        QVERIFY(buttonIs(page, "saveButton", true));
         QVERIFY(f.editable(page, true));
         QCOMPARE(rig.dev->commits(5), 0);
         QCOMPARE(rig.dev->commits(4), 0);
@@ -274,10 +289,10 @@ struct PresetBlockChecks {
             QVERIFY(rig.writes(4).empty());
         }
         QCOMPARE(imagewalk::encode(page->usr()) == device, !failReadBack);
-        QCOMPARE(f.sysexField(page)->editor()->toPlainText(),
+        QCOMPARE(sysexShown(f, page),
                  failReadBack ? QStringLiteral("01 02") : f.sysexText(device, shownRecord));
         if (!failReadBack && !refused)
-            QCOMPARE(f.sysexField(page)->editor()->toPlainText(), QStringLiteral("F0 F7 "));
+            QCOMPARE(sysexShown(f, page), QStringLiteral("F0 F7 "));
     }
 
     static void resetCancelledSendsNothing(const Facts &f)
@@ -316,7 +331,7 @@ struct PresetBlockChecks {
         const auto exportTo = [&](const QString &name) {
             chooser.savePath = dir.filePath(name);
             const qsizetype before = toasts.size();
-            QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("exportButton")), Qt::LeftButton);
+            clickButton(page, QStringLiteral("exportButton"));
             rig.waitUntil([&] { return toasts.size() > before; });
         };
         rig.dev->clearRequests();
@@ -402,8 +417,7 @@ struct PresetBlockChecks {
         ScriptedChooser chooser(rig.env.messenger());
         Page *page = rig.open();
         f.showActions(page);
-        QVERIFY(f.sysexField(page));
-        f.sysexField(page)->editor()->setPlainText(QStringLiteral("AA BB"));
+        typeSysex(f, page, QStringLiteral("AA BB"));
         ToastLog toasts(page);
         QTemporaryDir dir;
         Bytes file = size == int(f.presetSize) ? f.recordOf(f.usrImage(9), 0) : patternImage(std::size_t(std::max(size, 0)), 5);
@@ -421,7 +435,7 @@ struct PresetBlockChecks {
         if (refuse == 5)
             refuseLastBehindARepeat(*rig.dev, 5, chunksOf(f.presetSize));
         rig.dev->clearRequests();
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("importButton")), Qt::LeftButton);
+        clickButton(page, QStringLiteral("importButton"));
         toasts.waitForAny();
         QVERIFY2(toasts.last().startsWith(message), qPrintable(toasts.last()));
         QCOMPARE(toasts.size(), 1);
@@ -434,7 +448,7 @@ struct PresetBlockChecks {
         QCOMPARE(!rig.writes(5).empty(), sent);
         if (!sent) {
             QVERIFY(rig.dev->requests().empty());
-            QCOMPARE(f.sysexField(page)->editor()->toPlainText(), QStringLiteral("AA BB"));
+            QCOMPARE(sysexShown(f, page), QStringLiteral("AA BB"));
             return;
         }
         QCOMPARE(rig.writes(5).front().first, p * f.presetSize);
@@ -453,9 +467,9 @@ struct PresetBlockChecks {
             return;
         }
         QVERIFY(imagewalk::encode(page->usr()) == f.shownOf(device));
-        QCOMPARE(f.sysexField(page)->editor()->toPlainText(), f.sysexText(device, p));
+        QCOMPARE(sysexShown(f, page), f.sysexText(device, p));
         if (!refuse)
-            QCOMPARE(f.sysexField(page)->editor()->toPlainText(), QStringLiteral("F0 F7 "));
+            QCOMPARE(sysexShown(f, page), QStringLiteral("F0 F7 "));
     }
 
     // Import refuses a file of another length or none, and writes a good one into the preset the page shows
@@ -486,10 +500,12 @@ struct PresetBlockChecks {
 
         // The device's preset is 5; the page was moved to preset 3 before the import.
         f.showActions(page);
-        findIn<kit::Dropdown>(page, f.presetChoice)->pick(2);
+        kit::Dropdown *presets = findIn<kit::Dropdown>(page, f.presetChoice);
+        QVERIFY(presets);
+        presets->pick(2);
         rig.drain(page);
         rig.dev->clearRequests();
-        f.sysexField(page)->editor()->setPlainText(QStringLiteral("01 02"));
+        typeSysex(f, page, QStringLiteral("01 02"));
         Bytes record = f.recordOf(f.usrImage(9), 0);
         f.customSysex(record, 0, Bytes{0xF0, 0xF7});
         chooser.openPath = writeFile(dir, QStringLiteral("good.") + f.extension, record);
@@ -498,7 +514,7 @@ struct PresetBlockChecks {
         QCOMPARE(toasts.last(), QStringLiteral("Imported into Preset 3"));
         QVERIFY(rig.memory(5, 2 * f.presetSize, f.presetSize) == record);
         QVERIFY(rig.memory(5, 4 * f.presetSize, f.presetSize) == f.recordOf(usr, 4));
-        QCOMPARE(f.sysexField(page)->editor()->toPlainText(), QStringLiteral("F0 F7 "));
+        QCOMPARE(sysexShown(f, page), QStringLiteral("F0 F7 "));
         QCOMPARE(rig.writes(4).size(), std::size_t(0));
         QVERIFY(!page->isBusy());
     }
@@ -518,7 +534,7 @@ struct PresetBlockChecks {
         chooser.hold = true;
         const char *const names[] = {"exportButton", "importButton", "factoryResetButton", "saveButton"};
         for (const char *dialog : {"exportButton", "importButton"}) {
-            QTest::mouseClick(findIn<QPushButton>(page, QString::fromLatin1(dialog)), Qt::LeftButton);
+            clickButton(page, QString::fromLatin1(dialog));
             rig.waitUntil([&] { return chooser.held.has_value(); });
             QVERIFY(page->isBusy());
             for (const char *name : names) {
@@ -561,11 +577,11 @@ struct PresetBlockChecks {
         f.showActions(page);
         ToastLog toasts(page);
         chooser.hold = true;
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("exportButton")), Qt::LeftButton);
+        clickButton(page, QStringLiteral("exportButton"));
         rig.waitUntil([&] { return chooser.held.has_value(); });
         QVERIFY(!page->isBusy());
         for (const char *name : {"saveButton", "exportButton", "importButton", "factoryResetButton"})
-            QVERIFY2(findIn<QPushButton>(page, QString::fromLatin1(name))->isEnabled(), name);
+            QVERIFY2(buttonIs(page, name, true), name);
         rig.dev->clearRequests();
         rig.dev->load(4, 3, {101}); // the poll goes on meanwhile
         rig.pollOnce(page);
@@ -577,11 +593,11 @@ struct PresetBlockChecks {
         QVERIFY(toasts.isEmpty());
 
         // The import's dialog and a wrong length: never busy.
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("importButton")), Qt::LeftButton);
+        clickButton(page, QStringLiteral("importButton"));
         rig.waitUntil([&] { return chooser.held.has_value(); });
         QCOMPARE(chooser.titles.last(), QStringLiteral("Import into Preset 5"));
         QVERIFY(!page->isBusy());
-        QVERIFY(findIn<QPushButton>(page, QStringLiteral("factoryResetButton"))->isEnabled());
+        QVERIFY(buttonIs(page, "factoryResetButton", true));
         const Bytes shortFile(f.presetSize - 1, 1);
         chooser.held->success(QCborValue(writeFile(dir, QStringLiteral("wrong.") + f.extension, shortFile)));
         chooser.held.reset();
@@ -594,7 +610,7 @@ struct PresetBlockChecks {
         chooser.openPath = writeFile(dir, QStringLiteral("good.") + f.extension, Bytes(f.presetSize, 2));
         bool busyWhileWriting = false;
         rig.dev->onWrite(5, 4 * f.presetSize, [&] { busyWhileWriting = page->isBusy(); });
-        QTest::mouseClick(findIn<QPushButton>(page, QStringLiteral("importButton")), Qt::LeftButton);
+        clickButton(page, QStringLiteral("importButton"));
         toasts.waitFor(2);
         QCOMPARE(toasts.last(), QStringLiteral("Imported into Preset 5"));
         QVERIFY(busyWhileWriting);

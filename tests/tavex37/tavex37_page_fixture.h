@@ -70,6 +70,7 @@ struct Rig : PageRig {
         waitUntil([this] { return !reads(5).empty(); });
         const auto all = requests(SysexCodec::kRead);
         const auto first = std::find_if(all.begin(), all.end(), [](const auto &r) { return r.region == 5; });
+        QVERIFY(first != all.end());
         const Bytes echo = SysexCodec::packetData(first->packet);
         env.midi().emitFrom(dev, SysexCodec::toMidi(SysexCodec::packet(SysexCodec::kRead, echo)));
     }
@@ -78,6 +79,7 @@ struct Rig : PageRig {
 // The title of the panel that holds the section's editor.
 inline QString editorTitle(Tavex37DesktopPage *page)
 {
-    return page->dashboard()->editorSlot()->parentWidget()->parentWidget()->findChild<QLabel *>(
-        QStringLiteral("panelTitle"))->text();
+    const QLabel *title = page->dashboard()->editorSlot()->parentWidget()->parentWidget()->findChild<QLabel *>(
+        QStringLiteral("panelTitle"));
+    return title ? title->text() : QStringLiteral("no panel title");
 }

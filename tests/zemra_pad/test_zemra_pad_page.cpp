@@ -616,15 +616,14 @@ private slots:
         };
         // Cancelled after a pick: nothing.
         QTest::mouseClick(swatch, Qt::LeftButton);
-        settle(20);
-        QVERIFY(picker());
+        QTRY_VERIFY(picker());
         QCOMPARE(picker()->color(), QColor(255, 0, 0));
         picker()->setColor(QColor(0, 0, 255));
         press("cancelButton");
         QVERIFY(rig.writes().empty());
         // OK unchanged writes the colour again, in one write at the red cell.
         QTest::mouseClick(swatch, Qt::LeftButton);
-        settle(20);
+        QTRY_VERIFY(picker());
         maybeRender(page, QStringLiteral("zemrapad-colour"));
         press("confirmButton");
         rig.drain(page);
@@ -632,7 +631,7 @@ private slots:
         QCOMPARE(rig.writes(5)[0].first, padAt(1, 32) + 5);
         QVERIFY((rig.writes(5)[0].second == Bytes{0xFF, 0x00, 0x00}));
         QTest::mouseClick(swatch, Qt::LeftButton);
-        settle(20);
+        QTRY_VERIFY(picker());
         picker()->setColor(QColor(255, 128, 0));
         press("confirmButton");
         rig.drain(page);

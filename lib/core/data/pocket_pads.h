@@ -19,7 +19,7 @@ inline constexpr int kRecords = kPads * kBanks;
 inline constexpr int kPresets = 4;
 
 // Display slot s (row by row from the top-left) shows physical position kSlotPositions[s] (0 bottom-left);
-// the same order is the tile order of the pad calibration.
+// the same order is the tile order of every 4 x 4 pad calibration.
 inline constexpr std::array<int, kPads> kSlotPositions{12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3};
 
 inline int positionOf(int slot)

@@ -20,12 +20,11 @@ struct PadCalibrationConfig {
     int levelStep = 100;
 };
 
-// The pad orders the models' layouts share; each model's layout is in its entry.
+// The pad order the models' layouts share (a 4 × 4 pad block takes pocket_pads::kSlotPositions); each model's
+// layout is in its entry.
 namespace pad_calibration {
 
 // Pads shown in their own order, row by row.
 inline constexpr std::array<int, 16> kInOrder{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-// A 4 × 4 pad block as it sits on the device: pads 13 to 16 on top, pads 1 to 4 at the bottom.
-inline constexpr std::array<int, 16> kBottomUp{12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3};
 
 } // namespace pad_calibration

@@ -59,7 +59,6 @@ struct KtpLayout {
     static constexpr std::uint32_t kMaxGroups = 23637;
     static constexpr std::uint32_t kAdvGroup = 23640;
     static constexpr std::uint32_t kHidPage = 23641;
-    static constexpr std::uint32_t kPolarity = 23642;
     static constexpr std::uint32_t kBankMidi = 23643;
     static constexpr std::uint32_t kPcDisplay = 23644;
     static constexpr std::uint32_t kMixGroup = 23645;

@@ -1,5 +1,6 @@
 #include "lib/desktop/pages/zemra_pad/zemra_pad_desktop_page.h"
 
+#include "lib/core/data/pocket_pads.h"
 #include "lib/core/devices/zemra_pad/zemra_pad_panel_spots.h"
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/desktop_filter_device.h"
@@ -102,7 +103,7 @@ constexpr ProductRow kProducts[]{
     {QLatin1StringView("LUMOPAD PRO"), QLatin1StringView("LUMOPAD PRO"), QLatin1StringView("zemra_pad.svg")},
 };
 constexpr PadCalibrationConfig kCalibration{.name = QLatin1StringView("ZEMRA_PAD"), .padCount = 16, .rows = 4,
-                                          .columns = 4, .order = pad_calibration::kBottomUp, .baseAddr = 0};
+                                          .columns = 4, .order = pocket_pads::kSlotPositions, .baseAddr = 0};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/core/data/pocket_pads.h"
 #include "lib/desktop/widgets/pad_calibration_config.h"
 
 #include <QSize>
@@ -23,7 +24,7 @@ inline constexpr int kGlobePanel = 142;
 
 // The one pad-calibration layout of the 4 x 4 pocket controllers.
 inline constexpr PadCalibrationConfig kPocketCalibration{.name = QLatin1StringView("TAVEX_PAD_POCKET"), .padCount = 16,
-                                                         .rows = 4, .columns = 4, .order = pad_calibration::kBottomUp,
+                                                         .rows = 4, .columns = 4, .order = kSlotPositions,
                                                          .baseAddr = 0};
 
 // The captions a pocket page takes from its localized texts (an empty reset: the page has none).
