@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/kit/kit_choosers.h"
 
 #include "lib/desktop/pages/kit/bare_layout.h"
+#include "lib/desktop/pages/kit/body_swap.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -39,28 +40,6 @@ Dropdown::Dropdown(Options options, bool dense, QWidget *parent) : FocusWheel<QC
     });
 }
 
-namespace {
-
-// One step down from a widget to one of its children: the child's class and name, and its rank among the
-// siblings that share both.
-struct PlaceStep {
-    const QMetaObject *type;
-    QString name;
-    int rank;
-};
-
-QList<QWidget *> alike(const QWidget *parent, const QMetaObject *type, const QString &name)
-{
-    QList<QWidget *> out;
-    for (QWidget *child : parent->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child->metaObject() == type && child->objectName() == name)
-            out << child;
-    }
-    return out;
-}
-
-} // namespace
-
 void Dropdown::passFocusToSuccessor()
 {
     // The rows were rebuilt: the widget that was hidden for it holds this box, and its parent shows the new
@@ -72,21 +51,15 @@ void Dropdown::passFocusToSuccessor()
     }
     if (!gone || !gone->parentWidget() || !gone->parentWidget()->isVisible())
         return;
-    std::vector<PlaceStep> steps;
-    for (QWidget *w = this; w != gone; w = w->parentWidget()) {
-        steps.push_back({w->metaObject(), w->objectName(),
-                         int(alike(w->parentWidget(), w->metaObject(), w->objectName()).indexOf(w))});
-    }
+    const FocusPlace place = FocusPlace::of(gone, this);
     // The newest visible widget of the hidden one's kind is what replaced it.
-    QWidget *at = nullptr;
-    for (QWidget *sibling : alike(gone->parentWidget(), gone->metaObject(), gone->objectName())) {
-        if (sibling != gone && sibling->isVisible())
-            at = sibling;
+    QWidget *replacement = nullptr;
+    for (QWidget *sibling : gone->parentWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (sibling != gone && sibling->metaObject() == gone->metaObject() &&
+            sibling->objectName() == gone->objectName() && sibling->isVisible())
+            replacement = sibling;
     }
-    for (auto step = steps.rbegin(); at && step != steps.rend(); ++step) {
-        const QList<QWidget *> candidates = alike(at, step->type, step->name);
-        at = step->rank < candidates.size() ? candidates[step->rank] : nullptr;
-    }
+    QWidget *at = replacement ? place.in(replacement) : nullptr;
     if (at && at->isVisible() && at->focusPolicy() != Qt::NoFocus)
         at->setFocus(Qt::OtherFocusReason);
 }
