@@ -89,13 +89,6 @@ void leave(PageRig &rig, kit::EditorPage *page, kit::NumberField *field)
     rig.drain(page);
 }
 
-// Whether a dialog shows in the window.
-bool shownDialog(Rig &rig)
-{
-    const auto dialogs = rig.env.view().window()->findChildren<OverlayDialog *>();
-    return std::any_of(dialogs.begin(), dialogs.end(), [](const OverlayDialog *d) { return d->isVisible(); });
-}
-
 using Checks = PresetBlockChecks<Rig, Page>;
 
 PresetBlockFacts<Page> facts()
@@ -389,7 +382,7 @@ private slots:
         QTest::addColumn<QString>("opener");
         QTest::addColumn<Close>("close");
         const auto escape = Close([](Rig &rig, Page *) {
-            QTRY_VERIFY(shownDialog(rig));
+            QTRY_VERIFY(rig.dialogShown());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
         QTest::newRow("colour, Escape") << -1 << QStringLiteral("padColor") << escape;
