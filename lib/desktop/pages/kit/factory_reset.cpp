@@ -9,7 +9,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <vector>
 
 namespace kit {
 
@@ -68,14 +67,12 @@ QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset)
         } else if (EditorPage::stillOpen(self)) {
             const Bytes bytes = toBytes(*image);
             bool ok = true;
-            std::vector<const FactoryReset::Part *> sent;
             for (const FactoryReset::Part &part : reset.parts) {
                 if (!ok && !reset.writeEveryPart)
                     break;
                 const bool taken = co_await page->_writeBlock(part.region, part.address, partBytes(part, bytes));
                 if (!EditorPage::stillOpen(self))
                     co_return;
-                sent.push_back(&part);
                 ok = ok && taken;
             }
             // Also after a failed write: whatever was taken is on the device, so show what it holds.
@@ -84,8 +81,9 @@ QCoro::Task<void> runFactoryReset(EditorPage *page, FactoryReset reset)
                 co_return;
             const bool reread = readBack.complete();
             // A write taken by a status meant for the one before it: the device lacks what the read shows.
-            for (const FactoryReset::Part *part : sent)
-                ok = ok && readBack.agrees(part->region, part->address, partBytes(*part, bytes));
+            // While ok holds, every part was sent.
+            for (const FactoryReset::Part &part : reset.parts)
+                ok = ok && readBack.agrees(part.region, part.address, partBytes(part, bytes));
             if (ok) {
                 // A failed read-back leaves old values on screen: never "restored" over them.
                 page->_toast(reread ? reset.doneText : QStringLiteral("Factory restored") + kStale);
