@@ -1,17 +1,16 @@
 // What a page's model makes of the bytes a device returns: every model's decode of each block it reads (of any
 // length, or fitted to the block's size), what the pages take from it as an index, a buffer or a block to
 // write back, and the encoding round trip. The models are those of the source tree (model_blocks_list.h).
-#include "model_blocks_list.h"
 
 #include "lib/core/devices/foot/foot_code_record.h"
 #include "lib/core/devices/tavex37/tavex37_pattern_midi.h"
 #include "lib/core/devices/tavex37/tavex37_seq_blocks.h"
 #include "lib/core/devices/tavex37/tavex37_step_edits.h"
 #include "lib/core/midi/smf.h"
+#include "tests/fuzz/every_model_block.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <memory>
-#include <tuple>
 
 namespace {
 
@@ -204,20 +203,6 @@ void block<OskelEntry>(const Input &in)
         check(!label.isEmpty());
 }
 
-template <typename Blocks>
-void model(const Input &in)
-{
-    block<typename Blocks::GlobBlock>(in);
-    if constexpr (!std::is_void_v<typename Blocks::PresetList>)
-        block<typename Blocks::PresetList>(in);
-}
-
-template <typename... Models>
-void everyModel(const Input &in, std::tuple<Models...> *)
-{
-    (model<Models>(in), ...);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -227,6 +212,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The first byte says whether the rest is fitted to each block's size or taken as it came; every model
     // reads it, so a model added to the tree is fuzzed from the same inputs.
     const Input in{Bytes(data + 1, data + size), bool(data[0] & 1)};
-    everyModel(in, static_cast<AllModelBlocks *>(nullptr));
+    forEveryModelBlock([&in](auto b) { block<typename decltype(b)::type>(in); });
     return 0;
 }

@@ -2,12 +2,11 @@
 // of any model with a list of presets, a Tavex37 preset, an Oskel preset or equaliser file. Any bytes at all;
 // the importers take a file of their exact (or least) size, so the first byte can fit the rest to it. The
 // models are those of the source tree (model_blocks_list.h).
-#include "model_blocks_list.h"
 
+#include "tests/fuzz/every_model_block.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <memory>
-#include <tuple>
 
 namespace {
 
@@ -130,20 +129,6 @@ void files<OskelEntry>(const Input &in)
               std::size_t(oskel::kEqBlock.length));
 }
 
-template <typename Blocks>
-void model(const Input &in)
-{
-    files<typename Blocks::GlobBlock>(in);
-    if constexpr (!std::is_void_v<typename Blocks::PresetList>)
-        files<typename Blocks::PresetList>(in);
-}
-
-template <typename... Models>
-void everyModel(const Input &in, std::tuple<Models...> *)
-{
-    (model<Models>(in), ...);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -153,6 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The first byte: whether the rest is fitted to each importer's size (bit 0), and the preset it goes to.
     // Every model's importers take it, so a model added to the tree is fuzzed from the same inputs.
     const Input in{Bytes(data + 1, data + size), bool(data[0] & 1), data[0] >> 1};
-    everyModel(in, static_cast<AllModelBlocks *>(nullptr));
+    forEveryModelBlock([&in](auto b) { files<typename decltype(b)::type>(in); });
     return 0;
 }
