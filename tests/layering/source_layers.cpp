@@ -23,7 +23,6 @@ const QString kPages = QStringLiteral("lib/desktop/pages/");
 const QString kKit = QStringLiteral("lib/desktop/pages/kit/");
 const QString kFamilies = QStringLiteral("lib/desktop/pages/families/");
 const QString kWidgets = QStringLiteral("lib/desktop/widgets/");
-const QString kKitStyle = QStringLiteral("lib/desktop/pages/kit/kit_style.cpp");
 
 QString readText(const QString &path)
 {
@@ -90,6 +89,123 @@ QSet<QString> definedClasses(const QString &text)
     for (auto m = definition.globalMatch(text); m.hasNext();)
         names.insert(m.next().captured(1));
     return names;
+}
+
+// The string literals of a C++ source, each run of adjacent ones (which the compiler joins) as one text.
+// Comments and character literals are skipped; in a plain literal an escaped character stands for itself (a
+// newline or tab for a blank), a raw literal is taken as written.
+QStringList stringLiterals(const QString &text)
+{
+    static const QStringList rawPrefixes = {QStringLiteral("R"), QStringLiteral("u8R"), QStringLiteral("uR"),
+                                            QStringLiteral("UR"), QStringLiteral("LR")};
+    static const QStringList plainPrefixes = {QStringLiteral("u8"), QStringLiteral("u"), QStringLiteral("U"),
+                                              QStringLiteral("L")};
+    const auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    QStringList runs;
+    QString run;
+    bool inRun = false;
+    const auto endRun = [&] {
+        if (inRun)
+            runs.append(std::exchange(run, QString()));
+        inRun = false;
+    };
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        const QStringView two = QStringView(text).mid(i, 2);
+        if (c.isSpace()) {
+            ++i;
+        } else if (two == u"//") {
+            i = text.indexOf(u'\n', i);
+            i = i < 0 ? n : i;
+        } else if (two == u"/*") {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (isWord(c)) {
+            qsizetype end = i;
+            while (end < n && (isWord(text[end]) || (c.isDigit() && text[end] == u'\'')))
+                ++end; // a number's digit separators are part of it
+            const QString word = text.mid(i, end - i);
+            i = end;
+            if (i < n && text[i] == u'"' && rawPrefixes.contains(word)) {
+                const qsizetype open = text.indexOf(u'(', i);
+                if (open < 0)
+                    break;
+                const QString close = u')' + text.mid(i + 1, open - i - 1) + u'"';
+                const qsizetype closing = text.indexOf(close, open);
+                run += text.mid(open + 1, (closing < 0 ? n : closing) - open - 1);
+                inRun = true;
+                i = closing < 0 ? n : closing + close.size();
+            } else if (i >= n || (text[i] != u'"' && text[i] != u'\'') || !plainPrefixes.contains(word)) {
+                endRun();
+            }
+        } else if (c == u'"' || c == u'\'') {
+            if (c == u'\'')
+                endRun();
+            for (++i; i < n && text[i] != c && text[i] != u'\n'; ++i) {
+                QChar taken = text[i];
+                if (taken == u'\\' && i + 1 < n) {
+                    taken = text[++i];
+                    if (taken == u'n' || taken == u't' || taken == u'r')
+                        taken = u' ';
+                }
+                if (c == u'"')
+                    run += taken;
+            }
+            ++i;
+            inRun = c == u'"';
+        } else {
+            endRun();
+            ++i;
+        }
+    }
+    endRun();
+    return runs;
+}
+
+// The object names a style sheet's selectors name, as "#name" or "[objectName=name]" (quoted or not): the
+// text before each "{", comments left out; a declaration's value (a colour "#abc") is no selector.
+QSet<QString> styledNames(QString sheet)
+{
+    static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression name(
+        QStringLiteral("#([A-Za-z_][\\w-]*)|\\[\\s*objectName\\s*[~|]?=\\s*[\"']?([\\w-]+)[\"']?\\s*\\]"));
+    sheet.remove(comment);
+    QSet<QString> names;
+    qsizetype from = 0;
+    for (qsizetype open = sheet.indexOf(u'{'); open >= 0; open = sheet.indexOf(u'{', from)) {
+        for (auto m = name.globalMatch(QStringView(sheet).mid(from, open - from)); m.hasNext();) {
+            const auto match = m.next();
+            names.insert(match.hasCaptured(1) ? match.captured(1) : match.captured(2));
+        }
+        from = sheet.indexOf(u'}', open);
+        if (from < 0)
+            break;
+    }
+    return names;
+}
+
+// The headers a file reaches through its includes, however deep.
+QStringList reachedHeaders(const QString &file, const QHash<QString, QStringList> &targets)
+{
+    QSet<QString> seen;
+    QStringList todo = targets.value(file);
+    while (!todo.isEmpty()) {
+        const QString next = todo.takeLast();
+        if (!seen.contains(next)) {
+            seen.insert(next);
+            todo += targets.value(next);
+        }
+    }
+    QStringList headers;
+    for (const QString &reached : std::as_const(seen)) {
+        if (isHeader(reached))
+            headers.append(reached);
+    }
+    headers.sort();
+    return headers;
 }
 
 // The strongly connected groups of more than one module (Tarjan).
@@ -252,7 +368,8 @@ void SourceLayers::readSources()
     }
 
     // A source file belongs to its own header's module and to the module of every header whose classes it
-    // defines members of; one with neither is a module of its own.
+    // defines members of, however the declaration reaches it (a class the file declares itself is its own);
+    // one with neither is a module of its own.
     QHash<QString, QSet<QString>> classes;
     for (const QString &file : std::as_const(m_files)) {
         if (isHeader(file))
@@ -267,10 +384,10 @@ void SourceLayers::readSources()
             const QString own = stem(file);
             if (files.contains(own + QLatin1String(".h")) || files.contains(own + QLatin1String(".hpp")))
                 modules.append(own);
-            const QSet<QString> defined = definedClasses(texts[file]);
-            for (const QString &target : targets.value(file)) {
-                if (isHeader(target) && classes.value(target).intersects(defined) && !modules.contains(stem(target)))
-                    modules.append(stem(target));
+            const QSet<QString> defined = definedClasses(texts[file]) - declaredClasses(texts[file]);
+            for (const QString &header : reachedHeaders(file, targets)) {
+                if (classes.value(header).intersects(defined) && !modules.contains(stem(header)))
+                    modules.append(stem(header));
             }
         }
         if (modules.isEmpty())
@@ -438,29 +555,38 @@ QStringList SourceLayers::upwardIncludes() const
     return report;
 }
 
-// A rule of the kit's style sheet for an object name that one model or family alone gives its widgets: the
-// kit would be styling that owner's widget.
+// A style rule of the kit, in any of its files, for an object name that one model or family alone gives its
+// widgets: the kit would be styling that owner's widget.
 QStringList SourceLayers::ownersStyledByTheKit() const
 {
-    static const QRegularExpression selector(QStringLiteral("\\bQ\\w+#(\\w+)"));
-    QSet<QString> names;
-    for (auto m = selector.globalMatch(readText(m_root + QLatin1Char('/') + kKitStyle)); m.hasNext();)
-        names.insert(m.next().captured(1));
-    QHash<QString, QSet<QString>> owners;
+    QMap<QString, QSet<QString>> stylers; // object name -> the kit files whose rules name it
+    QHash<QString, QStringList> literals;
     for (const QString &file : m_files) {
-        if (!file.startsWith(QLatin1String("lib/")) || file == kKitStyle)
+        if (file.startsWith(QLatin1String("lib/")))
+            literals.insert(file, stringLiterals(readText(m_root + QLatin1Char('/') + file)));
+    }
+    for (auto it = literals.cbegin(); it != literals.cend(); ++it) {
+        if (!it.key().startsWith(kKit))
             continue;
-        const QString text = readText(m_root + QLatin1Char('/') + file);
-        for (const QString &name : std::as_const(names)) {
-            if (text.contains(QLatin1Char('"') + name + QLatin1Char('"')))
-                owners[name].insert(ownerOf(stem(file)));
+        for (const QString &sheet : it.value()) {
+            for (const QString &name : styledNames(sheet))
+                stylers[name].insert(it.key());
+        }
+    }
+    QHash<QString, QSet<QString>> owners;
+    for (auto it = literals.cbegin(); it != literals.cend(); ++it) {
+        for (const QString &literal : it.value()) {
+            if (stylers.contains(literal))
+                owners[literal].insert(ownerOf(stem(it.key())));
         }
     }
     QStringList report;
     for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
-        if (it.value().size() == 1 && !it.value().cbegin()->isEmpty())
+        if (it.value().size() != 1 || it.value().cbegin()->isEmpty())
+            continue;
+        for (const QString &styler : stylers.value(it.key()))
             report.append(QStringLiteral("%1 styles #%2, which %3 alone names: give it a look or move the rule there")
-                              .arg(kKitStyle, it.key(), *it.value().cbegin()));
+                              .arg(styler, it.key(), *it.value().cbegin()));
     }
     report.sort();
     return report;

@@ -62,6 +62,10 @@ const QList<std::pair<QString, QString>> kFixture = {
      "#include \"lib/desktop/pages/kit/kit_widgets.h\"\n"
      "#include \"lib/desktop/pages/tavex37/tavex37_editors.h\"\n"
      "\nQWidget *Tavex37Editors::knobsBody()\n{\n    return nullptr;\n}\n"},
+    // Reaches the class it defines through no header of its own: the declaration comes with what it includes.
+    {"lib/desktop/pages/tavex37/tavex37_pad_editors.cpp",
+     "#include \"lib/desktop/pages/kit/kit_widgets.h\"\n"
+     "\nQWidget *Tavex37Editors::padsBody()\n{\n    return nullptr;\n}\n"},
     {"tests/support/page_rig.h", "#pragma once\n#include \"lib/desktop/pages/kit/editor_page.h\"\n"},
     {"tests/kit/test_kit.cpp", "#include \"tests/support/page_rig.h\"\n#include \"test_kit.moc\"\n"},
 };
@@ -102,6 +106,11 @@ private slots:
             "lib/desktop/pages/tavex37/tavex37_sequencer");
         row("cycle through a class's second source file",
             {"lib/desktop/pages/tavex37/tavex37_control_editors.cpp: "
+             "#include \"lib/desktop/pages/tavex37/tavex37_desktop_page.h\""},
+            "cycle between lib/desktop/pages/tavex37/tavex37_desktop_page, "
+            "lib/desktop/pages/tavex37/tavex37_editors");
+        row("cycle through a source file that reaches its class by the page header",
+            {"lib/desktop/pages/tavex37/tavex37_pad_editors.cpp: "
              "#include \"lib/desktop/pages/tavex37/tavex37_desktop_page.h\""},
             "cycle between lib/desktop/pages/tavex37/tavex37_desktop_page, "
             "lib/desktop/pages/tavex37/tavex37_editors");
@@ -160,9 +169,30 @@ private slots:
         row("include path the check cannot read",
             {"lib/CMakeLists.txt: target_include_directories(app_core PRIVATE $<BUILD_INTERFACE:${EXTRA}>)"},
             "lib/CMakeLists.txt: cannot read the include path");
+        // A kit style rule naming the tavex25 page's own widget, in each way a selector can name it.
+        const char *styled = "styles #mcpToggle, which the model tavex25 alone names";
         row("kit styles a model's widget by name",
-            {"lib/desktop/pages/kit/kit_style.cpp: QPushButton#mcpToggle { color: red; }"},
-            "styles #mcpToggle, which the model tavex25 alone names");
+            {"lib/desktop/pages/kit/kit_style.cpp: const char *more = \"QPushButton#mcpToggle { color: red; }\";"},
+            styled);
+        row("kit styles a model's widget by a bare name",
+            {"lib/desktop/pages/kit/kit_style.cpp: const char *more = \"#mcpToggle:hover { color: red; }\";"}, styled);
+        row("kit styles a model's widget by its objectName",
+            {"lib/desktop/pages/kit/kit_style.cpp: const char *more = \"[objectName=mcpToggle] { color: red; }\";"},
+            styled);
+        row("kit styles a model's widget by its quoted objectName",
+            {"lib/desktop/pages/kit/kit_style.cpp: const char *more = "
+             "R\"(QFrame > QPushButton[objectName=\"mcpToggle\"] { color: red; })\";"},
+            styled);
+        row("kit styles a model's widget from another kit file",
+            {"lib/desktop/pages/kit/kit_widgets.cpp: void h(QWidget *w) { w->setStyleSheet(QStringLiteral(\"QLabel { }\"\n"
+             "    \" QPushButton#mcpToggle { color: red; }\")); }"},
+            "lib/desktop/pages/kit/kit_widgets.cpp styles #mcpToggle, which the model tavex25 alone names");
+        // Not rules: a colour value, a comment and a name the kit gives its own widget.
+        row("kit style values and comments name no widget",
+            {"lib/desktop/pages/kit/kit_widgets.cpp: const char *look = \"QLabel { color: #mcpToggle; }\"; "
+             "// \"QPushButton#mcpToggle {\"",
+             "lib/desktop/pages/kit/kit_style.cpp: const char *own = \"/* #mcpToggle */ QPushButton#button { }\";"},
+            "");
     }
 
     void plantedFaultIsCaught()
