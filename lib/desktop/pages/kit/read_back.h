@@ -27,7 +27,8 @@ public:
     // Every read gave bytes.
     bool complete() const { return m_complete; }
     // No read that gave bytes differs from the written bytes where it covers them (bytes no read covered
-    // cannot be checked).
+    // cannot be checked). It takes the device to store exactly the bytes it was sent: one that keeps a byte
+    // otherwise (a bit masked, a value clamped) reads back as a write it refused.
     bool agrees(std::uint8_t region, std::uint32_t address, const Bytes &written) const;
 
 private:
