@@ -184,8 +184,8 @@ private slots:
              "R\"(QFrame > QPushButton[objectName=\"mcpToggle\"] { color: red; })\";"},
             styled);
         row("kit styles a model's widget from another kit file",
-            {"lib/desktop/pages/kit/kit_widgets.cpp: void h(QWidget *w) { w->setStyleSheet(QStringLiteral(\"QLabel { }\"\n"
-             "    \" QPushButton#mcpToggle { color: red; }\")); }"},
+            {"lib/desktop/pages/kit/kit_widgets.cpp: void h(QWidget *w) { w->setStyleSheet(\"QLabel { }\"\n"
+             "    \" QPushButton#mcpToggle { color: red; }\"); }"},
             "lib/desktop/pages/kit/kit_widgets.cpp styles #mcpToggle, which the model tavex25 alone names");
         // Not rules: a colour value, a comment and a name the kit gives its own widget.
         row("kit style values and comments name no widget",
