@@ -113,6 +113,14 @@ PresetBlockFacts<Page> facts()
                 return findIn<kit::Dropdown>(p, QStringLiteral("Preset"))->isEnabled() == enabled;
             },
             .showActions = [](Page *p) { p->_selectLeft(3); },
+            .calibrateButton = [](Page *p) -> QWidget * {
+                p->_selectLeft(3);
+                return findIn<QPushButton>(p, QStringLiteral("calibrateButton"));
+            },
+            .swatch = [](Page *p) -> QWidget * {
+                p->_selectDetail(0);
+                return findIn<QPushButton>(p, QStringLiteral("padColor"));
+            },
             .sideActionsWait = true};
 }
 
@@ -610,6 +618,9 @@ private slots:
 
     void factoryReset_data() { Checks::factoryResetData(facts()); }
     void factoryReset() { Checks::factoryReset(facts()); }
+    void clickedDialogsGiveTheFocusBack_data() { Checks::clickedDialogsGiveTheFocusBackData(facts()); }
+    void clickedDialogsGiveTheFocusBack() { Checks::clickedDialogsGiveTheFocusBack(facts()); }
+    void spaceAfterClickedDialogsStaysOnThePage() { Checks::spaceAfterClickedDialogsStaysOnThePage(facts()); }
     void resetCancelledSendsNothing() { Checks::resetCancelledSendsNothing(facts()); }
     void exportWritesTheShownRecord_data() { Checks::exportData(); }
     void exportWritesTheShownRecord() { Checks::exportWritesTheShownRecord(facts()); }

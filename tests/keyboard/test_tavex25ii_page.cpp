@@ -124,6 +124,11 @@ PresetBlockFacts<Page> facts()
             .editable = [](Page *p, bool enabled) {
                 return findIn<kit::Dropdown>(p, QStringLiteral("presetChoice"))->isEnabled() == enabled;
             },
+            .calibrateButton = [](Page *p) -> QWidget * { return findIn<QPushButton>(p, QStringLiteral("calibrateButton")); },
+            .swatch = [](Page *p) -> QWidget * {
+                p->_selectPad(18);
+                return findIn<QPushButton>(p, QStringLiteral("padColor"));
+            },
             .sideActionsWait = true};
 }
 
@@ -493,6 +498,9 @@ private slots:
 
     void factoryReset_data() { Checks::factoryResetData(facts()); }
     void factoryReset() { Checks::factoryReset(facts()); }
+    void clickedDialogsGiveTheFocusBack_data() { Checks::clickedDialogsGiveTheFocusBackData(facts()); }
+    void clickedDialogsGiveTheFocusBack() { Checks::clickedDialogsGiveTheFocusBack(facts()); }
+    void spaceAfterClickedDialogsStaysOnThePage() { Checks::spaceAfterClickedDialogsStaysOnThePage(facts()); }
     void resetCancelledSendsNothing() { Checks::resetCancelledSendsNothing(facts()); }
     void exportWritesTheShownRecord_data() { Checks::exportData(); }
     void exportWritesTheShownRecord() { Checks::exportWritesTheShownRecord(facts()); }

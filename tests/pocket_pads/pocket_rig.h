@@ -150,6 +150,8 @@ PresetBlockFacts<Page> familyFacts(const Model &m, const QString &name)
                 return dropdown(p, QStringLiteral("presetChoice"))->isEnabled() == enabled &&
                        numberField(p, QStringLiteral("Tempo"))->isEnabled() == enabled;
             },
+            .calibrateButton = [](Page *p) -> QWidget * { return pageButton(p, "calibrateButton"); },
+            .swatch = [](Page *p) -> QWidget * { return pageButton(p, "padColor"); },
             .texts = PresetFileTexts::padPages(),
             .fileName = [base = m.fileBase, ext = m.extension](int p) {
                 return base + QString::number(p + 1) + QLatin1Char('.') + ext;

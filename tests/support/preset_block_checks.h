@@ -6,6 +6,8 @@
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
 #include "tests/support/chain_faults.h"
+#include "tests/support/color_dialog.h"
+#include "tests/support/dialog_focus.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
@@ -74,6 +76,9 @@ struct PresetBlockFacts {
     std::function<bool(Page *, bool enabled)> editable = nullptr;
     // Shows the buttons of the whole-block actions and the preset drop-down.
     std::function<void(Page *)> showActions = [](Page *) {};
+    // Shows the button that opens the pad calibration, and a colour swatch; none where the page has none.
+    std::function<QWidget *(Page *)> calibrateButton = nullptr;
+    std::function<QWidget *(Page *)> swatch = nullptr;
     // The preset the page shows around a factory reset.
     std::uint8_t resetPreset = 1;
     // The global block a factory reset writes after the records, where it writes one.
@@ -568,6 +573,85 @@ struct PresetBlockChecks {
 
     // An export sets no busy flag, its file dialog included; an import sets it only once its file passed the
     // length test.
+    static void clickedDialogsGiveTheFocusBackData(const Facts &f)
+    {
+        using dialog_focus::Close;
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<Close>("close");
+        QTest::addColumn<bool>("withFile");
+        if (!f.factoryAsset.isEmpty()) {
+            const QString reset = QStringLiteral("factoryResetButton");
+            QTest::newRow("factory reset, Cancel") << reset << dialog_focus::click(QStringLiteral("cancelButton")) << false;
+            QTest::newRow("factory reset, Escape") << reset << dialog_focus::escape() << false;
+            QTest::newRow("factory reset, tap outside") << reset << dialog_focus::tapOutside() << false;
+        }
+        QTest::newRow("import, chooser cancelled") << QStringLiteral("importButton") << Close() << false;
+        QTest::newRow("export, chooser cancelled") << QStringLiteral("exportButton") << Close() << false;
+        QTest::newRow("import, a file") << QStringLiteral("importButton") << Close() << true;
+        if (f.calibrateButton) {
+            QTest::newRow("calibration, Escape") << QStringLiteral("calibrate") << dialog_focus::escape() << false;
+            QTest::newRow("calibration, close") << QStringLiteral("calibrate") << dialog_focus::click(QStringLiteral("Close")) << false;
+        }
+        if (f.swatch) {
+            QTest::newRow("colour, Escape") << QStringLiteral("swatch") << dialog_focus::escape() << false;
+            QTest::newRow("colour, OK") << QStringLiteral("swatch") << dialog_focus::click(QStringLiteral("confirmButton")) << false;
+        }
+    }
+    // Every dialog opened with the mouse, closed any way, gives the focus back to the control clicked, not to the
+    // back arrow (which Space would press, leaving the page). A file picked keeps the page busy meanwhile.
+    static void clickedDialogsGiveTheFocusBack(const Facts &f)
+    {
+        QFETCH(QString, opener);
+        QFETCH(dialog_focus::Close, close);
+        QFETCH(bool, withFile);
+        QTemporaryDir dir;
+        Rig rig(f.usrImage(1), f.globImage(4));
+        ScriptedChooser chooser(rig.env.messenger());
+        if (withFile)
+            chooser.openPath = writeFile(dir, QStringLiteral("good.") + f.extension, f.recordOf(f.usrImage(3), 0));
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        QWidget *control = nullptr;
+        if (opener == QLatin1String("calibrate")) {
+            control = f.calibrateButton(page);
+        } else if (opener == QLatin1String("swatch")) {
+            control = f.swatch(page);
+        } else {
+            f.showActions(page);
+            control = findIn<QPushButton>(page, opener);
+        }
+        if (!close)
+            close = [&](PageRig &) {
+                rig.waitUntil([&] { return !chooser.calls.isEmpty() && !page->isBusy() && page->pendingWrites() == 0; });
+            };
+        checkClickedOpenerTakesFocusBack(rig, page, control, close);
+        QCOMPARE(rig.writes().empty(), !withFile);
+    }
+
+    // Import with its chooser cancelled, then the calibration closed with Escape, both by mouse: Space then
+    // opens the calibration again instead of leaving the page.
+    static void spaceAfterClickedDialogsStaysOnThePage(const Facts &f)
+    {
+        Rig rig(f.usrImage(1), f.globImage(4));
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        f.showActions(page);
+        checkClickedOpenerTakesFocusBack(rig, page, findIn<QPushButton>(page, QStringLiteral("importButton")),
+                                         [&](PageRig &) { rig.waitUntil([&] { return !chooser.calls.isEmpty(); }); });
+        QWidget *calibrate = f.calibrateButton(page);
+        QVERIFY(calibrate);
+        QTest::mouseClick(calibrate, Qt::LeftButton);
+        dialog_focus::escape()(rig);
+        rig.waitUntil([&rig] { return !rig.dialogShown(); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        rig.waitUntil([&rig] { return rig.dialogShown(); });
+        QVERIFY(page->isVisible());
+        dialog_focus::escape()(rig);
+        QTRY_COMPARE(QApplication::focusWidget(), calibrate);
+        QVERIFY(page->isVisible());
+    }
+
     static void fileDialogsLeaveThePageIdle(const Facts &f)
     {
         QTemporaryDir dir;

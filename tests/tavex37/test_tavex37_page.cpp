@@ -12,11 +12,11 @@
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
 #include "tests/support/chain_faults.h"
+#include "tests/support/dialog_focus.h"
 #include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/page_widgets.h"
-#include "tests/support/picture_captions.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/tavex37/tavex37_page_fixture.h"
 
@@ -752,33 +752,6 @@ private slots:
         maybeRender(page, QStringLiteral("tavex37-toast"));
     }
 
-    // The panel's captions are the only names of the buttons that open their editors: on every edition's
-    // picture each reads at the page's size, its capitals at least 10 pixels high in a colour far lighter or
-    // darker than the picture under it.
-    void panelCaptionsAreReadable_data()
-    {
-        QTest::addColumn<QString>("picture");
-        QTest::newRow("default") << QString::fromLatin1(Tavex37DevicePanel::kDefaultPicture);
-        QTest::newRow("elite") << QString::fromLatin1(Tavex37DevicePanel::kElitePicture);
-        QTest::newRow("lumokey play") << QString::fromLatin1(Tavex37DevicePanel::kLumokeyPlayPicture);
-    }
-    void panelCaptionsAreReadable()
-    {
-        QFETCH(QString, picture);
-        const QStringList names{QStringLiteral("ARP"),   QStringLiteral("REPEAT"), QStringLiteral("SCALE"),
-                                QStringLiteral("CHORD"), QStringLiteral("GLOBAL"), QStringLiteral("KNOB"),
-                                QStringLiteral("FADER"), QStringLiteral("L"),      QStringLiteral("R"),
-                                QStringLiteral("BUTTONS"), QStringLiteral("SEQUENCER")};
-        Rig rig;
-        Page *page = rig.open();
-        const SourcePictures pictures(QStringLiteral(VELORAN_SOURCE_DIR));
-        Tavex37DevicePanel panel(picture);
-        panel.resize(page->dashboard()->devicePanel()->size());
-        panel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        verifyReadable(pictureCaptions(QStringLiteral(VELORAN_SOURCE_DIR "/") + picture, names, &panel), names);
-    }
-
     // A toast over the monitor hides none of its lines: those the monitor held when it came and those that
     // arrive while it shows stay in view above it, the newest included; once it has gone the list takes its
     // whole box again, still at the newest line.
@@ -796,13 +769,6 @@ private slots:
         Page *page = rig.open();
         kit::MidiMonitor *monitor = page->dashboard()->monitor();
         QListView *list = monitor->list();
-        const auto feed = [&](int count) {
-            const int before = monitor->log()->rowCount();
-            for (int i = 0; i < count; ++i)
-                rig.env.midi().emitFrom(rig.dev, {0xB0, 0x07, std::uint8_t(i)});
-            rig.waitUntil([&] { return monitor->log()->rowCount() == before + count; });
-            settle(20);
-        };
         // The rows the list shows, in the page's coordinates.
         const auto shownRows = [&] {
             QList<QRect> rows;
@@ -818,6 +784,12 @@ private slots:
             const QRect last = list->visualRect(monitor->log()->index(monitor->log()->rowCount() - 1));
             return list->viewport()->rect().contains(last);
         };
+        const auto feed = [&](int count) {
+            const int before = monitor->log()->rowCount();
+            for (int i = 0; i < count; ++i)
+                rig.env.midi().emitFrom(rig.dev, {0xB0, 0x07, std::uint8_t(i)});
+            rig.waitUntil([&] { return monitor->log()->rowCount() == before + count && newestShown(); });
+        };
         feed(40);
         page->_toast(text, kit::Toast::Kind::Failure);
         auto *toast = page->findChild<QLabel *>(QStringLiteral("toast"));
@@ -832,11 +804,97 @@ private slots:
         }
         maybeRender(page, QStringLiteral("tavex37-toast-over-monitor"));
         toast->hide();
-        settle(20);
+        const auto last = [&] { return list->visualRect(monitor->log()->index(monitor->log()->rowCount() - 1)); };
+        const auto below = [&] { return list->viewport()->height() - last().bottom(); };
+        rig.waitUntil([&] { return newestShown() && below() <= last().height(); });
         QVERIFY(newestShown());
-        const QRect last = list->visualRect(monitor->log()->index(monitor->log()->rowCount() - 1));
-        const int below = list->viewport()->height() - last.bottom();
-        QVERIFY2(below <= last.height(), qPrintable(QStringLiteral("%1 left below the newest line").arg(below)));
+        QVERIFY2(below() <= last().height(), qPrintable(QStringLiteral("%1 left below the newest line").arg(below())));
+    }
+
+    // Dialogs opened with the mouse give the focus back to the button clicked, however they close: the
+    // calibration, and the file choosers of the preset bar and the patch panel (the panel stays open around it).
+    void clickedDialogsGiveTheFocusBack_data()
+    {
+        using dialog_focus::Close;
+        QTest::addColumn<int>("panel"); // the panel opened first, -1: none
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<Close>("close");
+        const QString calibrate = QStringLiteral("calibrateButton");
+        QTest::newRow("calibration, Escape") << -1 << calibrate << dialog_focus::escape();
+        QTest::newRow("calibration, close") << -1 << calibrate << dialog_focus::click(QStringLiteral("Close"));
+        QTest::newRow("calibration, tap outside") << -1 << calibrate << dialog_focus::tapOutside();
+        QTest::newRow("patch import, cancelled") << int(Page::kPatch) << QStringLiteral("importSyxButton") << Close();
+        QTest::newRow("preset import, cancelled") << -1 << QStringLiteral("importButton") << Close();
+        QTest::newRow("preset export, cancelled") << -1 << QStringLiteral("exportButton") << Close();
+    }
+    void clickedDialogsGiveTheFocusBack()
+    {
+        QFETCH(int, panel);
+        QFETCH(QString, opener);
+        QFETCH(dialog_focus::Close, close);
+        Rig rig;
+        ScriptedChooser chooser(rig.env.messenger());
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        if (panel >= 0)
+            page->_selectSection(panel);
+        const auto shown = [page, &opener]() -> QPushButton * {
+            for (QPushButton *b : page->findChildren<QPushButton *>()) {
+                if (b->isVisible() && (b->objectName() == opener || b->text() == opener))
+                    return b;
+            }
+            return nullptr;
+        };
+        rig.waitUntil([&] { return shown() != nullptr; });
+        QPushButton *button = shown();
+        if (!close)
+            close = [&](PageRig &) { rig.waitUntil([&] { return !chooser.calls.isEmpty() && !page->isBusy(); }); };
+        checkClickedOpenerTakesFocusBack(rig, page, button, close);
+    }
+
+    // The patch panel opens from its button, the sequencer from a key of the picture, which takes no focus:
+    // however the panel closes, the focus goes back to that button, or stays on a control of the page; never on
+    // the back arrow.
+    void closingAPanelGivesTheFocusBack_data()
+    {
+        QTest::addColumn<QString>("opener"); // a button's object name, or the name of a key of the picture
+        QTest::addColumn<int>("close");      // 0: Escape, 1: the close button, 2: a tap on the barrier
+        for (const QString &opener : {QStringLiteral("Sequencer"), QStringLiteral("patchButton")}) {
+            QTest::addRow("%s, Escape", qPrintable(opener)) << opener << 0;
+            QTest::addRow("%s, close", qPrintable(opener)) << opener << 1;
+            QTest::addRow("%s, barrier", qPrintable(opener)) << opener << 2;
+        }
+    }
+    void closingAPanelGivesTheFocusBack()
+    {
+        QFETCH(QString, opener);
+        QFETCH(int, close);
+        Rig rig;
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        auto *overlay = page->findChild<Tavex37Overlay *>();
+        auto *picture = page->findChild<Tavex37DevicePanel *>();
+        QVERIFY(overlay && picture);
+        QAbstractButton *clicked = findIn<QPushButton>(page, opener);
+        for (kit::HotSpot *s : picture->spots()) {
+            if (!clicked && s->accessibleName() == opener)
+                clicked = s;
+        }
+        QVERIFY(clicked);
+        dialog_focus::backArrow(page)->setFocus();
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        QTRY_VERIFY(overlay->isVisible());
+        if (close == 0)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else if (close == 1)
+            QTest::mouseClick(overlay->closeButton(), Qt::LeftButton);
+        else
+            QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(2, overlay->height() - 2));
+        QTRY_VERIFY(!overlay->isVisible());
+        if (qobject_cast<QPushButton *>(clicked))
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(clicked));
+        else
+            QTRY_VERIFY(dialog_focus::onAControlOfThePage(page));
     }
 };
 

@@ -9,8 +9,10 @@
 #include "lib/desktop/theme.h"
 #include "lib/desktop/widgets/spinner.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/dialog_focus.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_widgets.h"
+#include "tests/support/scripted_chooser.h"
 #include "lib/desktop/pages/tavex37/tavex37_overlay.h"
 #include "tests/tavex37/tavex37_look.h"
 #include "tests/tavex37/tavex37_page_fixture.h"
@@ -647,6 +649,30 @@ private slots:
         maybeRender(rig.page, QStringLiteral("tavex37-sequencer-key-high"));
         rig.dropdown("seqMode")->pick(2);
         maybeRender(rig.page, QStringLiteral("tavex37-sequencer-live-filled"));
+    }
+
+    // The pattern file choosers opened with the mouse give the focus back to their button, inside the panel.
+    void patternFileChoosersGiveTheFocusBack_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("import") << QStringLiteral("Import .mid");
+        QTest::newRow("export") << QStringLiteral("Export .mid");
+    }
+    void patternFileChoosersGiveTheFocusBack()
+    {
+        QFETCH(QString, opener);
+        SeqRig rig(seqGlob(0, tavex37seq::kDrumMode), quietUsr());
+        ScriptedChooser chooser(rig.env.messenger());
+        QVERIFY(rig.activate());
+        QPushButton *button = nullptr;
+        for (QPushButton *b : rig.seq->findChildren<QPushButton *>()) {
+            if (b->isVisible() && b->text() == opener)
+                button = b;
+        }
+        checkClickedOpenerTakesFocusBack(rig, rig.page, button, [&](PageRig &) {
+            rig.waitUntil([&] { return !chooser.calls.isEmpty() && !rig.page->isBusy(); });
+        });
+        QVERIFY(rig.page->findChild<Tavex37Overlay *>()->isVisible());
     }
 };
 

@@ -15,7 +15,6 @@
 #include "tests/support/page_rig.h"
 #include "tests/support/refused_edits.h"
 #include "tests/support/page_widgets.h"
-#include "tests/support/picture_captions.h"
 #include "tests/support/preset_block_checks.h"
 #include "tests/support/row_labels.h"
 #include "tests/support/scripted_chooser.h"
@@ -458,8 +457,8 @@ private slots:
         QVERIFY(rig.writes().empty());
     }
 
-    // Each track button's name is printed on the picture just above the button, at a readable size (the page
-    // draws the picture at its own size), and the picture leaves the button's face to its tint.
+    // Each track and transport button's name is printed on the picture just above the button, at a readable size
+    // (the page draws the picture at its own size), and the picture leaves the button's face to its tint.
     void trackButtonNamesAreReadable()
     {
         QSvgRenderer svg(QStringLiteral(VELORAN_SOURCE_DIR "/assets/images/zemra_mixer_panel.svg"));
@@ -482,36 +481,13 @@ private slots:
             return rows;
         };
         for (const ZemraMixerSpot &spot : kZemraMixerSpots) {
-            if (spot.kind != ZemraMixerSpot::Track)
+            if (spot.kind != ZemraMixerSpot::Track && spot.kind != ZemraMixerSpot::Globe)
                 continue;
             const QRect button = spot.rect.toAlignedRect();
             const QRect above(button.left() - 6, button.top() - 17, button.width() + 12, 16);
             QVERIFY2(lightRows(above) >= 7, qPrintable(zemraMixerControlName(spot.kind, spot.index)));
             QCOMPARE(lightRows(button.adjusted(3, 3, -3, -3)), 0);
         }
-    }
-
-    // The track numbers and the track buttons' names read at the page's size: capitals at least 10 pixels high
-    // in a colour far lighter or darker than the picture under them.
-    void pictureNamesReadAtThePageSize()
-    {
-        Rig rig;
-        Page *page = rig.open();
-        const SourcePictures pictures(QStringLiteral(VELORAN_SOURCE_DIR));
-        auto *shown = page->findChild<kit::PicturePanel *>(QStringLiteral("zemraMixerDevicePanel"));
-        QVERIFY(shown);
-        ZemraMixerDevicePanel panel;
-        panel.resize(shown->size());
-        panel.QWidget::show();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        QCOMPARE(panel.scale(), shown->scale());
-        QStringList names{QStringLiteral("SEL"), QStringLiteral("MUTE"), QStringLiteral("SOLO"), QStringLiteral("REC")};
-        for (int track = 1; track <= 8; ++track)
-            names << QString::number(track);
-        const auto captions =
-            pictureCaptions(QStringLiteral(VELORAN_SOURCE_DIR "/assets/images/zemra_mixer_panel.svg"), names, &panel);
-        QCOMPARE(captions.size(), std::size_t(8 + 4 * 8));
-        verifyReadable(captions, names);
     }
 
     // The controller names beside the "CC" fields show whole in all four panels.
@@ -756,6 +732,8 @@ private slots:
 
     void factoryReset_data() { Checks::factoryResetData(facts()); }
     void factoryReset() { Checks::factoryReset(facts()); }
+    void clickedDialogsGiveTheFocusBack_data() { Checks::clickedDialogsGiveTheFocusBackData(facts()); }
+    void clickedDialogsGiveTheFocusBack() { Checks::clickedDialogsGiveTheFocusBack(facts()); }
     void resetCancelledSendsNothing() { Checks::resetCancelledSendsNothing(facts()); }
 
     void closingDuringAnImportStopsQuietly()

@@ -150,6 +150,8 @@ PresetBlockFacts<Page> facts()
                 return in<kit::Dropdown>(p, "globalPanel", "presetChoice")->isEnabled() == enabled &&
                        in<kit::NumberField>(p, "padEditor", "Led")->upButton()->isEnabled() == enabled;
             },
+            .calibrateButton = [](Page *p) -> QWidget * { return findIn<QPushButton>(p, QStringLiteral("calibrateButton")); },
+            .swatch = [](Page *p) -> QWidget * { return in<QPushButton>(p, "padEditor", "padColor"); },
             // The factory global block names preset 1.
             .resetPreset = 0,
             .factoryGlobal = ZemraPadGlobData::factoryBlock(),
@@ -641,6 +643,9 @@ private slots:
 
     void factoryReset_data() { Checks::factoryResetData(facts()); }
     void factoryReset() { Checks::factoryReset(facts()); }
+    void clickedDialogsGiveTheFocusBack_data() { Checks::clickedDialogsGiveTheFocusBackData(facts()); }
+    void clickedDialogsGiveTheFocusBack() { Checks::clickedDialogsGiveTheFocusBack(facts()); }
+    void spaceAfterClickedDialogsStaysOnThePage() { Checks::spaceAfterClickedDialogsStaysOnThePage(facts()); }
 
     void exportSavesThePresetAsTheDeviceHoldsIt_data()
     {

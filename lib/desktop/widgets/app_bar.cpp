@@ -88,6 +88,8 @@ QToolButton *makeIconButton(Icon icon, const QString &toolTip, QWidget *parent)
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
     button->setCursor(Qt::PointingHandCursor);
+    // A click takes the focus too, so what its menu or dialog opens gives the focus back to it.
+    button->setFocusPolicy(Qt::StrongFocus);
     QIcon drawn;
     for (qreal ratio : {1.0, 2.0}) {
         drawn.addPixmap(drawIcon(icon, theme::text(), ratio), QIcon::Normal);

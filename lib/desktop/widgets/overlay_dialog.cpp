@@ -2,6 +2,7 @@
 
 #include "lib/desktop/theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -45,6 +46,8 @@ void OverlayDialog::open()
 {
     if (!parentWidget() || m_done)
         return;
+    // Before the dialog takes the focus: what has it now opened the dialog (a clicked button has it too).
+    m_focusReturn = FocusReturn(m_context ? m_context.data() : parentWidget());
     setGeometry(parentWidget()->rect());
     _placePanel();
     _block(true);
@@ -60,6 +63,10 @@ void OverlayDialog::done(int result)
         return;
     m_done = true;
     _block(false);
+    // Before hiding: a hidden dialog would pass its focus on to the window's next control first.
+    const QWidget *focus = QApplication::focusWidget();
+    if (isVisible() && (!focus || focus == this || isAncestorOf(focus)))
+        m_focusReturn.giveBack(this);
     hide();
     emit finished(result);
     deleteLater();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/desktop/widgets/focus_return.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -9,7 +11,8 @@ class QVBoxLayout;
 // A dialog drawn inside the application's window, above every page: a dark scrim over the window and
 // a panel in its middle. While it is open the window's other content takes no input. Nothing here is
 // modal for the window system, so the window's own close button still quits the application.
-// It closes itself when the page it was opened for goes away, and deletes itself once closed.
+// It closes itself when the page it was opened for goes away, and deletes itself once closed. However it
+// closes, the control that opened it takes the focus back (else the page's first control).
 class OverlayDialog : public QWidget
 {
     Q_OBJECT
@@ -52,5 +55,6 @@ private:
     QFrame *m_panel;
     QVBoxLayout *m_content;
     bool m_done = false;
+    FocusReturn m_focusReturn;
     QList<QPointer<QWidget>> m_blocked;
 };

@@ -1,6 +1,5 @@
 #include "lib/desktop/pages/kit/confirm_dialog.h"
 
-#include "lib/desktop/pages/kit/dialog_focus.h"
 #include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/widgets/app_bar.h"
@@ -19,7 +18,6 @@ namespace kit {
 engine::Completion<bool> answerOf(OverlayDialog *dialog)
 {
     engine::Completion<bool> answer;
-    returnFocusWhenDone(dialog);
     QObject::connect(dialog, &OverlayDialog::finished, dialog, [answer](int result) { answer.complete(result == 1); });
     QObject::connect(dialog, &QObject::destroyed, [answer] { answer.complete(false); });
     return answer;

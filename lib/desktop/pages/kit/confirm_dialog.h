@@ -13,8 +13,7 @@ class QWidget;
 
 namespace kit {
 
-// Settled once when the dialog finishes (true only for its confirming button) or goes away unanswered. Made
-// before the dialog opens: the control that has the focus then takes it back once the dialog is done.
+// Settled once when the dialog finishes (true only for its confirming button) or goes away unanswered.
 engine::Completion<bool> answerOf(OverlayDialog *dialog);
 
 // A dialog with a title over a body, then "Cancel" (false) and a confirming button (true) in the given look.

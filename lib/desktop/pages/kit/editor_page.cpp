@@ -105,6 +105,7 @@ EditorPage::EditorPage(MidiDeviceInfo device, DesktopFilterDevice entry, EditorP
     // bar with the back arrow stays in view.
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("pageScroll"));
+    m_scroll->setFocusPolicy(Qt::NoFocus); // not a tab stop: it follows the focused control into view
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setWidget(m_body);
@@ -439,7 +440,7 @@ void EditorPage::setBusy(bool busy)
         return a && a == focus;
     });
     if (busy && actionFocused) {
-        m_busyFocus = FocusReturn();
+        m_busyFocus = FocusReturn(this);
         setFocus(Qt::OtherFocusReason);
     }
     for (const auto &action : m_actions) {

@@ -3,7 +3,7 @@
 #include "lib/core/bytes.h"
 #include "lib/core/usb/midi_service.h"
 #include "lib/desktop/desktop_filter_device.h"
-#include "lib/desktop/pages/kit/dialog_focus.h"
+#include "lib/desktop/widgets/focus_return.h"
 #include "lib/desktop/pages/kit/toast.h"
 
 #include <QPointer>

@@ -3,7 +3,6 @@
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/bare_layout.h"
-#include "lib/desktop/pages/kit/dialog_focus.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
@@ -104,7 +103,7 @@ const ModelEntry &Tavex25DesktopPage::modelEntry()
 
 void Tavex25DesktopPage::_calibrate()
 {
-    kit::openReturningFocus([this] { return showPadCalibration(this, &_conn(), *modelEntry().calibration); });
+    showPadCalibration(this, &_conn(), *modelEntry().calibration);
 }
 
 // ---- selections
@@ -199,6 +198,7 @@ QWidget *Tavex25DesktopPage::buildLeft()
     layout->addWidget(m_leftTabs);
     auto *box = new QScrollArea(left);
     box->setObjectName(QStringLiteral("darkBox"));
+    box->setFocusPolicy(Qt::NoFocus); // not a tab stop: it follows the focused control into view
     box->setWidgetResizable(true);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_leftStack = new kit::PageStack;

@@ -4,7 +4,6 @@
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/pages/kit/bare_layout.h"
-#include "lib/desktop/pages/kit/dialog_focus.h"
 #include "lib/desktop/pages/kit/kit_style.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/number_field.h"
@@ -100,7 +99,7 @@ const ModelEntry &Tavex25IIDesktopPage::modelEntry()
 
 void Tavex25IIDesktopPage::_calibrate()
 {
-    kit::openReturningFocus([this] { return showPadCalibration(this, &_conn(), *modelEntry().calibration); });
+    showPadCalibration(this, &_conn(), *modelEntry().calibration);
 }
 
 // ---- selections
@@ -237,6 +236,7 @@ QWidget *Tavex25IIDesktopPage::buildBand()
     detailLayout->addWidget(m_detailTitle);
     auto *scroll = new QScrollArea(detail);
     scroll->setObjectName(QStringLiteral("panelScroll"));
+    scroll->setFocusPolicy(Qt::NoFocus); // not a tab stop: it follows the focused control into view
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

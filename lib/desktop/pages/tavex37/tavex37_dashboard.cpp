@@ -195,6 +195,6 @@ void Tavex37Dashboard::refresh()
         m_overlay->showPanel(QStringLiteral("Patch"), kPatchSize);
         m_patch->refresh();
     } else {
-        m_overlay->hide();
+        m_overlay->hidePanel();
     }
 }

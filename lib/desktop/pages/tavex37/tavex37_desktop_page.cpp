@@ -6,7 +6,6 @@
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/color_picker.h"
 #include "lib/desktop/pages/kit/device_reads.h"
-#include "lib/desktop/pages/kit/dialog_focus.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/preset_files.h"
 #include "lib/desktop/pages/tavex37/tavex37_dashboard.h"
@@ -492,5 +491,5 @@ QCoro::Task<void> Tavex37DesktopPage::_import()
 
 void Tavex37DesktopPage::_calibrate()
 {
-    kit::openReturningFocus([this] { return showPadCalibration(this, &_conn(), *modelEntry().calibration); });
+    showPadCalibration(this, &_conn(), *modelEntry().calibration);
 }

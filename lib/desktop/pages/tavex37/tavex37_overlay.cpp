@@ -2,6 +2,7 @@
 
 #include "lib/desktop/theme.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -56,9 +57,21 @@ void Tavex37Overlay::showPanel(const QString &title, QSize size)
     show();
     // Raised once, on opening: a message shown since stays above it.
     if (opening) {
+        m_focusReturn = FocusReturn(parentWidget());
         raise();
         m_panel->setFocus();
     }
+}
+
+void Tavex37Overlay::hidePanel()
+{
+    if (isHidden())
+        return;
+    // Before hiding: a hidden panel would pass its focus on to the window's next control, the back arrow.
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus == this || isAncestorOf(focus))
+        m_focusReturn.giveBack(this);
+    hide();
 }
 
 void Tavex37Overlay::place()

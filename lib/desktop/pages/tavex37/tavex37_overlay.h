@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/desktop/widgets/focus_return.h"
+
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -23,6 +25,8 @@ public:
     // Shows the panel with this title and size (its body is kept while the title stays); in a window that
     // cannot hold that size the panel takes what the window leaves.
     void showPanel(const QString &title, QSize size);
+    // Hides it; the control that had the focus when it opened takes it back (else the page's first control).
+    void hidePanel();
     QFrame *panel() const { return m_panel; }
     // Where the overlay's editor goes.
     QWidget *body() const { return m_body; }
@@ -48,4 +52,5 @@ private:
     QLabel *m_title;
     QToolButton *m_close;
     QWidget *m_body;
+    FocusReturn m_focusReturn;
 };

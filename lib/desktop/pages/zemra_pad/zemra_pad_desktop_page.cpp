@@ -5,7 +5,6 @@
 #include "lib/core/midi/midi_names.h"
 #include "lib/desktop/desktop_filter_device.h"
 #include "lib/desktop/pages/kit/bare_layout.h"
-#include "lib/desktop/pages/kit/dialog_focus.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/page_canvas.h"
 #include "lib/desktop/pages/kit/sysex_field.h"
@@ -173,7 +172,7 @@ void ZemraPadDesktopPage::_toggleKnobBank()
 
 void ZemraPadDesktopPage::_calibrate()
 {
-    kit::openReturningFocus([this] { return showPadCalibration(this, &_conn(), *modelEntry().calibration); });
+    showPadCalibration(this, &_conn(), *modelEntry().calibration);
 }
 
 // ---- device

@@ -2,7 +2,6 @@
 
 #include "lib/core/data/pocket_pads.h"
 #include "lib/desktop/pages/kit/bare_layout.h"
-#include "lib/desktop/pages/kit/dialog_focus.h"
 #include "lib/desktop/pages/kit/midi_monitor.h"
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/kit_switches.h"
@@ -78,7 +77,7 @@ public:
 
     void _calibrate()
     {
-        kit::openReturningFocus([this] { return showPadCalibration(this, &this->_conn(), *this->m_model.calibration); });
+        showPadCalibration(this, &this->_conn(), *this->m_model.calibration);
     }
 
 protected:

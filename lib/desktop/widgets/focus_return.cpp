@@ -1,0 +1,58 @@
+#include "lib/desktop/widgets/focus_return.h"
+
+#include "lib/desktop/widgets/app_bar.h"
+
+#include <QApplication>
+
+namespace {
+
+bool takesFocus(const QWidget *w)
+{
+    return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+bool inAppBar(const QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (qobject_cast<const AppBar *>(w))
+            return true;
+    }
+    return false;
+}
+
+bool within(const QWidget *w, const QWidget *area)
+{
+    return area && (w == area || area->isAncestorOf(w));
+}
+
+// In focus-chain order, the first control under `root` that may take the focus back.
+QWidget *firstControl(QWidget *root, const QWidget *except)
+{
+    if (!root)
+        return nullptr;
+    for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
+        if (root->isAncestorOf(w) && takesFocus(w) && !inAppBar(w) && !within(w, except))
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+FocusReturn::FocusReturn(QWidget *context) : m_opener(QApplication::focusWidget()), m_context(context) {}
+
+QWidget *FocusReturn::opener() const
+{
+    return m_opener && (m_opener->focusPolicy() & Qt::TabFocus) == Qt::TabFocus ? m_opener.data() : nullptr;
+}
+
+void FocusReturn::giveBack(const QWidget *except) const
+{
+    const auto usable = [except](const QWidget *w) { return takesFocus(w) && !within(w, except); };
+    QWidget *to = opener();
+    // A context with no control of its own (a panel emptied by a rebuild) hands over to the one around it.
+    for (QWidget *root = m_context; !usable(to) && root; root = root->parentWidget())
+        to = firstControl(root, except);
+    if (usable(to))
+        to->setFocus(Qt::OtherFocusReason);
+}

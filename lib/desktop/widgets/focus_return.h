@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// The control that had the focus when something took it away (a dialog opening, a button disabled while it
+// works). Without this the focus would pass on to the window's next control, the app bar's back arrow, which
+// Space would then press.
+class FocusReturn
+{
+public:
+    // Remembers the focused control; `context` is the page, or the part of it, whose first control takes the
+    // focus when that control cannot.
+    explicit FocusReturn(QWidget *context = nullptr);
+
+    // The remembered control when it is a control (a page holding the focus itself is none).
+    QWidget *opener() const;
+    // The opener takes the focus if it is still there, shown and enabled; else the context's first control
+    // outside the app bar and outside `except` (a dialog on its way out).
+    void giveBack(const QWidget *except = nullptr) const;
+
+private:
+    QPointer<QWidget> m_opener;
+    QPointer<QWidget> m_context;
+};

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "lib/desktop/widgets/app_bar.h"
+#include "lib/desktop/widgets/overlay_dialog.h"
+#include "tests/support/page_rig.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+// Dialogs opened with the mouse and closed every way: the focus comes back to the control that opened them.
+
+namespace dialog_focus {
+
+// One way of ending what a click opened.
+using Close = std::function<void(PageRig &)>;
+
+inline OverlayDialog *shownDialog(PageRig &rig)
+{
+    OverlayDialog *shown = nullptr;
+    for (OverlayDialog *dialog : rig.env.view().window()->findChildren<OverlayDialog *>()) {
+        if (dialog->isVisible())
+            shown = dialog;
+    }
+    return shown;
+}
+
+inline Close escape()
+{
+    return [](PageRig &rig) {
+        rig.waitUntil([&rig] { return rig.dialogShown(); });
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus, "nothing has the focus in the dialog");
+        QTest::keyClick(focus, Qt::Key_Escape);
+    };
+}
+
+// Clicks the dialog's button of that object name (or tool tip: "Close").
+inline Close click(const QString &name)
+{
+    return [name](PageRig &rig) {
+        QAbstractButton *button = nullptr;
+        rig.waitUntil([&] { return (button = rig.visible<QAbstractButton>(name)) != nullptr; });
+        QVERIFY2(button, qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+}
+
+// A tap on the scrim beside the dialog's panel.
+inline Close tapOutside()
+{
+    return [](PageRig &rig) {
+        rig.waitUntil([&rig] { return rig.dialogShown(); });
+        OverlayDialog *dialog = shownDialog(rig);
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, dialog->height() - 4));
+    };
+}
+
+// What a file chooser that was cancelled leaves: the page idle again.
+inline Close chooserDone(const std::function<bool()> &idle)
+{
+    return [idle](PageRig &rig) { rig.waitUntil(idle); };
+}
+
+inline bool inAppBar(const QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (qobject_cast<const AppBar *>(w))
+            return true;
+    }
+    return false;
+}
+
+// The app bar's back arrow of the page.
+inline QToolButton *backArrow(QWidget *page)
+{
+    for (QToolButton *b : page->findChildren<QToolButton *>()) {
+        if (b->toolTip() == QLatin1String("Back") && b->isVisible())
+            return b;
+    }
+    return nullptr;
+}
+
+// Where the focus goes back when no control opened the dialog (a key of a picture): a control of the page,
+// shown and enabled, outside the app bar.
+inline bool onAControlOfThePage(const QWidget *page)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && page->isAncestorOf(focus) && focus->isVisible() && focus->isEnabled() &&
+           (focus->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !inAppBar(focus);
+}
+
+} // namespace dialog_focus
+
+// With the focus on the back arrow (where a closing dialog used to leave it, for Space to press), a mouse click
+// on `opener` and `close` ending what it opened leave the focus on the opener, the page still showing.
+inline void checkClickedOpenerTakesFocusBack(PageRig &rig, QWidget *page, QWidget *opener,
+                                              const dialog_focus::Close &close)
+{
+    QVERIFY(opener);
+    QToolButton *back = dialog_focus::backArrow(page);
+    QVERIFY(back);
+    back->setFocus();
+    QTRY_VERIFY(back->hasFocus());
+    QTest::mouseClick(opener, Qt::LeftButton);
+    close(rig);
+    rig.waitUntil([&rig] { return !rig.dialogShown(); });
+    QTRY_COMPARE(QApplication::focusWidget(), opener);
+    QVERIFY(page->isVisible());
+}
