@@ -153,7 +153,8 @@ QPushButton *button(const QString &text, const QString &look, QWidget *parent)
     b->setObjectName(QStringLiteral("button"));
     b->setProperty("look", look);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::TabFocus);
+    // A click takes the focus too: a dialog it opens gives the focus back to it, however it was opened.
+    b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
 
