@@ -2,8 +2,12 @@
 #include "lib/desktop/model_table.h"
 #include "model_blocks_list.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTest>
+
+#include <algorithm>
+#include <string_view>
 
 class TestProductTable : public QObject
 {
@@ -143,10 +147,42 @@ private slots:
         QVERIFY(!modelFor(*maker));
     }
 
-    // Every model of the table has its data header where the fuzz targets find it, naming its blocks.
+    // Every model of the table has its data header where the fuzz targets find it, naming its blocks, and every
+    // such header is a model's: the page <M>DesktopPage and the folder <m> ("lumo_pad_min") name one model.
     void everyModelHasItsBlocks()
     {
-        QCOMPARE(std::tuple_size_v<AllModelBlocks>, modelTable().size());
+        const auto key = [](QString name) { return name.remove(QStringLiteral("DesktopPage")).remove(u'_').toLower(); };
+        QStringList pages;
+        for (const ModelEntry *entry : modelTable())
+            pages.append(QString(entry->page));
+        QStringList folders;
+        for (const std::string_view folder : kModelBlockFolders)
+            folders.append(QString::fromLatin1(folder.data(), qsizetype(folder.size())));
+        const auto among = [&](const QString &name, const QStringList &names) {
+            return std::any_of(names.begin(), names.end(), [&](const QString &n) { return key(n) == key(name); });
+        };
+        for (const QString &page : pages)
+            QVERIFY2(among(page, folders),
+                     qPrintable(page + QStringLiteral(" has no blocks: no lib/core/devices/<m>/<m>_data.h naming "
+                                                      "<m>::Blocks")));
+        for (const QString &folder : folders)
+            QVERIFY2(among(folder, pages), qPrintable(folder + QStringLiteral("::Blocks are no model's of the table")));
+    }
+
+    // No two models share a one-preset file extension, in any case (the file choosers match it so): a preset
+    // saved on one model's page would be offered to another's import.
+    void noTwoModelsShareAPresetFileExtension()
+    {
+        QHash<QString, const ModelEntry *> owners;
+        for (const ModelEntry *entry : modelTable()) {
+            const QString extension = QString(entry->presetFiles.extension).toLower();
+            if (extension.isEmpty())
+                continue;
+            if (const ModelEntry *other = owners.value(extension))
+                QFAIL(qPrintable(QStringLiteral("%1 and %2 both save presets as .%3")
+                                     .arg(QString(other->page), QString(entry->page), extension)));
+            owners.insert(extension, entry);
+        }
     }
 
     void lookupDoesNotTrim()
