@@ -668,14 +668,18 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("erases");
         QTest::addColumn<int>("writes");
-        QTest::newRow("preset write") << "imp_preset" << int(kWrite) << 5 << 3 << "Import failed" << 0 << 3;
-        QTest::newRow("eq write") << "imp_eq" << int(kWrite) << 5 << 1 << "Import failed" << 0 << 1;
-        QTest::newRow("erase at sector 10") << "imp_all" << int(SysexCodec::kErase) << 5 << 11 << "Erase failed" << 11 << 0;
-        QTest::newRow("store write") << "imp_all" << int(kWrite) << 5 << 2 << "Write failed" << 64 << 2;
+        QTest::addColumn<int>("taken"); // the file's bytes the patch buffer holds after it, at the window's start
+        QTest::newRow("preset write") << "imp_preset" << int(kWrite) << 5 << 3 << "Import failed" << 0 << 3 << 2048;
+        QTest::newRow("eq write") << "imp_eq" << int(kWrite) << 5 << 1 << "Import failed" << 0 << 1 << 0;
+        QTest::newRow("erase at sector 10") << "imp_all" << int(SysexCodec::kErase) << 5 << 11 << "Erase failed" << 11
+                                            << 0 << 0;
+        QTest::newRow("store write") << "imp_all" << int(kWrite) << 5 << 2 << "Write failed" << 64 << 2 << 0;
         QTest::newRow("read-back") << "imp_eq" << int(kRead) << 5 << 1
-                                   << "Imported, but reading it back failed: the values shown may be stale." << 0 << 2;
+                                   << "Imported, but reading it back failed: the values shown may be stale." << 0 << 2
+                                   << 40;
         QTest::newRow("read-back all") << "imp_all" << int(kRead) << 5 << 2
-                                       << "Imported, but reading it back failed: the values shown may be stale." << 64 << 256;
+                                       << "Imported, but reading it back failed: the values shown may be stale." << 64
+                                       << 256 << 0;
     }
     void importFailuresAreReported()
     {
@@ -686,11 +690,13 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, erases);
         QFETCH(int, writes);
+        QFETCH(int, taken);
         Rig rig;
         Page *page = rig.open();
         const QString ext = value == QLatin1String("imp_all") ? QStringLiteral("oska")
                             : value == QLatin1String("imp_eq") ? QStringLiteral("oskq") : QStringLiteral("oskp");
-        rig.chooser.openPath = rig.file(QStringLiteral("f.") + ext, patternImage(262144, 3));
+        const Bytes file = patternImage(262144, 3);
+        rig.chooser.openPath = rig.file(QStringLiteral("f.") + ext, file);
         const Bytes shownPatch = rig.memory(5, 0, 8192);
         rig.dev->clearRequests();
         rig.dev->failRequest(std::uint8_t(command), std::uint8_t(region), k);
@@ -700,8 +706,13 @@ private slots:
         QCOMPARE(rig.count(kWrite), writes);
         if (command == SysexCodec::kErase) // sectors 0..9 erased, the rest kept
             QCOMPARE(rig.memory(5, oskel::sectorAddress(9), 4), Bytes(4, 0xFF));
+        // The box's working patch took what was written before the failure and nothing else (the whole store
+        // lies elsewhere).
+        Bytes patch = shownPatch;
+        const std::size_t start = value == QLatin1String("imp_eq") ? oskel::kEqBlock.address : 0;
+        std::copy(file.begin(), file.begin() + taken, patch.begin() + std::ptrdiff_t(start));
+        QVERIFY(rig.memory(5, 0, 8192) == patch);
         QVERIFY(!page->isBusy());
-        Q_UNUSED(shownPatch);
     }
 
     // The last chunk of a preset import refused, its refusal lost behind a repeated status so that every write

@@ -190,13 +190,10 @@ private slots:
 
     void noServerIsLogged()
     {
-        ManifestServer closed;
-        const QUrl url = closed.url();
-        server.reset(); // nothing listens there any more
-        update_manifest::setUrl(QUrl(QStringLiteral("http://127.0.0.1:1/x.json")));
+        server.reset();
+        update_manifest::setUrl(QUrl(QStringLiteral("http://127.0.0.1:1/x.json"))); // a port nothing listens on
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^FirmwareUpdateChecker\\.check failed: ")));
         QVERIFY(!runTask(FirmwareUpdateChecker::check(4, QStringLiteral("TAVEX25")), 10s));
-        Q_UNUSED(url);
     }
 
     void firmwareCheck_data()
