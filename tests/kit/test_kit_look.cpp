@@ -450,30 +450,34 @@ private slots:
         }
     }
 
-    // The mixer's globe button names stay readable, marked or not: drawn over the tint, in white, at a readable
-    // size (the track buttons' names are printed on the picture above them).
+    // The mixer's button names stay readable, marked or not: the picture prints them above the buttons, where
+    // neither a button's tint nor its mark reaches.
     void zemraMixerButtonNamesAreReadable()
     {
         StyledWindow w({100, 40, 1000, 520});
         auto *panel = w.add(new ZemraMixerDevicePanel);
         QVERIFY(w.showActive());
-        for (const bool marked : {false, true}) {
-            panel->show(marked ? 0 : -1, marked ? 0 : -1, marked ? 0 : -1, marked ? 0 : -1);
-            settle(5);
-            for (std::size_t i = 0; i < kZemraMixerSpots.size(); ++i) {
-                const ZemraMixerSpot &spot = kZemraMixerSpots[i];
-                if (spot.kind == ZemraMixerSpot::Track) {
-                    QVERIFY(panel->spots()[i]->caption().isEmpty());
-                    continue;
-                }
-                if (spot.kind != ZemraMixerSpot::Globe || (spot.index != 0 && spot.index != 6))
-                    continue; // "<<" and "BANK-"
-                kit::HotSpot *hot = panel->spots()[i];
-                QCOMPARE(hot->isMarked(), marked && spot.index == 0);
-                QVERIFY(!hot->caption().isEmpty());
-                QVERIFY2(whiteRows(picture(hot)) >= 5, qPrintable(hot->caption()));
-            }
+        std::vector<QRect> named; // where each button's name is printed
+        for (std::size_t i = 0; i < kZemraMixerSpots.size(); ++i) {
+            const ZemraMixerSpot::Kind kind = kZemraMixerSpots[i].kind;
+            if (kind != ZemraMixerSpot::Track && kind != ZemraMixerSpot::Globe)
+                continue;
+            QVERIFY(panel->spots()[i]->caption().isEmpty());
+            const QRect button = panel->spots()[i]->geometry();
+            named.emplace_back(button.left() - 6, button.top() - 17, button.width() + 12, 14);
         }
+        const auto names = [panel, &named] {
+            std::vector<QImage> shown;
+            for (const QRect &r : named)
+                shown.push_back(picture(panel).copy(r));
+            return shown;
+        };
+        panel->show(-1, -1, -1, -1);
+        settle(5);
+        const std::vector<QImage> plain = names();
+        panel->show(0, 0, 0, 0);
+        settle(5);
+        QVERIFY(names() == plain);
     }
 
     // A toast keeps off the controls near the bottom of its page, and a failure stays longer than a note.

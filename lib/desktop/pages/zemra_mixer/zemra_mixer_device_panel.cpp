@@ -2,8 +2,6 @@
 
 #include <QColor>
 
-#include <iterator>
-
 namespace {
 
 QColor tintOf(ZemraMixerSpot::Kind kind)
@@ -21,17 +19,6 @@ QColor tintOf(ZemraMixerSpot::Kind kind)
     return QColor::fromRgba(0xFF216EF3);
 }
 
-// The printed names of the globe buttons, drawn by the spots over their tint so that a marked button stays
-// readable. The track buttons are too narrow for a readable name: the picture prints theirs above them.
-constexpr const char *kGlobeNames[] = {"<<", ">>", "STOP", "PLAY", "REC", "LOOP", "BANK-", "BANK+", "CH-", "CH+", "MODE"};
-
-QString printedName(const ZemraMixerSpot &spot)
-{
-    if (spot.kind == ZemraMixerSpot::Globe && spot.index >= 0 && spot.index < int(std::size(kGlobeNames)))
-        return QString::fromLatin1(kGlobeNames[spot.index]);
-    return {};
-}
-
 } // namespace
 
 ZemraMixerDevicePanel::ZemraMixerDevicePanel(QWidget *parent)
@@ -39,6 +26,7 @@ ZemraMixerDevicePanel::ZemraMixerDevicePanel(QWidget *parent)
                         int(kZemraMixerPictureSize.width()), parent)
 {
     setObjectName(QStringLiteral("zemraMixerDevicePanel"));
+    // The picture prints every button's name above it, where no tint or mark covers it.
     for (const ZemraMixerSpot &spot : kZemraMixerSpots) {
         const bool knob = spot.kind == ZemraMixerSpot::Knob;
         kit::HotSpot *hot = addSpot(zemraMixerControlName(spot.kind, spot.index), spot.rect,
@@ -46,7 +34,6 @@ ZemraMixerDevicePanel::ZemraMixerDevicePanel(QWidget *parent)
         kit::HotSpot::Look look;
         look.tint = tintOf(spot.kind);
         hot->setLook(look);
-        hot->setCaption(printedName(spot), 11);
         const int kind = spot.kind;
         const int index = spot.index;
         connect(hot, &kit::HotSpot::clicked, this, [this, kind, index] { emit chosen(kind, index); });

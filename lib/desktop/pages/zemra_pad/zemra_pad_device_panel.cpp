@@ -56,11 +56,9 @@ void ZemraPadDevicePanel::show(const State &state)
             break;
         case ZemraPadSpotKind::PadBank:
             marked = state.padBankB;
-            hot->setCaption(state.padBankB ? QStringLiteral("B") : QStringLiteral("A"), 12, 0.5);
             break;
         case ZemraPadSpotKind::KnobBank:
             marked = m_knobBank != 0;
-            hot->setCaption(m_knobBank != 0 ? QStringLiteral("9–16") : QStringLiteral("1–8"), 10, 0.5);
             break;
         case ZemraPadSpotKind::Button:
             marked = spot.index == state.button;
