@@ -8,6 +8,7 @@
 #include "lib/desktop/pages/families/foot_controllers/foot_slot_card.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/desktop/theme.h"
+#include "tests/support/dialog_focus.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/refused_edits.h"
 
@@ -642,6 +643,46 @@ private slots:
         rig.env.view().resize(1160, 400);
         settle(10);
         QVERIFY(!gate->child()->isVisible());
+    }
+
+    // The pedal sheet and the question before clearing, opened with the mouse, give the focus back to the
+    // button clicked however they close; where clearing removed what was clicked, a control of the page has it.
+    void clickedDialogsGiveTheFocusBack_data()
+    {
+        using dialog_focus::Close;
+        QTest::addColumn<QString>("opener"); // "pedal" or "clear"
+        QTest::addColumn<Close>("close");
+        QTest::addColumn<bool>("toOpener");
+        const QString pedal = QStringLiteral("pedal");
+        const QString clear = QStringLiteral("clear");
+        QTest::newRow("pedal sheet, close") << pedal << dialog_focus::click(QStringLiteral("Close")) << true;
+        QTest::newRow("pedal sheet, Escape") << pedal << dialog_focus::escape() << true;
+        QTest::newRow("pedal sheet, tap outside") << pedal << dialog_focus::tapOutside() << true;
+        QTest::newRow("clear, Cancel") << clear << dialog_focus::click(QStringLiteral("cancelButton")) << true;
+        QTest::newRow("clear, Escape") << clear << dialog_focus::escape() << true;
+        QTest::newRow("clear, confirmed") << clear << dialog_focus::click(QStringLiteral("confirmButton")) << false;
+    }
+    void clickedDialogsGiveTheFocusBack()
+    {
+        QFETCH(QString, opener);
+        QFETCH(dialog_focus::Close, close);
+        QFETCH(bool, toOpener);
+        FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
+        auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        QVERIFY(rig.activate());
+        page->_writeState(10);
+        page->selectSwitch(1);
+        rig.drain(page);
+        QWidget *button = opener == QLatin1String("pedal") ? page->pedalButton() : page->bankEditor()->clearButton();
+        if (toOpener) {
+            checkClickedOpenerTakesFocusBack(rig, page, button, close);
+            return;
+        }
+        dialog_focus::backArrow(page)->setFocus();
+        QTest::mouseClick(button, Qt::LeftButton);
+        close(rig);
+        rig.drain(page);
+        QTRY_VERIFY(dialog_focus::onAControlOfThePage(page));
     }
 };
 

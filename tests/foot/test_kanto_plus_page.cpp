@@ -8,6 +8,7 @@
 #include "lib/desktop/pages/kanto_plus/kanto_plus_editors.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
 #include "lib/generated/l10n.h"
+#include "tests/support/dialog_focus.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/refused_edits.h"
 #include "tests/support/page_widgets.h"
@@ -21,10 +22,12 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 using foot_controllers::BankEditor;
@@ -665,6 +668,45 @@ private slots:
         QCOMPARE(page->modeList()->selected(), 11);
         QCOMPARE(page->mixGroupRow()->dropdown()->shownValue(), 3);
         QCOMPARE(rig.requests(SysexCodec::kRead).size(), std::size_t(48));
+    }
+
+    // The preset file choosers open from the menu: its button has the focus again when they close, also after an
+    // import, whose re-read disabled the menu meanwhile.
+    void menuFileChoosersGiveTheFocusBack_data()
+    {
+        QTest::addColumn<int>("item"); // the menu's item: 0 import, 1 export
+        QTest::addColumn<bool>("withFile");
+        QTest::newRow("import, cancelled") << 0 << false;
+        QTest::newRow("export, cancelled") << 1 << false;
+        QTest::newRow("import, a file") << 0 << true;
+    }
+    void menuFileChoosersGiveTheFocusBack()
+    {
+        QFETCH(int, item);
+        QFETCH(bool, withFile);
+        QTemporaryDir dir;
+        FootRig rig(kPort, QStringLiteral("KantoPlus_12"), plusImage());
+        ScriptedChooser chooser(rig.env.messenger());
+        if (withFile) {
+            chooser.openPath = dir.filePath(QStringLiteral("PRESET.KTP"));
+            writeFile(*chooser.openPath, plusImage());
+        }
+        Page *page = openPage(rig);
+        QVERIFY(rig.activate());
+        QStringList toasts;
+        connect(page, &kit::EditorPage::toastShown, this, [&](const QString &t) { toasts << t; });
+        QMenu *menu = page->menuButton()->menu();
+        // The menu runs its own loop: its item is picked from inside it, as a user's Return would.
+        QTimer::singleShot(50, menu, [menu, item] {
+            menu->setActiveAction(menu->actions().at(item));
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        checkClickedOpenerTakesFocusBack(rig, page, page->menuButton(), [&](PageRig &) {
+            rig.waitUntil([&] {
+                return !chooser.calls.isEmpty() && page->menuButton()->isEnabled() && (!withFile || !toasts.isEmpty());
+            });
+        });
+        QCOMPARE(rig.writes().empty(), !withFile);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "lib/desktop/theme.h"
 #include "lib/generated/l10n.h"
 #include "tests/support/chain_faults.h"
+#include "tests/support/dialog_focus.h"
 #include "tests/support/monitor_check.h"
 #include "tests/support/page_actions.h"
 #include "tests/support/page_rig.h"
@@ -775,6 +776,40 @@ private slots:
         Rig rig;
         Page *page = rig.open();
         checkMonitorFeed(rig, page, page->monitor());
+    }
+
+    // The factory question opened with the mouse gives the focus back to its button however it closes, also
+    // after a reset that disabled the button while it ran.
+    void clickedFactoryResetGivesTheFocusBack_data()
+    {
+        QTest::addColumn<dialog_focus::Close>("close");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("Cancel") << dialog_focus::click(QStringLiteral("cancelButton")) << false;
+        QTest::newRow("Escape") << dialog_focus::escape() << false;
+        QTest::newRow("tap outside") << dialog_focus::tapOutside() << false;
+        QTest::newRow("confirmed") << dialog_focus::click(QStringLiteral("confirmButton")) << true;
+    }
+    void clickedFactoryResetGivesTheFocusBack()
+    {
+        QFETCH(dialog_focus::Close, close);
+        QFETCH(bool, confirmed);
+        TestAssetRoot assets;
+        Bytes image = globImage();
+        const Bytes usr = usrImage(5);
+        image.insert(image.end(), usr.begin(), usr.end());
+        assets.put(QStringLiteral("assets/bin/TVXMF.bin"), toByteArray(image));
+        Rig rig;
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        page->_selectTab(Page::GlobTab);
+        ToastLog toasts(page);
+        checkClickedOpenerTakesFocusBack(rig, page, findIn<QPushButton>(page, QStringLiteral("factoryResetButton")),
+                                         [&](PageRig &r) {
+                                             close(r);
+                                             if (confirmed)
+                                                 toasts.waitForAny();
+                                         });
+        QCOMPARE(rig.writes().empty(), !confirmed);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "lib/generated/l10n.h"
 #include "oskel_rig.h"
 #include "tests/support/chain_faults.h"
+#include "tests/support/dialog_focus.h"
 #include "tests/support/page_widgets.h"
 #include "tests/support/scripted_chooser.h"
 #include "tests/support/stuck_fifo.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 using Page = OskelDesktopPage;
@@ -948,6 +950,67 @@ private slots:
         rig.close();
         settle(100);
         QVERIFY(!alive);
+    }
+
+    // Dialogs opened with the mouse give the focus back to what was clicked, however they close: the save
+    // sheet to the app bar's Save, the IR file chooser to its button, and what the menu opens (a file chooser,
+    // the factory question) to the menu's button, also after an import that disabled the menu while it ran.
+    void clickedDialogsGiveTheFocusBack_data()
+    {
+        using dialog_focus::Close;
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("menuItem"); // the menu's item picked, none: the opener is a plain button
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<Close>("close");
+        const QString save = QStringLiteral("saveButton");
+        const QString menu = QStringLiteral("menuButton");
+        const Close chooserDone;
+        QTest::newRow("save, Cancel") << save << QString() << false << dialog_focus::click(QStringLiteral("cancelButton"));
+        QTest::newRow("save, Escape") << save << QString() << false << dialog_focus::escape();
+        QTest::newRow("save, tap outside") << save << QString() << false << dialog_focus::tapOutside();
+        QTest::newRow("IR file, cancelled") << QStringLiteral("openWavButton") << QString() << false << chooserDone;
+        QTest::newRow("menu, import preset cancelled") << menu << QStringLiteral("imp_preset") << false << chooserDone;
+        QTest::newRow("menu, export EQ cancelled") << menu << QStringLiteral("exp_eq") << false << chooserDone;
+        QTest::newRow("menu, import preset") << menu << QStringLiteral("imp_preset") << true << chooserDone;
+        QTest::newRow("menu, restore factory, Cancel")
+            << menu << QStringLiteral("factory") << false << dialog_focus::click(QStringLiteral("cancelButton"));
+    }
+    void clickedDialogsGiveTheFocusBack()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, menuItem);
+        QFETCH(bool, withFile);
+        QFETCH(dialog_focus::Close, close);
+        TestAssetRoot assets;
+        assets.put(QStringLiteral("assets/bin/OSKF.bin"), QByteArray(262144, 1));
+        Rig rig;
+        if (withFile)
+            rig.chooser.openPath = rig.file(QStringLiteral("f.oskp"), patternImage(7208, 3));
+        Page *page = rig.open();
+        QVERIFY(rig.activate());
+        QAbstractButton *button = rig.visible<QAbstractButton>(opener);
+        QVERIFY(button);
+        if (!menuItem.isEmpty()) {
+            // The menu runs its own loop: its item is picked from inside it, as a user's Return would.
+            QMenu *menu = page->menuButton()->menu();
+            QTimer::singleShot(50, menu, [menu, menuItem] {
+                for (QAction *a : menu->actions()) {
+                    if (a->data().toString() == menuItem)
+                        menu->setActiveAction(a);
+                }
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+        }
+        if (!close) {
+            close = [&](PageRig &) {
+                rig.waitUntil([&] {
+                    return !rig.chooser.calls.isEmpty() && !page->isBusy() && page->menuButton()->isEnabled() &&
+                           (!withFile || !rig.toasts.isEmpty());
+                });
+            };
+        }
+        checkClickedOpenerTakesFocusBack(rig, page, button, close);
+        QCOMPARE(rig.writes().empty(), !withFile);
     }
 };
 

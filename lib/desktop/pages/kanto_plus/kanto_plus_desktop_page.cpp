@@ -157,7 +157,7 @@ void KantoPlusDesktopPage::_applyPolled(std::size_t, const Bytes &bytes)
 void KantoPlusDesktopPage::updateMenu()
 {
     // Export and import need an image that was read: an export before would save zeros.
-    m_menu->setEnabled(!isLoading() && !errorText());
+    setControlEnabled(m_menu, !isLoading() && !errorText());
 }
 
 // ---- writes

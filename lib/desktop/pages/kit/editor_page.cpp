@@ -433,26 +433,26 @@ void EditorPage::setBusy(bool busy)
     if (!isOpen())
         return;
     m_busy = busy;
-    // A disabled button passes its focus on to the window's next control (the back arrow): the page holds it
-    // meanwhile, and the button takes it back when it is enabled again.
-    QWidget *focus = QApplication::focusWidget();
-    const bool actionFocused = std::any_of(m_actions.begin(), m_actions.end(), [focus](const auto &a) {
-        return a && a == focus;
-    });
-    if (busy && actionFocused) {
-        m_busyFocus = FocusReturn(this);
+    for (const auto &action : m_actions)
+        setControlEnabled(action, !busy);
+    rebuild();
+}
+
+void EditorPage::setControlEnabled(QWidget *control, bool enabled)
+{
+    if (!control)
+        return;
+    // A disabled control passes its focus on to the window's next control: the page holds it meanwhile.
+    if (!enabled && control->hasFocus()) {
+        m_heldFocus = FocusReturn(this);
         setFocus(Qt::OtherFocusReason);
     }
-    for (const auto &action : m_actions) {
-        if (action)
-            action->setEnabled(!busy);
-    }
-    if (!busy && m_busyFocus) {
+    control->setEnabled(enabled);
+    if (enabled && m_heldFocus && m_heldFocus->opener() == control) {
         if (QApplication::focusWidget() == this)
-            m_busyFocus->giveBack();
-        m_busyFocus.reset();
+            m_heldFocus->giveBack();
+        m_heldFocus.reset();
     }
-    rebuild();
 }
 
 void EditorPage::registerAction(QAbstractButton *button)

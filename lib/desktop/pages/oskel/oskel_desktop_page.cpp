@@ -437,8 +437,8 @@ QCoro::Task<void> OskelDesktopPage::_onMenu(QString value)
 void OskelDesktopPage::updateActions()
 {
     const bool idle = m_loaded && isOpen() && !isLoading() && !isBusy() && !errorText();
-    m_menu->setEnabled(idle);
-    m_save->setEnabled(idle && m_patchLoaded);
+    setControlEnabled(m_menu, idle);
+    setControlEnabled(m_save, idle && m_patchLoaded);
 }
 
 // ---- screen

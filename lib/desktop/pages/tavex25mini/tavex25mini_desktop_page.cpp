@@ -594,7 +594,7 @@ void Tavex25MiniDesktopPage::_refresh()
         kit::takeFocus(m_body, focused);
     }
     if (m_sustainButton)
-        m_sustainButton->setEnabled(pedalEnabled() && !isBusy());
+        setControlEnabled(m_sustainButton, pedalEnabled() && !isBusy());
     for (const auto &refresh : m_fixedRefreshers)
         refresh();
     for (const auto &refresh : m_bodyRefreshers)

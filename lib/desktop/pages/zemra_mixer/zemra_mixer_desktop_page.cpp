@@ -349,7 +349,7 @@ void ZemraMixerDesktopPage::_refresh()
     const int mode = _mode();
     m_panel->show(m_knob, m_slider, m_track, m_globe);
     m_modeSwitch->setShownValue(mode);
-    m_modeSwitch->setEnabled(!isBusy());
+    setControlEnabled(m_modeSwitch, !isBusy());
     m_dawNote->setVisible(mode == 0);
 
     ZemraMixerUsrData &preset = _preset();
