@@ -17,8 +17,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -128,7 +128,7 @@ public:
     explicit ShownPicture(const PictureRow &row) : m_pictures(QStringLiteral(VELORAN_SOURCE_DIR))
     {
         m_panel = row.make(QString::fromLatin1(row.asset), &m_holder);
-        m_holder.resize(m_panel->size());
+        m_holder.resize(m_holder.childrenRect().size());
         m_holder.show();
     }
     kit::PicturePanel *panel() const { return m_panel; }
