@@ -181,6 +181,8 @@ QScrollArea *FormRows::scrolling(QWidget *body)
 {
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("panelScroll"));
+    // Not a tab stop of its own: it follows the focused control into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

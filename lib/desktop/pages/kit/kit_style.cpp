@@ -66,12 +66,16 @@ QStackedWidget#monitorBox { background: %MONITOR%; border-radius: 6px; }
 QListView#monitorList { background: %MONITOR%; border: none; border-radius: 6px; }
 QLabel#monitorWaiting { color: %DIM%; background: %MONITOR%; border-radius: 6px; }
 QFrame#numberBox { background: %HIGH%; border: 1px solid %OUTLINE%; border-radius: 6px; }
+QFrame#numberBox[focused="true"] { border-color: %FOCUS%; }
 QLineEdit#numberText { background: transparent; border: none; padding: 0; }
 QLabel#numberHint, QLabel#fieldNote { color: %DIM%; }
 QToolButton#numberStep { border: none; }
 QPushButton[look="toggle"] { background: transparent; color: %ACCENT%; border: 1px solid %DIM%; border-radius: 4px; }
 QPushButton[look="toggle"]:checked { border-color: %ACCENT%; }
-QToolButton#sysexApply { color: %ACCENT%; background: transparent; border: none; font-size: 16px; }
+QPushButton[look="toggle"]:focus { border-color: %FOCUS%; outline: none; }
+QToolButton#sysexApply { color: %ACCENT%; background: transparent; border: 1px solid transparent; border-radius: 6px;
+  font-size: 16px; }
+QToolButton#sysexApply:focus { border-color: %FOCUS%; }
 )");
     s.replace(QStringLiteral("%BG%"), theme::css(theme::background()));
     s.replace(QStringLiteral("%SURFACE%"), theme::css(theme::surface()));

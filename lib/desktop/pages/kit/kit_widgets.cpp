@@ -141,10 +141,16 @@ void showSwatchColor(QPushButton *swatch, const QColor &color)
     // Its own height: the buttons' padding and least height would make it taller than its row, cut at the
     // bottom.
     const int inner = swatch->maximumHeight() - 2;
+    // With the focus: the theme's focus ring, apart from the colour by a gap of the background, so that it
+    // shows around light colours too; the swatch keeps its height.
     swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-radius: 6px; border: 1px solid %2;"
-                                         " padding: 0; min-height: %3px; max-height: %3px; }")
+                                         " padding: 0; min-height: %3px; max-height: %3px; }"
+                                         " QPushButton:focus { border: 2px solid %4; padding: 2px;"
+                                         " background-clip: content; min-height: %5px; max-height: %5px; }")
                               .arg(color.name(), theme::css(theme::withAlpha(theme::handle(), 40)))
-                              .arg(inner));
+                              .arg(inner)
+                              .arg(theme::css(theme::focusRing()))
+                              .arg(inner - 6));
 }
 
 QPushButton *button(const QString &text, const QString &look, QWidget *parent)

@@ -278,6 +278,17 @@ private:
 
 } // namespace
 
+void NumberField::showFocus(bool focused)
+{
+    // The text has no frame of its own: the box around it takes the focus ring, restyled through a property.
+    if (m_frame->property("focused").toBool() == focused)
+        return;
+    m_frame->setProperty("focused", focused);
+    m_frame->style()->unpolish(m_frame);
+    m_frame->style()->polish(m_frame);
+    m_frame->update();
+}
+
 bool NumberField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_box) {
@@ -288,6 +299,8 @@ bool NumberField::eventFilter(QObject *watched, QEvent *event)
         }
         return QWidget::eventFilter(watched, event);
     }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        showFocus(event->type() == QEvent::FocusIn);
     if (event->type() == QEvent::FocusIn && !m_outsideTap) {
         m_outsideTap = new OutsideTap(this, m_box);
         qApp->installEventFilter(m_outsideTap);

@@ -75,6 +75,7 @@ protected:
 private:
     bool active() const { return !m_options.honoursEnabled || m_enabled; }
     void setText(const QString &text);
+    void showFocus(bool focused);
 
     Options m_options;
     QString m_label;

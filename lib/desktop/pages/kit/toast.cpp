@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QStyle>
 #include <QTabBar>
 
@@ -53,9 +54,18 @@ QRect drawnPart(const QLabel *label)
     return QStyle::alignedRect(label->layoutDirection(), label->alignment(), size.boundedTo(room.size()), room);
 }
 
-// Where the host's visible controls and label texts lie, in the host's coordinates, each grown by a small
-// clearance.
-std::vector<QRect> blockedAreas(const QWidget *host, const QWidget *toast)
+// A section's or panel's title, as the kit names them: it is covered whole, with the rule under it.
+bool isHeading(const QWidget *w)
+{
+    static const QStringList names{QStringLiteral("panelTitle"), QStringLiteral("sectionLabel"),
+                                   QStringLiteral("editorTitle"), QStringLiteral("monitorTitle"),
+                                   QString::fromLatin1(theme::kHeading)};
+    return qobject_cast<const QLabel *>(w) && names.contains(w->objectName());
+}
+
+// Where the host's visible controls and label texts (or only its headings) lie, in the host's coordinates,
+// each grown by a small clearance.
+std::vector<QRect> blockedAreas(const QWidget *host, const QWidget *toast, bool headingsOnly)
 {
     constexpr int kClearance = 4;
     std::vector<QRect> areas;
@@ -63,7 +73,11 @@ std::vector<QRect> blockedAreas(const QWidget *host, const QWidget *toast)
         if (w == toast || !w->isVisible())
             continue;
         QRect part;
-        if (isControl(w))
+        if (isHeading(w))
+            part = w->rect();
+        else if (headingsOnly)
+            continue;
+        else if (isControl(w))
             part = w->rect();
         else if (const auto *label = qobject_cast<const QLabel *>(w))
             part = drawnPart(label);
@@ -189,7 +203,6 @@ void Toast::place()
     const QWidget *host = parentWidget();
     const QRect area = areaRect();
     const bool wholePage = area.height() >= host->height();
-    const std::vector<QRect> blocked = blockedAreas(host, this);
     const int widest = std::max(kLeastWidth, std::min(area.width(), fontMetrics().horizontalAdvance(text()) + 48));
     // Near the bottom and the middle of its area, over no label or control: the lowest row with room, nearest
     // the middle; a narrower toast (its text wrapped on more lines) where the widest finds none.
@@ -198,7 +211,7 @@ void Toast::place()
         const int wrapped = heightForWidth(width);
         setFixedHeight(wrapped > 0 ? wrapped : sizeHint().height());
     };
-    const auto tryWidth = [&](int width) -> bool {
+    const auto tryWidth = [&](int width, const std::vector<QRect> &blocked) -> bool {
         resizeTo(width);
         const int preferredX = area.left() + (area.width() - width) / 2;
         const int lowest = area.bottom() + 1 - height() - (wholePage ? kBottomMargin : 0);
@@ -215,14 +228,16 @@ void Toast::place()
         }
         return false;
     };
-    const auto placed = [&] {
+    const auto placed = [&](const std::vector<QRect> &blocked) {
         for (int width = widest; width >= std::min(widest, kLeastWidth); width -= 40) {
-            if (tryWidth(width))
+            if (tryWidth(width, blocked))
                 return true;
         }
         return false;
     };
-    if (!placed()) {
+    // Where the page leaves no free room, over controls (the message is gone in a few seconds and lets the
+    // pointer through) but never over a heading, which says what the controls under it are.
+    if (!placed(blockedAreas(host, this, false)) && !placed(blockedAreas(host, this, true))) {
         // No free room at all: the bottom of the area, wrapped to its width.
         resizeTo(widest);
         move(area.left() + (area.width() - width()) / 2, std::max(area.top(), area.bottom() + 1 - height()));

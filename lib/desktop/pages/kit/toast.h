@@ -9,7 +9,8 @@ namespace kit {
 
 // The floating message: a small rounded label near the bottom of its parent that hides itself, placed where it
 // covers none of the parent's labels and controls; a long text wraps. A page whose screen leaves no such room
-// names an area (the monitor's box, say) that the toast keeps inside. A monitor under the toast keeps its
+// names an area (the monitor's box, say) that the toast keeps inside; else the toast lies over controls, but
+// never over a heading (a panel's title with its rule, a section's label). A monitor under the toast keeps its
 // lines above it while it shows, so the newest stay in view. A new message replaces the one shown. A failure is
 // marked in the theme's danger colour and stays longer.
 class Toast : public QLabel
