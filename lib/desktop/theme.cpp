@@ -69,6 +69,7 @@ QToolTip { background: %HIGH%; color: %TEXT%; border: 1px solid %OUTLINE%; paddi
 #card:hover { background: %TINT%; }
 #card:focus { background: %TINT%; border: 2px solid %FOCUS%; margin: 0; }
 #panel { background: %SURFACE%; border: 1px solid %OUTLINE%; border-radius: 12px; }
+#panel:focus { border-color: %FOCUS%; }
 #dimText { color: %DIM%; }
 #errorText { color: %ERROR%; }
 #heading { color: %ACCENT%; font-weight: 700; }

@@ -13,6 +13,7 @@
 #include "lib/desktop/pages/kit/editor_page.h"
 #include "lib/desktop/pages/kit/kit_containers.h"
 #include "lib/desktop/pages/kit/kit_style.h"
+#include "lib/desktop/pages/kit/picture_panel.h"
 #include "lib/desktop/pages/kit/toast.h"
 #include "lib/generated/l10n.h"
 #include "tests/oskel/oskel_rig.h"
@@ -185,8 +186,8 @@ private slots:
             QTest::newRow(name) << QString::fromLatin1(name) << reached.value(QString::fromLatin1(name));
     }
 
-    // Every control of the page that Tab reaches, in its first view and in each view its tabs bring up, drawn
-    // with the focus and without it (the caret always on), looks different beyond the caret.
+    // Every control of the page that Tab reaches, in its first view and in each view its tabs and picture spots
+    // bring up, drawn with the focus and without it (the caret always on), looks different beyond the caret.
     void everyTabStopShowsTheFocus()
     {
         QFETCH(QString, page);
@@ -195,15 +196,16 @@ private slots:
             QVERIFY(rig.activate());
             QStringList checked;
             QStringList unmarked = unmarkedTabStops(p, &checked);
-            QList<QPointer<QPushButton>> tabs;
-            for (QPushButton *tab : p->findChildren<QPushButton *>(QStringLiteral("tab"))) {
-                if (tab->isVisible())
-                    tabs << tab;
+            // The views behind the page's tabs and the spots of its picture.
+            QList<QPointer<QAbstractButton>> switches;
+            for (QAbstractButton *b : p->findChildren<QAbstractButton *>()) {
+                if (b->isVisible() && (b->objectName() == QLatin1String("tab") || qobject_cast<kit::HotSpot *>(b)))
+                    switches << b;
             }
-            for (const QPointer<QPushButton> &tab : tabs) {
-                if (!tab || !tab->isVisible())
+            for (const QPointer<QAbstractButton> &b : switches) {
+                if (!b || !b->isVisible())
                     continue;
-                QTest::mouseClick(tab, Qt::LeftButton);
+                QTest::mouseClick(b, Qt::LeftButton);
                 settle(5);
                 unmarked << unmarkedTabStops(p, &checked);
             }

@@ -88,7 +88,8 @@ inline QList<QWidget *> tabStops(QWidget *root)
 // The tab stops under root whose focus does not show: each drawn without the focus and with it (the caret
 // always on, as in a still picture) and the two differing in no more than two columns, a caret's width.
 // The window must be active, so that the focus goes where it is set. `checked`, when given, gets every stop
-// described as in the answer.
+// described as in the answer with its place under root, and a stop it already holds is passed over: a walk
+// through a page's views checks what each adds.
 inline QStringList unmarkedTabStops(QWidget *root, QStringList *checked = nullptr)
 {
     using namespace focus_marks_detail;
@@ -101,8 +102,14 @@ inline QStringList unmarkedTabStops(QWidget *root, QStringList *checked = nullpt
     for (const QPointer<QWidget> &w : stops) {
         if (!w || !w->isVisible() || !w->isEnabled())
             continue; // a commit on focus loss may rebuild or hide what comes later
-        if (checked)
-            *checked << describe(w);
+        if (checked) {
+            const QRect place(w->mapTo(root, QPoint()), w->size());
+            const QString key = describe(w) + QStringLiteral(" at %1,%2 %3x%4")
+                                                  .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+            if (checked->contains(key))
+                continue;
+            *checked << key;
+        }
         if (w->hasFocus())
             w->clearFocus();
         QCoreApplication::processEvents();
