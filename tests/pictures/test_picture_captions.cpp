@@ -1,4 +1,5 @@
-// The product pictures' own text, on every picture a page draws and at the size the page draws it.
+// The text on every picture a page draws, at the size the page draws it: the pictures' own and the captions
+// the hot spots draw over them.
 
 #include "lib/core/devices/tavex37/tavex37_panel_spots.h"
 #include "lib/desktop/pages/families/pocket_pads/pad_grid_panel.h"
@@ -15,6 +16,7 @@
 #include "tests/support/picture_captions.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QTest>
 
 #include <algorithm>
@@ -41,6 +43,38 @@ kit::PicturePanel *tavex37Panel(const QString &asset, QWidget *holder)
     auto *panel = new Tavex37DevicePanel(asset, holder);
     panel->resize(Tavex37Dashboard::kCanvasSize.width(), Tavex37Dashboard::kPanelHeight);
     return panel;
+}
+
+kit::PicturePanel *tavex25iiPanel(const QString &, QWidget *holder)
+{
+    auto *panel = new Tavex25IIDevicePanel(816, holder);
+    Tavex25IIDevicePanel::State state;
+    state.padColors.fill(Qt::black);
+    panel->show(state);
+    return panel;
+}
+
+// Pad colours lighter than any a caption should fear.
+const QColor kLightPads[] = {Qt::white, QColor(255, 255, 0), QColor(0, 255, 255), QColor(128, 255, 64)};
+
+// Shows what the panel as made does not: the second banks, light pads and, on the Tavex25II, a chosen key.
+void showOtherState(kit::PicturePanel *panel)
+{
+    if (auto *tavex37 = qobject_cast<Tavex37DevicePanel *>(panel)) {
+        Tavex37PanelView view;
+        view.knobBank = view.padBank = view.faderBank = 1;
+        for (std::size_t i = 0; i < view.padColors.size(); ++i)
+            view.padColors[i] = kLightPads[i % std::size(kLightPads)];
+        tavex37->setView(view);
+    } else if (auto *tavex25ii = qobject_cast<Tavex25IIDevicePanel *>(panel)) {
+        Tavex25IIDevicePanel::State state;
+        state.bank = 1;
+        state.section = Tavex25IIDevicePanel::KeySection;
+        state.key = 24;
+        for (std::size_t i = 0; i < state.padColors.size(); ++i)
+            state.padColors[i] = kLightPads[i % std::size(kLightPads)];
+        tavex25ii->show(state);
+    }
 }
 
 struct PictureRow {
@@ -86,7 +120,7 @@ const std::vector<PictureRow> &pictureRows()
          [](const QString &, QWidget *holder) -> kit::PicturePanel * { return new Tavex25DevicePanel(620, holder); },
          {QStringLiteral("PITCH"), QStringLiteral("MOD"), QStringLiteral("ARP"), QStringLiteral("SC/CH")}},
         {"tavex25ii", "assets/images/tavex25ii_panel.svg",
-         [](const QString &, QWidget *holder) -> kit::PicturePanel * { return new Tavex25IIDevicePanel(816, holder); },
+         tavex25iiPanel,
          {QStringLiteral("PITCH"), QStringLiteral("MOD"), QStringLiteral("BANK")}},
         {"tavex25mini", "assets/images/tavex25mini_panel.svg",
          [](const QString &, QWidget *holder) -> kit::PicturePanel * { return new Tavex25MiniDevicePanel(680, holder); },
@@ -121,13 +155,17 @@ const std::vector<PictureRow> &pictureRows()
     return rows;
 }
 
-// The row's panel shown alone, its picture drawn from the source tree.
+// The row's panel shown alone, its picture drawn from the source tree; `prepare` sets its state before it is
+// shown, so that its fades land at once.
 class ShownPicture
 {
 public:
-    explicit ShownPicture(const PictureRow &row) : m_pictures(QStringLiteral(VELORAN_SOURCE_DIR))
+    explicit ShownPicture(const PictureRow &row, void (*prepare)(kit::PicturePanel *) = nullptr)
+        : m_pictures(QStringLiteral(VELORAN_SOURCE_DIR))
     {
         m_panel = row.make(QString::fromLatin1(row.asset), &m_holder);
+        if (prepare)
+            prepare(m_panel);
         m_holder.resize(m_holder.childrenRect().size());
         m_holder.show();
     }
@@ -145,6 +183,84 @@ qreal gap(const QRectF &a, const QRectF &b)
     const qreal dx = std::max({0.0, a.left() - b.right(), b.left() - a.right()});
     const qreal dy = std::max({0.0, a.top() - b.bottom(), b.top() - a.bottom()});
     return std::hypot(dx, dy);
+}
+
+// How a hot spot's caption reads where its panel draws it.
+struct SpotCaption {
+    qreal capHeight = 0; // pixels, of the font the spot sets it in
+    qreal contrast = 0;  // of its ink with what lies around its strokes, 1..21
+};
+
+// Measured on `shown`, the panel's render. The ink is what the render shows inside the strokes; around them is
+// a band from just past their antialiased edges out to about a stroke's width, which nine tenths of must
+// differ from the ink by the contrast given. A halo that only lines the strokes' edges leaves that band.
+SpotCaption spotCaption(const kit::HotSpot *spot, const QImage &shown)
+{
+    using picture_captions_detail::luminance;
+    const auto [font, line] = spot->captionSetting();
+    // Measured large and scaled, free of the hinting that rounds small sizes.
+    QFont large = font;
+    large.setPixelSize(100);
+    SpotCaption out{QFontMetricsF(large).capHeight() * font.pixelSize() / 100, 0};
+    const qreal ratio = shown.devicePixelRatio();
+    const qreal inner = 1.5 * ratio;
+    const qreal outer = std::max(2.5, 0.3 * out.capHeight) * ratio;
+    const int reach = int(std::ceil(outer));
+    // The strokes alone, drawn where and as the spot draws them.
+    QImage strokes(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    strokes.setDevicePixelRatio(ratio);
+    strokes.fill(Qt::transparent);
+    {
+        QPainter p(&strokes);
+        p.translate(spot->pos());
+        p.setClipRect(spot->rect());
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(line, Qt::AlignCenter, spot->caption());
+    }
+    const QRect area = QRectF(QPointF(spot->pos()) * ratio, QSizeF(spot->size()) * ratio)
+                           .toAlignedRect()
+                           .adjusted(-reach, -reach, reach, reach)
+                       & strokes.rect();
+    const auto at = [&area](int x, int y) { return std::size_t((y - area.top()) * area.width() + (x - area.left())); };
+    std::vector<qreal> nearest(std::size_t(area.width() * area.height()), 1e9);
+    std::vector<qreal> ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int alpha = qAlpha(strokes.pixel(x, y));
+            if (alpha == 255)
+                ink.push_back(luminance(shown.pixelColor(x, y)));
+            if (alpha < 128)
+                continue;
+            for (int dy = -reach; dy <= reach; ++dy) {
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    if (area.contains(x + dx, y + dy)) {
+                        qreal &d = nearest[at(x + dx, y + dy)];
+                        d = std::min(d, std::hypot(qreal(dx), qreal(dy)));
+                    }
+                }
+            }
+        }
+    }
+    if (ink.empty())
+        return out;
+    std::nth_element(ink.begin(), ink.begin() + std::ptrdiff_t(ink.size() / 2), ink.end());
+    const qreal l = ink[ink.size() / 2];
+    std::vector<qreal> around;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const qreal d = nearest[at(x, y)];
+            if (d > inner && d <= outer)
+                around.push_back(luminance(shown.pixelColor(x, y)));
+        }
+    }
+    if (around.empty())
+        return out;
+    const auto tenth = around.begin() + std::ptrdiff_t(around.size() / 10);
+    std::nth_element(around.begin(), tenth, around.end(),
+                     [l](qreal a, qreal b) { return std::abs(a - l) < std::abs(b - l); });
+    out.contrast = (std::max(l, *tenth) + 0.05) / (std::min(l, *tenth) + 0.05);
+    return out;
 }
 
 } // namespace
@@ -179,6 +295,43 @@ private slots:
                          qPrintable(captions[i].text + QStringLiteral(" / ") + captions[j].text));
             }
         }
+    }
+
+    // Every caption a hot spot draws over a picture reads as the picture's own must, in the state the page first
+    // shows and in one that shows the other banks' numbers over light pads.
+    void spotCaptionsRead_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("otherState");
+        for (std::size_t i = 0; i < pictureRows().size(); ++i) {
+            const PictureRow &picture = pictureRows()[i];
+            QTest::newRow(picture.name) << int(i) << false;
+            if (picture.make == tavex37Panel || picture.make == tavex25iiPanel)
+                QTest::addRow("%s, other banks", picture.name) << int(i) << true;
+        }
+    }
+    void spotCaptionsRead()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, otherState);
+        const PictureRow &picture = pictureRows()[std::size_t(row)];
+        ShownPicture shown(picture, otherState ? showOtherState : nullptr);
+        QVERIFY(shown.exposed());
+        maybeRender(shown.panel(), QStringLiteral("spots %1%2").arg(QString::fromLatin1(picture.name),
+                                                                   otherState ? QStringLiteral(" other") : QString()));
+        const QImage image = shown.panel()->grab().toImage();
+        QStringList unreadable;
+        for (const kit::HotSpot *spot : shown.panel()->spots()) {
+            if (spot->caption().isEmpty() || !spot->isVisibleTo(shown.panel()))
+                continue;
+            const SpotCaption c = spotCaption(spot, image);
+            if (c.capHeight < 10 || c.contrast < 7)
+                unreadable << QStringLiteral("%1 \"%2\": %3 px, %4:1")
+                                  .arg(spot->accessibleName(), spot->caption())
+                                  .arg(c.capHeight, 0, 'f', 1)
+                                  .arg(c.contrast, 0, 'f', 1);
+        }
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
     }
 
     // A picture with text that no page row above checks would escape them.

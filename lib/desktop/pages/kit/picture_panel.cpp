@@ -30,6 +30,17 @@ QColor blend(QColor from, QColor to, qreal t)
                             mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
 }
 
+// A caption's plate: the picture's near-black, faintly showing the face under it.
+constexpr QRgb kPlate = qRgba(16, 18, 20, 205);
+// The narrowest a caption is set before it is set smaller, in percent of its width.
+constexpr int kNarrowest = 70;
+
+// The plate's margin around a caption's strokes: about a stroke's width of dark all round.
+qreal plateMargin(qreal capHeight)
+{
+    return capHeight * 0.38;
+}
+
 QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(float(alpha));
@@ -145,6 +156,29 @@ void HotSpot::setCaption(const QString &caption, qreal height, qreal centreY)
     update();
 }
 
+HotSpot::CaptionSetting HotSpot::captionSetting() const
+{
+    QFont font = this->font();
+    font.setPixelSize(std::max(1, qRound(m_captionHeight * m_scale)));
+    font.setBold(true);
+    // A caption wider than its spot is narrowed, then set smaller, rather than cut: narrowing keeps its height.
+    // The room is measured inside the plain outline, so that marking a spot does not change its caption's size,
+    // and leaves the plate its margins.
+    const qreal room = width() - 2 * plainWidth() * unit() - std::min(width(), height()) * 0.1
+                       - 2 * plateMargin(QFontMetricsF(font).capHeight());
+    qreal advance = QFontMetricsF(font).horizontalAdvance(m_caption);
+    // The font narrows in steps of its own (a condensed face, then a squeezed one): a few tries find the width.
+    for (int tries = 0; tries < 3 && advance > room && room > 0 && font.stretch() != kNarrowest; ++tries) {
+        const int stretch = font.stretch() == QFont::AnyStretch ? 100 : font.stretch();
+        font.setStretch(std::max(kNarrowest, int(stretch * room / advance)));
+        advance = QFontMetricsF(font).horizontalAdvance(m_caption);
+    }
+    if (advance > room && room > 0)
+        font.setPixelSize(std::max(1, int(font.pixelSize() * room / advance)));
+    const qreal lineHeight = QFontMetricsF(font).height();
+    return {font, QRectF(0, height() * m_captionY - lineHeight / 2, width(), lineHeight)};
+}
+
 void HotSpot::fadeTo(QPropertyAnimation *animation, qreal to)
 {
     animation->stop();
@@ -206,8 +240,7 @@ void HotSpot::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool tinted = m_look.tint.isValid();
-    const qreal plainWidth = tinted ? 1.5 : m_look.plainWidth;
-    const qreal border = (plainWidth + (m_look.markWidth - plainWidth) * m_markLevel) * unit();
+    const qreal border = (plainWidth() + (m_look.markWidth - plainWidth()) * m_markLevel) * unit();
     const QRectF r = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
     QPainterPath path;
     if (m_shape == Shape::Circle)
@@ -239,26 +272,22 @@ void HotSpot::paintEvent(QPaintEvent *)
     }
     if (m_caption.isEmpty())
         return;
-    QFont font = p.font();
-    font.setPixelSize(std::max(1, qRound(m_captionHeight * m_scale)));
-    font.setBold(true);
-    // A caption wider than its spot is set smaller rather than cut.
-    // Measured inside the plain outline, so that marking a spot does not change its caption's size.
-    const qreal room = width() - 2 * plainWidth * unit() - std::min(width(), height()) * 0.1;
-    const qreal advance = QFontMetricsF(font).horizontalAdvance(m_caption);
-    if (advance > room && room > 0)
-        font.setPixelSize(std::max(1, int(font.pixelSize() * room / advance)));
+    const auto [font, line] = captionSetting();
+    // White on a dark plate reads over any face: a light key, a lit pad, a marked spot.
+    const QFontMetricsF metrics(font);
+    const qreal margin = plateMargin(metrics.capHeight());
+    const QPointF baseline(line.left() + (line.width() - metrics.horizontalAdvance(m_caption)) / 2,
+                           line.top() + metrics.ascent());
+    QRectF plate = metrics.tightBoundingRect(m_caption).translated(baseline).adjusted(-margin, -margin, margin, margin);
+    // No narrower than high, so that one digit or two sit on badges of one size.
+    if (plate.width() < plate.height())
+        plate.adjust((plate.width() - plate.height()) / 2, 0, (plate.height() - plate.width()) / 2, 0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(kPlate));
+    p.drawRoundedRect(plate, margin * 1.25, margin * 1.25);
     p.setFont(font);
-    const qreal lineHeight = QFontMetricsF(font).height();
-    QRectF text(0, height() * m_captionY - lineHeight / 2, width(), lineHeight);
-    // A soft dark halo keeps the white text readable on any face.
-    const qreal spread = std::max(1.0, font.pixelSize() / 12.0);
-    p.setPen(QColor(0, 0, 0, 120));
-    for (const QPointF offset : {QPointF(-spread, 0), QPointF(spread, 0), QPointF(0, -spread), QPointF(0, spread),
-                                 QPointF(spread, spread)})
-        p.drawText(text.translated(offset), Qt::AlignCenter, m_caption);
     p.setPen(Qt::white);
-    p.drawText(text, Qt::AlignCenter, m_caption);
+    p.drawText(line, Qt::AlignCenter, m_caption);
 }
 
 PicturePanel::PicturePanel(const QString &asset, QSizeF pictureSize, int width, QWidget *parent)

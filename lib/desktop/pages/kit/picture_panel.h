@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
@@ -51,10 +52,17 @@ public:
     // Drawn inside the shape (transparent: none).
     void setFill(const QColor &fill);
     QColor fill() const { return m_fill; }
-    // Text drawn in white with a dark shadow, `height` picture units high, centred at `centreY` of the
-    // spot's height (empty: none); set smaller when it would not fit across.
+    // Text drawn in white on a dark plate, `height` picture units high, centred at `centreY` of the spot's
+    // height (empty: none); narrowed, then set smaller, when it would not fit across.
     void setCaption(const QString &caption, qreal height = 16, qreal centreY = 0.5);
     const QString &caption() const { return m_caption; }
+    // How the caption is set where the spot now lies: its font, after fitting across the spot, and the line
+    // it is centred in, in the spot's pixels.
+    struct CaptionSetting {
+        QFont font;
+        QRectF line;
+    };
+    CaptionSetting captionSetting() const;
     void setLook(const Look &look);
     // Places of the picture (picture units) that other spots lie over: this spot's face and mark leave them out.
     void setCutouts(std::vector<QRectF> cutouts);
@@ -73,6 +81,8 @@ private:
     // Moves the animated value to `to`: over the look's fade time while shown, else at once.
     void fadeTo(QPropertyAnimation *animation, qreal to);
     qreal unit() const { return m_look.markInPicture ? m_scale : 1.0; }
+    // The outline's width while not marked, in the mark's units.
+    qreal plainWidth() const { return m_look.tint.isValid() ? 1.5 : m_look.plainWidth; }
     QColor shownFill() const;
     qreal markLevel() const { return m_markLevel; }
     void setMarkLevel(qreal level);

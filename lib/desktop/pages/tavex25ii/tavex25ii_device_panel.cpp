@@ -61,8 +61,9 @@ void Tavex25IIDevicePanel::show(const State &state)
         kit::HotSpot *hot = spots()[i];
         hot->setLabel(tavex25IISpotLabel(spot, m_bank));
         const bool whiteKey = spot.kind == Tavex25IISpotKind::Key && !tavex25IIBlackKey(spot.index);
-        // White keys carry their number below the black keys' ends.
-        hot->setCaption(tavex25IISpotCaption(spot, m_bank), 16, whiteKey ? 0.72 : 0.5);
+        // White keys carry their number below the black keys' ends; knobs below centre, clear of their pointer.
+        const qreal captionY = whiteKey ? 0.72 : spot.kind == Tavex25IISpotKind::Knob ? 0.6 : 0.5;
+        hot->setCaption(tavex25IISpotCaption(spot, m_bank), 18, captionY);
         bool marked = false;
         QColor fill = Qt::transparent;
         switch (spot.kind) {

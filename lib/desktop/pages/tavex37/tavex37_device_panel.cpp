@@ -11,7 +11,7 @@ namespace {
 using Kind = Tavex37SpotKind;
 
 constexpr qreal kCornerRadius = 6;
-constexpr qreal kCaptionHeight = 24;
+constexpr qreal kCaptionHeight = 28;
 constexpr int kPanelHeight = 490;
 
 bool holds(const std::vector<int> &set, int value)
