@@ -91,13 +91,24 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), toOpener ? static_cast<QWidget *>(p.opener) : p.first);
     }
 
-    void aClickOnWhatTakesNoFocusEndsOnTheFirstControl()
+    // No control opened it: a click on what takes no focus left the page holding it, or the dialog opened by
+    // itself while the back arrow had the focus. Either way the page's first control takes it after.
+    void withoutAnOpenerTheFirstControlTakesTheFocus_data()
     {
+        QTest::addColumn<bool>("clickPicture");
+        QTest::newRow("a click on the picture") << true;
+        QTest::newRow("opened by itself") << false;
+    }
+    void withoutAnOpenerTheFirstControlTakesTheFocus()
+    {
+        QFETCH(bool, clickPicture);
         Page p;
         QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
         p.back()->setFocus();
-        QTest::mouseClick(p.picture, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), p.page);
+        if (clickPicture) {
+            QTest::mouseClick(p.picture, Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), p.page);
+        }
         OverlayDialog *dialog =
             kit::makeConfirmDialog(p.page, QStringLiteral("Sure?"), QStringLiteral("Body"), QStringLiteral("Do"), false);
         dialog->open();

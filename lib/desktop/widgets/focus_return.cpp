@@ -3,6 +3,7 @@
 #include "lib/desktop/widgets/app_bar.h"
 
 #include <QApplication>
+#include <QToolButton>
 
 namespace {
 
@@ -11,13 +12,18 @@ bool takesFocus(const QWidget *w)
     return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
 
-bool inAppBar(const QWidget *w)
+const AppBar *appBarOf(const QWidget *w)
 {
     for (; w; w = w->parentWidget()) {
-        if (qobject_cast<const AppBar *>(w))
-            return true;
+        if (const auto *bar = qobject_cast<const AppBar *>(w))
+            return bar;
     }
-    return false;
+    return nullptr;
+}
+
+bool inAppBar(const QWidget *w)
+{
+    return appBarOf(w) != nullptr;
 }
 
 bool within(const QWidget *w, const QWidget *area)
@@ -43,7 +49,11 @@ FocusReturn::FocusReturn(QWidget *context) : m_opener(QApplication::focusWidget(
 
 QWidget *FocusReturn::opener() const
 {
-    return m_opener && (m_opener->focusPolicy() & Qt::TabFocus) == Qt::TabFocus ? m_opener.data() : nullptr;
+    if (!m_opener || (m_opener->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+        return nullptr;
+    // The back arrow leaves the page, it opens nothing: it only had the focus when a dialog opened by itself.
+    const AppBar *bar = appBarOf(m_opener);
+    return bar && bar->backButton() == m_opener ? nullptr : m_opener.data();
 }
 
 void FocusReturn::giveBack(const QWidget *except) const

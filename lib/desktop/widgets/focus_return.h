@@ -13,7 +13,8 @@ public:
     // focus when that control cannot.
     explicit FocusReturn(QWidget *context = nullptr);
 
-    // The remembered control when it is a control (a page holding the focus itself is none).
+    // The remembered control when it is a control that can open something (a page holding the focus itself is
+    // none, nor is the back arrow).
     QWidget *opener() const;
     // The opener takes the focus if it is still there, shown and enabled; else the context's first control
     // outside the app bar and outside `except` (a dialog on its way out).
