@@ -22,12 +22,10 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 
 using foot_controllers::BankEditor;
@@ -696,11 +694,7 @@ private slots:
         QStringList toasts;
         connect(page, &kit::EditorPage::toastShown, this, [&](const QString &t) { toasts << t; });
         QMenu *menu = page->menuButton()->menu();
-        // The menu runs its own loop: its item is picked from inside it, as a user's Return would.
-        QTimer::singleShot(50, menu, [menu, item] {
-            menu->setActiveAction(menu->actions().at(item));
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
+        dialog_focus::pickFromMenuOnceShown(menu, menu->actions().at(item)->text());
         checkClickedOpenerTakesFocusBack(rig, page, page->menuButton(), [&](PageRig &) {
             rig.waitUntil([&] {
                 return !chooser.calls.isEmpty() && page->menuButton()->isEnabled() && (!withFile || !toasts.isEmpty());

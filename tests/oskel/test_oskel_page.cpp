@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 
 using Page = OskelDesktopPage;
@@ -990,17 +989,8 @@ private slots:
         QVERIFY(rig.activate());
         QAbstractButton *button = rig.visible<QAbstractButton>(opener);
         QVERIFY(button);
-        if (!menuItem.isEmpty()) {
-            // The menu runs its own loop: its item is picked from inside it, as a user's Return would.
-            QMenu *menu = page->menuButton()->menu();
-            QTimer::singleShot(50, menu, [menu, menuItem] {
-                for (QAction *a : menu->actions()) {
-                    if (a->data().toString() == menuItem)
-                        menu->setActiveAction(a);
-                }
-                QTest::keyClick(menu, Qt::Key_Return);
-            });
-        }
+        if (!menuItem.isEmpty())
+            dialog_focus::pickFromMenuOnceShown(page->menuButton()->menu(), menuItem);
         if (!close) {
             close = [&](PageRig &) {
                 rig.waitUntil([&] {

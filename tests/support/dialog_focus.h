@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 
@@ -64,6 +66,29 @@ inline Close tapOutside()
 inline Close chooserDone(const std::function<bool()> &idle)
 {
     return [idle](PageRig &rig) { rig.waitUntil(idle); };
+}
+
+// Picks the item of `menu` whose data is `value` once the menu shows: a menu runs its own loop from the click that
+// opens it, so the pick is set up before the click, as a user's Return would come.
+inline void pickFromMenuOnceShown(QMenu *menu, const QString &value)
+{
+    auto *poll = new QTimer(menu);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, menu, [menu, value, poll] {
+        if (!menu->isVisible())
+            return;
+        poll->deleteLater();
+        for (QAction *a : menu->actions()) {
+            if (a->data().toString() == value || (!a->isSeparator() && a->text() == value))
+                menu->setActiveAction(a);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+        // The offscreen platform leaves the closed menu the active window; a window manager would give the
+        // activation back to the window the menu belongs to.
+        if (QWidget *owner = menu->parentWidget())
+            owner->window()->activateWindow();
+    });
+    poll->start();
 }
 
 inline bool inAppBar(const QWidget *w)
