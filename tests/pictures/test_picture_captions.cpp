@@ -196,6 +196,7 @@ struct SpotCaption {
 // differ from the ink by the contrast given. A halo that only lines the strokes' edges leaves that band.
 SpotCaption spotCaption(const kit::HotSpot *spot, const QImage &shown)
 {
+    using picture_captions_detail::contrastRatio;
     using picture_captions_detail::luminance;
     const auto [font, line] = spot->captionSetting();
     // Measured large and scaled, free of the hinting that rounds small sizes.
@@ -259,7 +260,7 @@ SpotCaption spotCaption(const kit::HotSpot *spot, const QImage &shown)
     const auto tenth = around.begin() + std::ptrdiff_t(around.size() / 10);
     std::nth_element(around.begin(), tenth, around.end(),
                      [l](qreal a, qreal b) { return std::abs(a - l) < std::abs(b - l); });
-    out.contrast = (std::max(l, *tenth) + 0.05) / (std::min(l, *tenth) + 0.05);
+    out.contrast = contrastRatio(l, *tenth);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/desktop/widgets/app_bar.h"
+#include "lib/desktop/widgets/focus_return.h"
 #include "lib/desktop/widgets/overlay_dialog.h"
 #include "tests/support/page_rig.h"
 
@@ -91,21 +92,12 @@ inline void pickFromMenuOnceShown(QMenu *menu, const QString &value)
     poll->start();
 }
 
-inline bool inAppBar(const QWidget *w)
-{
-    for (; w; w = w->parentWidget()) {
-        if (qobject_cast<const AppBar *>(w))
-            return true;
-    }
-    return false;
-}
-
 // The app bar's back arrow of the page.
 inline QToolButton *backArrow(QWidget *page)
 {
-    for (QToolButton *b : page->findChildren<QToolButton *>()) {
-        if (b->toolTip() == QLatin1String("Back") && b->isVisible())
-            return b;
+    for (const AppBar *bar : page->findChildren<AppBar *>()) {
+        if (bar->isVisible() && bar->backButton())
+            return bar->backButton();
     }
     return nullptr;
 }
@@ -115,8 +107,7 @@ inline QToolButton *backArrow(QWidget *page)
 inline bool onAControlOfThePage(const QWidget *page)
 {
     const QWidget *focus = QApplication::focusWidget();
-    return focus && page->isAncestorOf(focus) && focus->isVisible() && focus->isEnabled() &&
-           (focus->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !inAppBar(focus);
+    return page->isAncestorOf(focus) && takesFocus(focus) && !AppBar::of(focus);
 }
 
 } // namespace dialog_focus

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/desktop/theme.h"
+#include "lib/desktop/widgets/app_bar.h"
 
 #include <QApplication>
 #include <QImage>
@@ -17,15 +17,6 @@ namespace focus_marks_detail {
 
 // How far around the control the pictures reach: a frame drawn by the parent lies within it.
 inline constexpr int kReach = 8;
-
-inline bool inAppBar(const QWidget *w)
-{
-    for (; w; w = w->parentWidget()) {
-        if (w->objectName() == QLatin1String(theme::kAppBar))
-            return true;
-    }
-    return false;
-}
 
 // The nearest ancestor larger than the control: the one that draws a frame around it, if any does.
 inline QWidget *frameHost(QWidget *control)
@@ -79,7 +70,7 @@ inline QList<QWidget *> tabStops(QWidget *root)
     QList<QWidget *> out;
     for (QWidget *w : root->findChildren<QWidget *>()) {
         if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() && w->isEnabled() &&
-            !focus_marks_detail::inAppBar(w))
+            !AppBar::of(w))
             out << w;
     }
     return out;

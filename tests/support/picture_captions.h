@@ -37,6 +37,12 @@ inline qreal luminance(QColor c)
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
+// The WCAG contrast ratio of two luminances, 1..21.
+inline qreal contrastRatio(qreal a, qreal b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
 // A transform attribute of translations and scales, applied right to left as SVG does; none for anything else
 // (a caption the check cannot place fails rather than passing unmeasured).
 inline std::optional<QTransform> transformOf(const QString &attribute)
@@ -196,7 +202,7 @@ inline std::vector<PictureCaption> pictureCaptions(const QString &svgPath, kit::
                                                 mix(style.fill.blueF(), back.blueF()));
             const qreal l = luminance(ink);
             const qreal b = luminance(back);
-            caption.contrast = (std::max(l, b) + 0.05) / (std::min(l, b) + 0.05);
+            caption.contrast = contrastRatio(l, b);
         }
         out.push_back(caption);
     }

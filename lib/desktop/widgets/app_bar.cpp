@@ -111,6 +111,15 @@ QToolButton *makeMenuButton(const QString &toolTip, QWidget *parent)
     return button;
 }
 
+const AppBar *AppBar::of(const QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (const auto *bar = qobject_cast<const AppBar *>(w))
+            return bar;
+    }
+    return nullptr;
+}
+
 AppBar::AppBar(const QString &title, bool withBack, QWidget *parent)
     : QWidget(parent), m_title(new QLabel(title, this)), m_actions(new QHBoxLayout), m_left(new QWidget(this))
 {

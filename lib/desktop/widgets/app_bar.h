@@ -19,6 +19,8 @@ public:
 
     void setTitle(const QString &title);
     QLabel *titleLabel() const { return m_title; }
+    // The app bar that w lies in, none outside every app bar.
+    static const AppBar *of(const QWidget *w);
     // The back arrow, none without one.
     QToolButton *backButton() const { return m_back; }
     // Actions are added from the left to the right, at the bar's right end.

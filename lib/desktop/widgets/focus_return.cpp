@@ -7,43 +7,28 @@
 
 namespace {
 
-bool takesFocus(const QWidget *w)
-{
-    return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
-}
-
-const AppBar *appBarOf(const QWidget *w)
-{
-    for (; w; w = w->parentWidget()) {
-        if (const auto *bar = qobject_cast<const AppBar *>(w))
-            return bar;
-    }
-    return nullptr;
-}
-
-bool inAppBar(const QWidget *w)
-{
-    return appBarOf(w) != nullptr;
-}
-
 bool within(const QWidget *w, const QWidget *area)
 {
     return area && (w == area || area->isAncestorOf(w));
 }
 
-// In focus-chain order, the first control under `root` that may take the focus back.
+} // namespace
+
+bool takesFocus(const QWidget *w)
+{
+    return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
 QWidget *firstControl(QWidget *root, const QWidget *except)
 {
     if (!root)
         return nullptr;
     for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
-        if (root->isAncestorOf(w) && takesFocus(w) && !inAppBar(w) && !within(w, except))
+        if (root->isAncestorOf(w) && takesFocus(w) && !AppBar::of(w) && !within(w, except))
             return w;
     }
     return nullptr;
 }
-
-} // namespace
 
 FocusReturn::FocusReturn(QWidget *context) : m_opener(QApplication::focusWidget()), m_context(context) {}
 
@@ -52,7 +37,7 @@ QWidget *FocusReturn::opener() const
     if (!m_opener || (m_opener->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
         return nullptr;
     // The back arrow leaves the page, it opens nothing: it only had the focus when a dialog opened by itself.
-    const AppBar *bar = appBarOf(m_opener);
+    const AppBar *bar = AppBar::of(m_opener);
     return bar && bar->backButton() == m_opener ? nullptr : m_opener.data();
 }
 
@@ -65,4 +50,11 @@ void FocusReturn::giveBack(const QWidget *except) const
         to = firstControl(root, except);
     if (usable(to))
         to->setFocus(Qt::OtherFocusReason);
+}
+
+void FocusReturn::giveBackFrom(const QWidget *closing) const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus || within(focus, closing))
+        giveBack(closing);
 }

@@ -2,7 +2,6 @@
 
 #include "lib/desktop/theme.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -63,10 +62,8 @@ void OverlayDialog::done(int result)
         return;
     m_done = true;
     _block(false);
-    // Before hiding: a hidden dialog would pass its focus on to the window's next control first.
-    const QWidget *focus = QApplication::focusWidget();
-    if (isVisible() && (!focus || focus == this || isAncestorOf(focus)))
-        m_focusReturn.giveBack(this);
+    if (isVisible())
+        m_focusReturn.giveBackFrom(this);
     hide();
     emit finished(result);
     deleteLater();

@@ -1,6 +1,7 @@
 #include "lib/desktop/pages/kit/body_swap.h"
 
 #include "lib/desktop/pages/kit/number_field.h"
+#include "lib/desktop/widgets/focus_return.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -17,20 +18,6 @@ QList<QWidget *> alike(const QWidget *parent, const QMetaObject *type, const QSt
             out << child;
     }
     return out;
-}
-
-bool takesFocus(const QWidget *w)
-{
-    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
-}
-
-QWidget *firstControl(QWidget *body)
-{
-    for (QWidget *w = body->nextInFocusChain(); w && w != body; w = w->nextInFocusChain()) {
-        if (body->isAncestorOf(w) && takesFocus(w))
-            return w;
-    }
-    return nullptr;
 }
 
 } // namespace

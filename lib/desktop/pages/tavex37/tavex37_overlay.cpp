@@ -2,7 +2,6 @@
 
 #include "lib/desktop/theme.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -67,10 +66,7 @@ void Tavex37Overlay::hidePanel()
 {
     if (isHidden())
         return;
-    // Before hiding: a hidden panel would pass its focus on to the window's next control, the back arrow.
-    const QWidget *focus = QApplication::focusWidget();
-    if (!focus || focus == this || isAncestorOf(focus))
-        m_focusReturn.giveBack(this);
+    m_focusReturn.giveBackFrom(this);
     hide();
 }
 
@@ -120,7 +116,7 @@ bool Tavex37Overlay::focusNextPrevChild(bool next)
     do {
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
         const bool inPanel = w == m_panel || m_panel->isAncestorOf(w);
-        if (inPanel && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+        if (inPanel && takesFocus(w)) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
