@@ -372,7 +372,7 @@ void DesktopHomePage::_rebuild()
     const S &s = S::of(this);
     m_bar->setTitle(s.search_available_devices());
     m_indicator->setVisible(_scanning);
-    m_refresh->setEnabled(!_scanning);
+    m_refreshHold.setEnabled(m_refresh, !_scanning);
 
     if (m_shown == _found && m_list->count() > 0) {
         m_emptyText->hide();

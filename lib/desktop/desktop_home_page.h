@@ -2,6 +2,7 @@
 
 #include "lib/core/usb/midi_service.h"
 #include "lib/desktop/desktop_filter_device.h"
+#include "lib/desktop/widgets/focus_return.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -95,6 +96,8 @@ private:
     AppBar *m_bar;
     Spinner *m_indicator;
     QToolButton *m_refresh;
+    // The focus of the refresh button while a scan it started runs.
+    FocusHold m_refreshHold{this};
     QLabel *m_emptyText;
     QScrollArea *m_scroll;
     QWidget *m_listHost;

@@ -134,14 +134,17 @@ private slots:
     void closingDuringLoadStopsIt()
     {
         FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
-        rig.dev->faults.delayMs = 150;
+        // The first read's answer waits at the device until the page has closed.
+        rig.dev->holdReply(SysexCodec::kRead, 4, SimDevice::Hold::UntilReleased);
         auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {}, false);
         QPointer<KantoDesktopPage> guard(page);
-        FootRig::waitUntil([&] { return rig.dev->requests().size() >= 2; }); // identity and the first read
+        FootRig::waitUntil([&] { return rig.env.midi().held(rig.dev) == 1; });
+        QVERIFY(page->isLoading());
         rig.close();
         QVERIFY(!guard);
         const std::size_t sent = rig.env.midi().sent().size();
-        settle(600);
+        rig.env.midi().release(rig.dev);
+        settle(20);
         QCOMPARE(rig.env.midi().sent().size(), sent);
     }
 
@@ -474,9 +477,11 @@ private slots:
         Bytes external = kantoImage();
         external[1] = 12; // changed on the device
         rig.dev->load(4, 0, external);
-        rig.dev->faults.delayMs = 20;
-        auto poll = page->_poll(); // its reads are queued first
-        page->_writeUsrChan(4);    // then the edit
+        rig.dev->holdReply(SysexCodec::kRead, 4, SimDevice::Hold::UntilReleased);
+        auto poll = page->_poll(); // its first read waits at the device
+        FootRig::waitUntil([&] { return rig.env.midi().held(rig.dev) == 1; });
+        page->_writeUsrChan(4); // the edit meanwhile
+        rig.env.midi().release(rig.dev);
         runTask(std::move(poll));
         QCOMPARE(page->model().sendChannel.data, 4);
         QVERIFY(!page->isPolling());
@@ -522,26 +527,31 @@ private slots:
         RefusedEdits<KantoDesktopPage>::check(rig, rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {}));
     }
 
-    // Two tiles tapped 50 ms apart: the device stores the first but confirms it only after its limit, and
-    // refuses the second. The late confirmation is not taken for the second's: each write reports what became
-    // of it, and the next poll shows what the device holds.
+    // Two tiles tapped one after the other: the device stores the first but confirms it only after its limit,
+    // and refuses the second. The late confirmation is not taken for the second's: each write reports what
+    // became of it, and the next poll shows what the device holds.
     void lateConfirmationCompletesNoOtherWrite()
     {
         FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
         auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
         page->setPollInterval(std::chrono::hours(1)); // polled below, once the writes are done
-        UsbConnect::TimeLimits limits = page->_conn().timeLimits();
-        limits.write = std::chrono::milliseconds(300);
-        page->_conn().setTimeLimits(limits);
         QStringList toasts;
         connect(page, &kit::EditorPage::toastShown, this, [&](const QString &t) { toasts << t; });
         rig.dev->clearRequests();
-        rig.dev->delayReply(SysexCodec::kWrite, 4, 400);    // stored, confirmed 100 ms after its limit
-        rig.dev->delayReply(SysexCodec::kWrite, 4, 150, 2); // refused, after that
-        rig.dev->failRequest(SysexCodec::kWrite, 4, 2);
+        // Stored, confirmed only when the next request reaches the device: by then the link has given it up.
+        rig.dev->holdReply(SysexCodec::kWrite, 4, SimDevice::Hold::UntilNextRequest, 1);
+        rig.dev->failRequest(SysexCodec::kWrite, 4, 2); // refused, answered in time
+        // A write takes its limit when it is issued: the first a short one, as it can only end by it; the second
+        // the usual one, so that a slow machine cannot end it before its answer.
+        const UsbConnect::TimeLimits usual = page->_conn().timeLimits();
+        UsbConnect::TimeLimits limits = usual;
+        limits.write = std::chrono::milliseconds(100);
+        page->_conn().setTimeLimits(limits);
         QTest::mouseClick(page->modeList()->tile(1), Qt::LeftButton);
-        QTest::qWait(50);
+        page->_conn().setTimeLimits(usual);
+        // No event has run in between: the second write waits behind the first.
         QTest::mouseClick(page->modeList()->tile(2), Qt::LeftButton);
+        QCOMPARE(page->pendingWrites(), 2);
         rig.drain(page);
         QCOMPARE(toasts, (QStringList{QStringLiteral("Write failed"), QStringLiteral("Write failed")}));
         const auto writes = rig.requests(SysexCodec::kWrite);
@@ -557,14 +567,16 @@ private slots:
     {
         FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
         auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
-        rig.dev->faults.delayMs = 10; // each answer takes the device a while, after the one before
-        rig.dev->delayReply(SysexCodec::kWrite, 4, 150);
+        // Confirmed when the next request reaches the device: the new page's identity query.
+        rig.dev->holdReply(SysexCodec::kWrite, 4, SimDevice::Hold::UntilNextRequest);
         QTest::mouseClick(page->modeList()->tile(1), Qt::LeftButton);
-        FootRig::waitUntil([&] { return !rig.requests(SysexCodec::kWrite).empty(); });
+        FootRig::waitUntil([&] { return rig.env.midi().held(rig.dev) == 1; });
         rig.close();
+        QCOMPARE(rig.env.midi().held(rig.dev), 1);
 
         rig.dev->failRequest(SysexCodec::kWrite, 4, 1); // the next page's write is refused
         auto *again = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
+        QCOMPARE(rig.env.midi().held(rig.dev), 0);
         QVERIFY(again->content());
         QCOMPARE(again->modeList()->selected(), 1); // what the device stored
         QStringList toasts;
@@ -582,14 +594,17 @@ private slots:
         FootRig rig(kPort, QStringLiteral("Kanto_12"), kantoImage());
         auto *page = rig.open<KantoDesktopPage>(QStringLiteral("Kanto"), {});
         page->setPollInterval(std::chrono::hours(1)); // polled below
-        UsbConnect::TimeLimits limits = page->_conn().timeLimits();
-        limits.read = limits.write = std::chrono::milliseconds(150);
-        page->_conn().setTimeLimits(limits);
         QStringList toasts;
         connect(page, &kit::EditorPage::toastShown, this, [&](const QString &t) { toasts << t; });
         rig.dev->faults.noIdentity = true;
         rig.dev->dropReply(SysexCodec::kRead, 4);
+        // The missed read ends only by its limit: a short one. What follows is answered, within the usual limits.
+        const UsbConnect::TimeLimits usual = page->_conn().timeLimits();
+        UsbConnect::TimeLimits limits = usual;
+        limits.read = std::chrono::milliseconds(150);
+        page->_conn().setTimeLimits(limits);
         rig.pollOnce(page);
+        page->_conn().setTimeLimits(usual);
 
         QTest::mouseClick(page->modeList()->tile(2), Qt::LeftButton);
         rig.drain(page);

@@ -311,22 +311,31 @@ private slots:
         rig.pollOnce(page);
         QCOMPARE(page->glob().presetIndex(), 5);
 
+        // The poll's read waits at the device while the test edits.
+        const auto pollWithItsReadHeld = [&](const std::function<void()> &edit) {
+            rig.dev->holdReply(SysexCodec::kRead, 4, SimDevice::Hold::UntilReleased);
+            page->_poll();
+            rig.waitUntil([&] { return rig.env.midi().held(rig.dev) == 1; });
+            edit();
+            rig.env.midi().release(rig.dev);
+            rig.waitUntil([page] { return !page->isPolling(); });
+        };
+
         // A global edit while the poll's read is in flight drops that result.
-        rig.dev->faults.delayMs = 40;
         rig.dev->load(4, 0, {6});
-        page->_poll();
-        page->_selectLeft(2);
-        typeInto(findIn<kit::NumberField>(page, QStringLiteral("Pitch Step")), QStringLiteral("33"));
-        rig.waitUntil([page] { return !page->isPolling(); });
+        pollWithItsReadHeld([&] {
+            page->_selectLeft(2);
+            typeInto(findIn<kit::NumberField>(page, QStringLiteral("Pitch Step")), QStringLiteral("33"));
+        });
         rig.drain(page);
         QCOMPARE(page->glob().presetIndex(), 5);
         QCOMPARE(page->glob().pitchStep.data, 33);
 
         // A preset edit does not.
-        page->_poll();
-        page->_selectDetail(9);
-        typeInto(findIn<kit::NumberField>(page, QStringLiteral("Up")), QStringLiteral("11"));
-        rig.waitUntil([page] { return !page->isPolling(); });
+        pollWithItsReadHeld([&] {
+            page->_selectDetail(9);
+            typeInto(findIn<kit::NumberField>(page, QStringLiteral("Up")), QStringLiteral("11"));
+        });
         QCOMPARE(page->glob().presetIndex(), 6);
         rig.drain(page);
     }

@@ -214,40 +214,49 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        rig.dev->faults.delayMs = 40;
+        const auto held = [&] { return rig.env.midi().held(rig.dev); };
 
-        // An edit while the global read is in flight: that block is dropped and the key block not read.
+        // An edit while the global read is in flight: that block is dropped and the key block not read. The
+        // read's answer, then the edit's, wait at the device until the test lets them go.
         rig.dev->load(4, 4, {0});
         rig.dev->load(5, 0, {9});
         rig.dev->clearRequests();
+        rig.dev->holdReply(SysexCodec::kRead, 4, SimDevice::Hold::UntilReleased);
+        rig.dev->holdReply(SysexCodec::kWrite, 5, SimDevice::Hold::UntilReleased);
         page->_poll();
+        rig.waitUntil([&] { return held() == 1; });
         typeInto(findIn<kit::NumberField>(page, QStringLiteral("Min Vel")), QStringLiteral("12"));
         QCOMPARE(page->pendingWrites(), 1);
+        rig.env.midi().release(rig.dev);
         rig.waitUntil([page] { return !page->isPolling(); });
         QCOMPARE(rig.reads(), (std::vector<std::pair<int, int>>{{4, 16}}));
         QCOMPARE(page->glob().arp.mode.data, 5);
         QCOMPARE(page->usr().keybed.channel.data, 2);
         // No poll starts while that write is unanswered.
+        rig.waitUntil([&] { return held() == 1; });
         QCOMPARE(page->pendingWrites(), 1);
         page->_poll();
         QVERIFY(!page->isPolling());
+        rig.env.midi().release(rig.dev);
         rig.drain(page);
 
         // An edit while the key read is in flight: the global block was applied, the key block is dropped.
         rig.dev->load(4, 4, {6});
         rig.dev->load(5, 0, {10});
         rig.dev->clearRequests();
+        rig.dev->holdReply(SysexCodec::kRead, 5, SimDevice::Hold::UntilReleased);
         page->_poll();
-        rig.waitUntil([&] { return rig.reads().size() == 2; });
+        rig.waitUntil([&] { return held() == 1; });
+        QCOMPARE(rig.reads().size(), std::size_t(2));
         page->_selectTab(Page::ArpTab);
         typeInto(findIn<kit::NumberField>(page, QStringLiteral("Gate")), QStringLiteral("70"));
+        rig.env.midi().release(rig.dev);
         rig.waitUntil([page] { return !page->isPolling(); });
         QCOMPARE(page->glob().arp.mode.data, 6);
         QCOMPARE(page->usr().keybed.channel.data, 2);
         rig.drain(page);
 
         // The next quiet tick applies what the device then holds.
-        rig.dev->faults.delayMs = 0;
         rig.pollOnce(page);
         QCOMPARE(page->usr().keybed.channel.data, 10);
         QCOMPARE(page->usr().keybed.minVel.data, 12);
@@ -698,13 +707,16 @@ private slots:
         else if (readBack == QLatin1String("malformed"))
             rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
         rig.dev->clearRequests();
-        rig.dev->faults.delayMs = 5;
         if (refuse < 0)
             refuseLastBehindARepeat(*rig.dev, {4, 1}, {5, 1}, {5, 1});
+        const bool sends = imageSize >= 109;
+        // The reset's first answer waits at the device while the test looks at the busy page.
+        rig.dev->faults.holdAll = sends;
         const int generation = page->writeGeneration();
         answerFactoryReset(rig, page, "confirmButton");
-        if (imageSize >= 109) {
-            rig.waitUntil([page] { return page->isBusy(); }, 1000);
+        if (sends) {
+            rig.waitUntil([&] { return rig.env.midi().held(rig.dev) == 1; });
+            QVERIFY(page->isBusy());
             QVERIFY(page->writeGeneration() > generation);
             for (const char *name : {"saveButton", "factoryResetButton", "sustainPedalButton"})
                 QVERIFY(!findIn<QPushButton>(page, QString::fromLatin1(name))->isEnabled());
@@ -712,6 +724,8 @@ private slots:
             QVERIFY(findIn<kit::Dropdown>(page, QStringLiteral("Port"))->isEnabled());
             page->_poll();
             QVERIFY(!page->isPolling());
+            rig.dev->faults.holdAll = false;
+            rig.env.midi().release(rig.dev);
         }
         toasts.waitForAny();
         QCOMPARE(toasts.first(), QString(message).replace(QStringLiteral("{root}"), AssetLoader::root()));

@@ -41,7 +41,8 @@ class TestBodySwap : public QObject
 
 private slots:
     // The focus moves from the retired body to the control at its place in the new one, else to the new
-    // body's first control; typed text goes with the old body unwritten.
+    // body's first control; typed text goes with the old body unwritten. With another window active meanwhile
+    // (a file chooser's) it is the window's own focus that moves, and it is there on the activation.
     void focusGoesToTheSamePlaceElseTheFirstControl_data()
     {
         QTest::addColumn<QList<int>>("before");
@@ -50,10 +51,13 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("expectedEditor");
         QTest::addColumn<int>("expectedRow");
-        QTest::newRow("same rows") << QList<int>{3, 3} << QList<int>{3, 3} << 1 << 2 << 1 << 2;
-        QTest::newRow("fewer rows there") << QList<int>{3, 3} << QList<int>{3, 1} << 1 << 2 << 0 << 0;
-        QTest::newRow("editor gone") << QList<int>{2, 2} << QList<int>{2} << 1 << 0 << 0 << 0;
-        QTest::newRow("more rows") << QList<int>{1, 1} << QList<int>{4, 4} << 1 << 0 << 1 << 0;
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("same rows") << QList<int>{3, 3} << QList<int>{3, 3} << 1 << 2 << 1 << 2 << false;
+        QTest::newRow("fewer rows there") << QList<int>{3, 3} << QList<int>{3, 1} << 1 << 2 << 0 << 0 << false;
+        QTest::newRow("editor gone") << QList<int>{2, 2} << QList<int>{2} << 1 << 0 << 0 << 0 << false;
+        QTest::newRow("more rows") << QList<int>{1, 1} << QList<int>{4, 4} << 1 << 0 << 1 << 0 << false;
+        QTest::newRow("same rows, another window active")
+            << QList<int>{3, 3} << QList<int>{3, 3} << 1 << 2 << 1 << 2 << true;
     }
     void focusGoesToTheSamePlaceElseTheFirstControl()
     {
@@ -63,6 +67,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, expectedEditor);
         QFETCH(int, expectedRow);
+        QFETCH(bool, elsewhere);
         QWidget window;
         auto *holder = new QVBoxLayout(&window);
         QPointer<QWidget> old = body(before);
@@ -74,7 +79,18 @@ private slots:
         QSignalSpy changed(typed, &kit::NumberField::changed);
         typed->box()->setFocus();
         QTRY_VERIFY(typed->box()->hasFocus());
-        QTest::keyClicks(typed->box(), QStringLiteral("9"));
+        // Leaving the window would commit what is typed: with another window active, nothing is.
+        QWidget other;
+        auto *otherField = new QLineEdit(&other);
+        if (elsewhere) {
+            other.show();
+            other.activateWindow();
+            otherField->setFocus();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QCOMPARE(window.focusWidget(), typed->box());
+        } else {
+            QTest::keyClicks(typed->box(), QStringLiteral("9"));
+        }
 
         const kit::FocusPlace place = kit::retireBody(old);
         QVERIFY(place.held());
@@ -82,9 +98,16 @@ private slots:
         holder->addWidget(now);
         now->show();
         kit::takeFocus(now, place);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field(now, expectedEditor, expectedRow)->box()));
+        QWidget *expected = field(now, expectedEditor, expectedRow)->box();
+        QCOMPARE(window.focusWidget(), expected);
         QTRY_VERIFY(!old);
         QCOMPARE(changed.count(), 0);
+        if (elsewhere) {
+            QCOMPARE(QApplication::focusWidget(), otherField);
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        }
+        QCOMPARE(QApplication::focusWidget(), expected);
     }
 
     // A body that did not hold the focus leaves it where it is.

@@ -204,13 +204,16 @@ private slots:
         rig.dev->failRequest(SysexCodec::kRead, 5);
         rig.pollOnce(page);
         QVERIFY(page->reread.empty());
-        rig.dev->faults.delayMs = 30;
+        // The read again waits for its reply until a write has been issued.
+        rig.dev->faults.holdAll = true;
         page->_poll();
+        rig.waitUntil([&rig] { return rig.env.midi().held(rig.dev) == 1; });
         page->_write(5, 40, {2});
+        rig.dev->faults.holdAll = false;
+        rig.env.midi().release(rig.dev);
         rig.waitUntil([page] { return !page->isPolling(); });
         rig.drain(page);
         QVERIFY(page->reread.empty());
-        rig.dev->faults.delayMs = 0;
         rig.pollOnce(page);
         QCOMPARE(page->reread.size(), std::size_t(1));
         QVERIFY(page->reread[0].bytes == rig.memory(5, 20, 1));
@@ -281,8 +284,9 @@ private slots:
     {
         PlanRig rig;
         PlanPage *page = rig.open(twoBlocks());
-        rig.dev->faults.delayMs = 200;
-        page->_poll(); // a read waits in the queue
+        rig.dev->faults.holdAll = true;
+        page->_poll();
+        rig.waitUntil([&rig] { return rig.env.midi().held(rig.dev) == 1; }); // a read waits for its reply
         page->writeOnClose(4, 2, {0x55});
         rig.close();
         QTRY_COMPARE(rig.memory(4, 2, 1), Bytes{0x55});

@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -36,6 +39,16 @@ Bytes concat(std::initializer_list<Bytes> parts)
 const Bytes kQueryMidi = hex("F0003245 00000040 7FF7");
 const Bytes kQueryPacket = hex("00591100 0000FF");
 const Bytes kStatusOk = SysexCodec::packet(SysexCodec::kStatus, {0});
+
+// When the identity reply comes, in the tests of a request's own time limit: at once, held and released while
+// the request waits, or released once the request has ended.
+constexpr int kIdentityAtOnce = 0, kIdentitySlow = 1, kIdentityTooLate = 2;
+
+// Turns the event loop until the condition holds: events decide, the bound only ends a test that hangs.
+bool until(const std::function<bool()> &done)
+{
+    return QTest::qWaitFor(done, 20000);
+}
 
 // A connected transport on one simulated device.
 struct Link {
@@ -163,18 +176,20 @@ private slots:
         SimDevice *other = link.env.midi().addDevice(QStringLiteral("KANTO PRIV"));
         QSignalSpy packets(&link.transport, &MidiTransport::packetReceived);
         QSignalSpy raw(&link.transport, &MidiTransport::rawMidi);
-        link.device->faults.delayMs = 50;
+        link.device->faults.holdAll = true;
         // Another device's status reply arrives first: the write must not take it as its own.
         auto write = link.transport.request(SysexCodec::packet(SysexCodec::kWrite, hex("0400000000 010000 07")), 2s);
         link.env.midi().emitFrom(other, SysexCodec::toMidi(kStatusOk));
+        QVERIFY(until([&link] { return link.env.midi().held(link.device) == 1; }));
         settle();
         QCOMPARE(packets.size(), 0);
         QCOMPARE(raw.size(), 0);
-        link.device->faults.failStatus = true; // our device answers this one with status 1
+        link.device->faults.holdAll = false;
+        link.device->faults.failStatus = true; // our device answers the next one with status 1
+        link.env.midi().release(link.device);
         const auto reply = runTask(std::move(write));
         QVERIFY(reply);
         QCOMPARE(SysexCodec::packetData(*reply), Bytes{0x00}); // the first write succeeded on our device
-        link.device->faults.delayMs = 0;
         const auto failed = runTask(link.transport.request(
             SysexCodec::packet(SysexCodec::kWrite, hex("0400000000 010000 07")), 2s));
         QVERIFY(failed);
@@ -379,39 +394,77 @@ private slots:
         QCOMPARE(runTask(std::move(next)), std::optional<Bytes>(refused));
     }
 
-    // The identity query and the request share the request's limit: however slow the identity reply, and
+    // The identity query and the request share the request's limit: however late the identity reply, and
     // whether or not the request is answered, a request ends within one time limit of its start.
     void aRequestEndsWithinItsOwnTimeLimit_data()
     {
-        QTest::addColumn<int>("identityDelay");
+        QTest::addColumn<int>("identity"); // when the identity reply comes
         QTest::addColumn<bool>("dropped");
         QTest::addColumn<bool>("answered");
-        QTest::newRow("identity never in time") << 600 << false << false;
-        QTest::newRow("identity slow, the request unanswered") << 160 << true << false;
-        QTest::newRow("identity slow, the request answered") << 160 << false << true;
-        QTest::newRow("identity at once, the request unanswered") << 0 << true << false;
+        QTest::newRow("identity never in time") << kIdentityTooLate << false << false;
+        QTest::newRow("identity slow, the request unanswered") << kIdentitySlow << true << false;
+        QTest::newRow("identity slow, the request answered") << kIdentitySlow << false << true;
+        QTest::newRow("identity at once, the request unanswered") << kIdentityAtOnce << true << false;
     }
     void aRequestEndsWithinItsOwnTimeLimit()
     {
-        QFETCH(int, identityDelay);
+        QFETCH(int, identity);
         QFETCH(bool, dropped);
         QFETCH(bool, answered);
-        constexpr auto limit = 200ms;
+        constexpr auto limit = 1000ms;
         Link link;
         const Bytes write = SysexCodec::packet(SysexCodec::kWrite, hex("0400000000 010000 07"));
         link.device->dropReply(SysexCodec::kWrite, 4);
         QCOMPARE(runTask(link.transport.request(write, 20ms)), std::nullopt); // now a status is owed
-        link.device->delayReply(SysexCodec::kQuery, 0, identityDelay);
+        if (identity != kIdentityAtOnce)
+            link.device->holdReply(SysexCodec::kQuery, 0, SimDevice::Hold::UntilReleased);
         if (dropped)
             link.device->dropReply(SysexCodec::kWrite, 4);
+        link.device->clearRequests();
+
         QElapsedTimer clock;
         clock.start();
-        const auto reply = runTask(link.transport.request(write, limit));
+        bool ended = false;
+        auto request = [](QCoro::Task<std::optional<Bytes>> task, bool &done) -> QCoro::Task<std::optional<Bytes>> {
+            auto reply = co_await std::move(task);
+            done = true;
+            co_return reply;
+        }(link.transport.request(write, limit), ended);
+        // A timer as long as the limit, started just after it: Qt fires timers in the order they fall due, and
+        // what each posts runs in that order, so the request ends first unless its limit was started again
+        // (once the identity reply came, say). A busy machine delays both alike.
+        bool referenceFirst = false;
+        QTimer reference;
+        reference.setSingleShot(true);
+        reference.setTimerType(Qt::PreciseTimer);
+        connect(&reference, &QTimer::timeout, &reference, [&] {
+            QMetaObject::invokeMethod(&reference, [&] { referenceFirst = !ended; }, Qt::QueuedConnection);
+        });
+        reference.start(limit);
+        if (identity == kIdentitySlow) {
+            QVERIFY(until([&link] { return link.env.midi().held(link.device) == 1; }));
+            link.env.midi().release(link.device);
+        }
+        const auto reply = runTask(std::move(request));
         const qint64 took = clock.elapsed();
         QCOMPARE(reply, answered ? std::optional<Bytes>(kStatusOk) : std::nullopt);
-        QVERIFY2(took < limit.count() + 100, qPrintable(QString::number(took)));
+        QVERIFY(!referenceFirst);
         if (!answered)
-            QVERIFY(took >= limit.count() - 1);
+            QVERIFY2(took >= limit.count() - 1, qPrintable(QString::number(took)));
+        if (identity == kIdentityTooLate) {
+            // Once the limit has passed, the identity reply does not send the request after all.
+            QSignalSpy packets(&link.transport, &MidiTransport::packetReceived);
+            link.env.midi().release(link.device);
+            QVERIFY(until([&packets] { return packets.size() == 1; }));
+            settle();
+        }
+        std::vector<std::uint8_t> sent;
+        for (const auto &r : link.device->requests())
+            sent.push_back(r.command);
+        const std::vector<std::uint8_t> expected = identity == kIdentityTooLate
+            ? std::vector<std::uint8_t>{SysexCodec::kQuery}
+            : std::vector<std::uint8_t>{SysexCodec::kQuery, SysexCodec::kWrite};
+        QCOMPARE(sent, expected);
     }
 
     // A device that answers everything but the identity query: after one missed reply, a request that could
@@ -430,6 +483,8 @@ private slots:
         QCOMPARE(link.device->requests().size(), std::size_t(1));
         QCOMPARE(link.device->requests().front().command, SysexCodec::kQuery);
 
+        // Short limits only where the device stays silent: what it answers needs no race against them.
+        usb.setTimeLimits({});
         QCOMPARE(runTask(usb.flashWrite(4, 0, {0x11})), true);
         QCOMPARE(link.device->memory(4, 0, 2), std::optional<Bytes>(Bytes{0x11, 0x82}));
         QCOMPARE(runTask(usb.flashRead(4, 0, 2)), std::optional<Bytes>(Bytes{0x11, 0x82}));
@@ -444,7 +499,7 @@ private slots:
         const Bytes reply = SysexCodec::packet(SysexCodec::kRead, hex("0400000000 040000 01020304"));
         auto first = link.transport.request(read, 5s);
         auto second = link.transport.request(read, 5s);
-        QTest::qWait(30);
+        QVERIFY(until([&link] { return !link.device->requests().empty(); }));
         link.fromDevice(SysexCodec::toMidi(reply));
         QCOMPARE(runTask(std::move(first)), std::optional<Bytes>(reply));
         bool done = false;
@@ -471,7 +526,8 @@ private slots:
         QTest::newRow("D: the device's own SysEx inside each exchange") << QStringLiteral("D");
         QTest::newRow("E: a status repeated before the next write") << QStringLiteral("E");
         QTest::newRow("F: an exchange met by the device's own SysEx, then E") << QStringLiteral("F");
-        QTest::newRow("G: a slow status repeated inside the next write") << QStringLiteral("G");
+        QTest::newRow("G: a status repeated inside the next write, whose refusal comes inside the read after it")
+            << QStringLiteral("G");
         QTest::newRow("H: quick reads, then a status repeated once the next write listens") << QStringLiteral("H");
         QTest::newRow("I: a status repeated once the next write listens") << QStringLiteral("I");
     }
@@ -515,9 +571,8 @@ private slots:
                 QCOMPARE(runTask(usb.flashRead(4, 8, 2)), stored);
                 dev.faults.ownSysexFirst = false;
             }
-            dev.repeatReply(SysexCodec::kWrite, 4, 8);
+            dev.repeatReply(SysexCodec::kWrite, 4, SimDevice::Repeat::Now);
             dev.failRequest(SysexCodec::kWrite, 4, 2);
-            dev.delayReply(SysexCodec::kWrite, 4, 45, 2);
             QSignalSpy packets(&link.transport, &MidiTransport::packetReceived);
             QCOMPARE(runTask(write(0, 0x11)), true);
             QTRY_COMPARE(packets.size(), 2); // the user's next edit comes after the repeat
@@ -525,17 +580,17 @@ private slots:
             QCOMPARE(runTask(usb.flashRead(4, 0, 2)), std::optional<Bytes>(Bytes{0x11, 0x00}));
         } else if (fault == QLatin1String("G")) {
             // The repeat comes while the next write listens: no reply names its request, so nothing tells it
-            // from that write's own. What follows gets its own reply all the same.
-            dev.delayReply(SysexCodec::kWrite, 4, 100);
-            dev.repeatReply(SysexCodec::kWrite, 4, 6);
+            // from that write's own, which comes while the read after it listens. What follows gets its own
+            // reply all the same.
+            dev.repeatReply(SysexCodec::kWrite, 4, SimDevice::Repeat::OnNextRequest);
             dev.failRequest(SysexCodec::kWrite, 4, 2);
-            dev.delayReply(SysexCodec::kWrite, 4, 60, 2);
+            dev.holdReply(SysexCodec::kWrite, 4, SimDevice::Hold::UntilNextRequest, 2);
             auto w1 = write(0, 0x11);
             auto w2 = write(1, 0x22);
             auto r = usb.flashRead(4, 8, 2);
             auto w3 = write(2, 0x33);
             QCOMPARE(runTask(std::move(w1)), true);
-            runTask(std::move(w2));
+            QCOMPARE(runTask(std::move(w2)), true);
             QCOMPARE(runTask(std::move(r)), stored);
             QCOMPARE(runTask(std::move(w3)), true);
             QCOMPARE(runTask(usb.flashRead(4, 0, 3)), std::optional<Bytes>(Bytes{0x11, 0x00, 0x33}));
@@ -544,18 +599,18 @@ private slots:
                 QCOMPARE(runTask(usb.flashRead(4, 8, 2)), stored);
                 QCOMPARE(runTask(usb.flashRead(4, 8, 2)), stored);
             }
-            // The first write is confirmed 20 ms late and its status comes again 6 ms after; the second,
-            // already queued, is refused 25 ms after the first confirmation.
-            dev.delayReply(SysexCodec::kWrite, 4, 20);
-            dev.repeatReply(SysexCodec::kWrite, 4, 6);
+            // The first write's status comes again once the second, already queued, reaches the device; the
+            // second's own refusal is held until that write has ended.
+            dev.repeatReply(SysexCodec::kWrite, 4, SimDevice::Repeat::OnNextRequest);
             dev.failRequest(SysexCodec::kWrite, 4, 2);
-            dev.delayReply(SysexCodec::kWrite, 4, 25, 2);
+            dev.holdReply(SysexCodec::kWrite, 4, SimDevice::Hold::UntilReleased, 2);
             QSignalSpy packets(&link.transport, &MidiTransport::packetReceived);
             auto w1 = write(0, 0x11);
             auto w2 = write(1, 0x22);
             QCOMPARE(runTask(std::move(w1)), true);
             // The repeat arrives while the second write listens and is taken as its own: its refusal is lost.
             QCOMPARE(runTask(std::move(w2)), true);
+            link.env.midi().release(link.device);
             QTRY_COMPARE(packets.size(), 3); // the refusal, which nothing waits for any more
             QCOMPARE(runTask(write(2, 0x33)), true);
             QCOMPARE(runTask(usb.flashRead(4, 0, 3)), std::optional<Bytes>(Bytes{0x11, 0x00, 0x33}));
@@ -606,16 +661,19 @@ private slots:
         // The device answers, but after dispose nothing reaches the transport and nothing more is sent: each
         // exchange ends with none at its own time limit, one after the other.
         Link link;
-        link.device->faults.delayMs = 30;
+        link.device->faults.holdAll = true;
         QElapsedTimer clock;
         clock.start();
         auto pending = link.transport.request(SysexCodec::queryPacket(), 80ms);
         auto queued = link.transport.request(SysexCodec::queryPacket(), 40ms);
-        settle();
-        QCOMPARE(link.device->requests().size(), std::size_t(1));
+        // Disposed before the loop turns, so before the first limit can pass: the first request is on its way.
         link.transport.dispose();
         QVERIFY(link.transport.isDisposed());
         QVERIFY(!link.transport.device());
+        QVERIFY(until([&link] { return link.env.midi().held(link.device) == 1; }));
+        QCOMPARE(link.device->requests().size(), std::size_t(1));
+        link.device->faults.holdAll = false;
+        link.env.midi().release(link.device);
         QCOMPARE(runTask(std::move(pending)), std::nullopt);
         QVERIFY(clock.elapsed() >= 75);
         QCOMPARE(runTask(std::move(queued)), std::nullopt);
@@ -629,11 +687,13 @@ private slots:
         runTask(doomed->connect(link.env.infoOf(link.device)));
         auto a = doomed->request(SysexCodec::queryPacket(), 10s);
         auto b = doomed->request(SysexCodec::queryPacket(), 10s);
-        clock.restart();
         doomed.reset();
+        // No timer is left to end them: one turn of the loop does.
+        QCoreApplication::processEvents();
+        QVERIFY(a.isReady());
+        QVERIFY(b.isReady());
         QCOMPARE(runTask(std::move(a)), std::nullopt);
         QCOMPARE(runTask(std::move(b)), std::nullopt);
-        QVERIFY(clock.elapsed() < 1000);
     }
 
     void connectFailureChangesNothing()

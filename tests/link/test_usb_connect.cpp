@@ -20,6 +20,12 @@ Bytes pattern(std::size_t size, int seed = 7)
     return out;
 }
 
+Bytes concat(Bytes head, const Bytes &tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
 Bytes block(std::uint8_t region, std::uint32_t address, std::uint32_t count)
 {
     Bytes out{region};
@@ -274,10 +280,10 @@ private slots:
         QCOMPARE(status(d.usb.flashSave0(4)), writeOk);
         QCOMPARE(status(d.usb.flashErase(0)), writeOk);
 
-        // Once the fault is gone, and the replies the silent device still owed are no longer expected (one
-        // more limit), the link works again: nothing of it lingers.
+        // Once the fault is gone the link works again, the replies a silent device still owed included: nothing
+        // of it lingers. Its short limits go too, as nothing is meant to wait them out now.
         f = SimDevice::Faults{};
-        settle(silent ? int(limit.count()) + 10 : 10);
+        d.usb.setTimeLimits({2000ms, 2000ms, 2000ms, 2000ms});
         QVERIFY(runTask(d.usb.queryNameAndVersion()));
         QVERIFY(runTask(d.usb.flashWrite(4, 0, Bytes{1})));
     }
@@ -319,17 +325,25 @@ private slots:
         QFETCH(Bytes, reply);
         QFETCH(bool, ok);
         Device d;
-        // A reply of another command or another echo is passed over: the request ends at its limit.
-        d.usb.setTimeLimits({300ms, 300ms, 300ms, 300ms});
+        // A reply of another command or another echo is passed over: the request takes the next one. That one
+        // it refuses (a bad checksum, a status 2), and when the first was taken it comes to nothing.
+        const Bytes readReply = concat(block(4, 0x20, 4), {1, 2, 3, 4});
+        Bytes refused = operation == 0 ? SysexCodec::packet(SysexCodec::kQuery, {'A', '_', '1', 0})
+                        : operation == 1 ? SysexCodec::packet(SysexCodec::kRead, readReply)
+                                         : SysexCodec::packet(SysexCodec::kStatus, {2});
+        if (operation != 2)
+            refused.back() ^= 0x01; // its checksum
         d.sim->faults.silent = true;
         bool result = false;
         if (operation == 0) {
             auto task = d.usb.queryNameAndVersion();
             d.answerWith(reply);
+            d.answerWith(refused);
             result = runTask(std::move(task)).has_value();
         } else if (operation == 1) {
             auto task = d.usb.flashRead(4, 0x20, 4);
             d.answerWith(reply);
+            d.answerWith(refused);
             const auto read = runTask(std::move(task));
             result = read.has_value();
             if (read)
@@ -337,6 +351,7 @@ private slots:
         } else {
             auto task = d.usb.flashSave0(4);
             d.answerWith(reply);
+            d.answerWith(refused);
             result = runTask(std::move(task));
         }
         QCOMPARE(result, ok);
@@ -377,12 +392,13 @@ private slots:
         TestEnv env;
         SimDevice *sim = env.midi().addDevice(QStringLiteral("KANTO PRIV"));
         sim->addRegion(4, 4096);
-        sim->faults.delayMs = 20;
+        // The first chunk is answered, the second is on its way when the transport goes.
+        sim->holdReply(SysexCodec::kRead, 4, SimDevice::Hold::UntilReleased, 2);
         auto transport = std::make_unique<MidiTransport>();
         UsbConnect usb(transport.get());
         runTask(transport->connect(env.infoOf(sim)));
         auto read = usb.flashRead(4, 0, 4000);
-        settle(30);
+        QVERIFY(QTest::qWaitFor([&env, sim] { return env.midi().held(sim) == 1; }, 20000));
         transport.reset();
         QCOMPARE(runTask(std::move(read)), std::nullopt);
         auto write = usb.flashWrite(4, 0, Bytes(10, 1));

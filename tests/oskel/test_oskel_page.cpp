@@ -943,10 +943,15 @@ private slots:
     void closingDuringLoadLeavesNothingRunning()
     {
         Rig rig;
-        rig.dev->faults.delayMs = 20;
+        // The load's first reply comes only once the page is gone.
+        rig.dev->faults.holdAll = true;
         Page *page = rig.open(false);
         QPointer<Page> alive(page);
+        rig.waitUntil([&] { return rig.env.midi().held(rig.dev) > 0; });
+        QVERIFY(page->isLoading());
         rig.close();
+        rig.dev->faults.holdAll = false;
+        rig.env.midi().release(rig.dev);
         settle(100);
         QVERIFY(!alive);
     }
@@ -1001,6 +1006,29 @@ private slots:
         }
         checkClickedOpenerTakesFocusBack(rig, page, button, close);
         QCOMPARE(rig.writes().empty(), !withFile);
+    }
+
+    // A picked IR file loaded from the keyboard (its row, Space): while the cover is up the page holds the focus,
+    // off the app bar; once the IR is loaded the row has it again.
+    void irLoadedByKeyboardLeavesTheFocusOnItsFileRow()
+    {
+        Rig rig;
+        Page *page = rig.open();
+        rig.chooser.openPath = rig.file(QStringLiteral("Room.wav"), wavtest::wav(1, 2, 16, wavtest::pcm16({16384, 0, -16384, 0})));
+        runTask(page->_pickWav());
+        QVERIFY(rig.activate());
+        QPushButton *row = panel(page)->fileRow(0);
+        QVERIFY(row && row->isVisible());
+        row->setFocus();
+        QTRY_VERIFY(row->hasFocus());
+        QTest::keyClick(row, Qt::Key_Space);
+        QCOMPARE(page->busyText().value_or(QString()), QStringLiteral("Resampling…"));
+        const QWidget *held = QApplication::focusWidget();
+        QVERIFY2(held && (held == page || page->isAncestorOf(held)) && !AppBar::of(held),
+                 held ? held->metaObject()->className() : "nothing has the focus");
+        QCOMPARE(rig.nextToast(), QStringLiteral("IR loaded"));
+        rig.waitUntil([page] { return !page->isBusy(); });
+        QCOMPARE(QApplication::focusWidget(), row);
     }
 };
 

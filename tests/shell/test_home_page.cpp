@@ -14,6 +14,7 @@
 #include "tests/shell/fake_platform.h"
 #include "tests/support/test_env.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QRegularExpression>
@@ -271,6 +272,36 @@ private slots:
         QVERIFY(waitIdle(home));
         QVERIFY(!home->probeCache().count(makerId));
         QVERIFY(home->probeCache().count(usbId));
+    }
+
+    // The refresh button, pressed by a click or Space, is disabled while its scan runs: the page keeps the focus
+    // meanwhile (not a card, not nothing) and the button takes it back when the scan ends.
+    void refreshTakesTheFocusBackAfterItsScan_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("click") << false;
+        QTest::newRow("Space") << true;
+    }
+    void refreshTakesTheFocusBackAfterItsScan()
+    {
+        QFETCH(bool, byKey);
+        env->midi().addDevice(QStringLiteral("TAVEX25 PRIVATE"));
+        DesktopHomePage *home = open(quick());
+        QVERIFY(waitIdle(home));
+        QCOMPARE(cards(home).size(), 1);
+        QVERIFY(QTest::qWaitForWindowActive(home->window()));
+        auto *refresh = home->findChild<QToolButton *>(QStringLiteral("refreshButton"));
+        if (byKey) {
+            refresh->setFocus();
+            QTest::keyClick(refresh, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(refresh, Qt::LeftButton);
+        }
+        QVERIFY(home->isScanning());
+        QVERIFY(!refresh->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), home);
+        QVERIFY(waitIdle(home));
+        QCOMPARE(QApplication::focusWidget(), refresh);
     }
 
     // Listing fails: the scan ends, says why in the log, and the list and the probe cache stay as they were.

@@ -331,11 +331,15 @@ private slots:
         QVERIFY(loaded.wait(3000));
         QSignalSpy written(dialog, &PadCalibrationDialog::levelWritten);
         device->clearRequests();
-        device->faults.delayMs = 100;
+        device->faults.holdAll = true;
         choose(levelOf(dialog, 1), 5);
-        QVERIFY(QTest::qWaitFor([this] { return device->requests().size() == 1; }, 3000));
+        QVERIFY(QTest::qWaitFor([this] { return env->midi().held(device) == 1; }, 3000));
         owner.reset();
-        settle(300);
+        // The device answers the write once the page has gone.
+        device->faults.holdAll = false;
+        env->midi().release(device);
+        settle();
+        QCOMPARE(device->requests().size(), std::size_t(1));
         QCOMPARE(written.count(), 0);
         QCOMPARE(device->commits(3), 0);
         QCOMPARE(finished.count(), 1); // the dialog closed with its page

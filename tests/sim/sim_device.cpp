@@ -66,17 +66,22 @@ void SimDevice::failRequest(std::uint8_t command, std::uint8_t region, int k)
 
 void SimDevice::delayReply(std::uint8_t command, std::uint8_t region, int ms, int k)
 {
-    m_timings.push_back({command, region, std::max(1, k), ms, -1});
+    m_timings.push_back({command, region, std::max(1, k), ms, Hold::None, std::nullopt});
 }
 
-void SimDevice::repeatReply(std::uint8_t command, std::uint8_t region, int afterMs, int k)
+void SimDevice::holdReply(std::uint8_t command, std::uint8_t region, Hold hold, int k)
 {
-    m_timings.push_back({command, region, std::max(1, k), 0, afterMs});
+    m_timings.push_back({command, region, std::max(1, k), 0, hold, std::nullopt});
+}
+
+void SimDevice::repeatReply(std::uint8_t command, std::uint8_t region, Repeat when, int k)
+{
+    m_timings.push_back({command, region, std::max(1, k), 0, Hold::None, when});
 }
 
 void SimDevice::dropReply(std::uint8_t command, std::uint8_t region, int k)
 {
-    m_timings.push_back({command, region, std::max(1, k), 0, -1, true});
+    m_timings.push_back({command, region, std::max(1, k), 0, Hold::None, std::nullopt, true});
 }
 
 void SimDevice::applyTiming(const Request &request, Answer *answer)
@@ -84,7 +89,10 @@ void SimDevice::applyTiming(const Request &request, Answer *answer)
     for (auto it = m_timings.begin(); it != m_timings.end();) {
         if (it->command == request.command && it->region == request.region && --it->remaining == 0) {
             answer->delayMs += it->delayMs;
-            answer->repeatAfterMs = std::max(answer->repeatAfterMs, it->repeatAfterMs);
+            if (it->hold != Hold::None)
+                answer->hold = it->hold;
+            if (it->repeat)
+                answer->repeat = it->repeat;
             answer->dropped = answer->dropped || it->drop;
             it = m_timings.erase(it);
         } else {
@@ -256,6 +264,8 @@ std::vector<SimDevice::Answer> SimDevice::answer(const Bytes &chunk)
             const bool identity = m_requests.size() > before && m_requests.back().command == SysexCodec::kQuery;
             if (reply && !faults.silent && !(identity && faults.noIdentity)) {
                 Answer answer;
+                if (faults.holdAll)
+                    answer.hold = Hold::UntilReleased;
                 if (faults.ownSysexFirst)
                     answer.events.push_back(ownSysex(m_ownSysexSent++));
                 for (auto &event : encode(*reply))

@@ -28,6 +28,7 @@ public:
         bool silent = false;           // answers nothing
         bool noIdentity = false;       // answers everything but the identity query
         int delayMs = 0;               // answers this late
+        bool holdAll = false;          // every reply waits until the carrier is told to release it
         bool badChecksum = false;      // identity and read replies carry a wrong checksum
         bool failStatus = false;       // write, commit and erase answer status 1
         int splitInto = 1;             // each reply travels as this many events
@@ -67,11 +68,31 @@ public:
     Faults faults;
     // The k-th request (1 = the next one) of the command to the region answers status 1 instead.
     void failRequest(std::uint8_t command, std::uint8_t region, int k = 1);
+    // When a held reply goes out. A device answers in order: a reply held back holds back every one after it.
+    enum class Hold {
+        None,
+        // When the next request reaches the device, just before that request is answered. The link sends one
+        // request at a time, so by then it has taken another reply for this request or given it up.
+        UntilNextRequest,
+        // When the test tells the carrier to release it.
+        UntilReleased,
+    };
+    // When the reply goes out a second time.
+    enum class Repeat {
+        Now,           // just after the first, as a message of its own
+        OnNextRequest, // when the next request reaches the device, while that request listens
+    };
+
+    // In the timing plans below, k counts the requests of that command to that region that the device
+    // answers (one that a silent device ignores is not counted).
     // The k-th request of the command to the region is answered this much later than the others (it is
-    // applied at once, as a device that is slow to confirm).
+    // applied at once, as a device that is slow to confirm). For a device that is only slow: where a reply
+    // must come after some other event, hold it instead, so that a busy machine cannot change the order.
     void delayReply(std::uint8_t command, std::uint8_t region, int ms, int k = 1);
-    // The reply to the k-th request of the command to the region is sent a second time, this much after the first.
-    void repeatReply(std::uint8_t command, std::uint8_t region, int afterMs, int k = 1);
+    // The reply to the k-th request of the command to the region is held back (the request is applied at once).
+    void holdReply(std::uint8_t command, std::uint8_t region, Hold hold, int k = 1);
+    // The reply to the k-th request of the command to the region is sent a second time.
+    void repeatReply(std::uint8_t command, std::uint8_t region, Repeat when, int k = 1);
     // The k-th request of the command to the region is applied but never answered.
     void dropReply(std::uint8_t command, std::uint8_t region, int k = 1);
     // Plans a malformed reply for the reads the fault names.
@@ -91,9 +112,10 @@ public:
     // The reply to one request: its MIDI events, faults applied, and when the carrier sends them.
     struct Answer {
         std::vector<Bytes> events;
-        int delayMs = 0;        // beyond faults.delayMs
-        int repeatAfterMs = -1; // sent again this much later; never when negative
-        bool dropped = false;   // never sent
+        int delayMs = 0;                   // beyond faults.delayMs
+        Hold hold = Hold::None;            // a held reply goes out without delay once released
+        std::optional<Repeat> repeat;      // sent a second time
+        bool dropped = false;              // never sent
     };
     // Takes one chunk of received MIDI; answers each request in it.
     std::vector<Answer> answer(const Bytes &chunk);
@@ -116,8 +138,9 @@ private:
         std::uint8_t command;
         std::uint8_t region;
         int remaining;
-        int delayMs;
-        int repeatAfterMs;
+        int delayMs = 0;
+        Hold hold = Hold::None;
+        std::optional<Repeat> repeat;
         bool drop = false;
     };
     struct WriteHook {

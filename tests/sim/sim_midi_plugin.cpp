@@ -9,16 +9,33 @@
 #include <QCborMap>
 #include <QTimer>
 
-#include <chrono>
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <utility>
+
+// One reply on its way: what goes out, and what it still waits for.
+struct SimMidiPlugin::Outgoing {
+    std::vector<Bytes> events;
+    bool foreignFirst = false;
+    int delayMs = 0;
+    SimDevice::Hold hold = SimDevice::Hold::None;
+    std::optional<SimDevice::Repeat> repeat;
+    std::uint64_t serial = 0;
+    bool delayed = false; // its delay has run
+};
 
 struct SimMidiPlugin::Entry {
     QString id;
     std::unique_ptr<SimDevice> device;
     bool connected = false;
     bool failConnect = false;
-    // A device answers in order, one request after another: an answer held back holds back every one after it.
-    std::chrono::steady_clock::time_point busyUntil;
-    int waiting = 0; // answers on their timers
+    // A device answers in order, one request after another: a reply held back holds back every one after it.
+    std::deque<Outgoing> queue;
+    std::uint64_t timing = 0; // the reply whose delay runs, by serial; none when 0
+    std::uint64_t nextSerial = 1;
+    // Replies sent once that go out again when the next request arrives.
+    std::vector<Outgoing> repeats;
 };
 
 class SimMidiPlugin::Streams : public engine::StreamHandler
@@ -83,33 +100,25 @@ SimMidiPlugin::SimMidiPlugin(engine::Messenger *messenger, QObject *parent)
                 if (!entry || !entry->connected)
                     return;
                 const SimDevice::Faults faults = entry->device->faults;
-                for (const SimDevice::Answer &answer : entry->device->answer(data)) {
-                    auto send = [this, id, events = answer.events, faults] {
-                        if (faults.foreignSysexFirst)
-                            deliver(QString::fromLatin1(kForeignId),
-                                    SysexCodec::toMidi(SysexCodec::packet(SysexCodec::kStatus, {0})));
-                        for (const Bytes &event : events)
-                            deliver(id, event);
-                    };
-                    const auto now = std::chrono::steady_clock::now();
-                    const auto due = std::max(now, entry->busyUntil)
-                        + std::chrono::milliseconds(faults.delayMs + answer.delayMs);
-                    entry->busyUntil = due;
-                    const int delay = int(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
-                    if (delay > 0 || entry->waiting > 0) {
-                        ++entry->waiting;
-                        QTimer::singleShot(std::max(delay, 0), Qt::PreciseTimer, this, [this, id, send] {
-                            if (Entry *e = find(id))
-                                --e->waiting;
-                            send();
-                        });
-                    } else {
-                        send();
-                    }
-                    // The carrier delivering a reply twice does not hold the device back.
-                    if (answer.repeatAfterMs >= 0)
-                        QTimer::singleShot(delay + answer.repeatAfterMs, Qt::PreciseTimer, this, send);
+                const std::size_t before = entry->device->requests().size();
+                std::vector<SimDevice::Answer> answers = entry->device->answer(data);
+                // Only a whole request releases what waits for the next one (a note or part of a SysEx does not).
+                if (entry->device->requests().size() > before)
+                    _onRequest(entry);
+                entry = find(id);
+                if (!entry)
+                    return;
+                for (SimDevice::Answer &answer : answers) {
+                    Outgoing out;
+                    out.events = std::move(answer.events);
+                    out.foreignFirst = faults.foreignSysexFirst;
+                    out.delayMs = faults.delayMs + answer.delayMs;
+                    out.hold = answer.hold;
+                    out.repeat = answer.repeat;
+                    out.serial = entry->nextSerial++;
+                    entry->queue.push_back(std::move(out));
                 }
+                _pump(id);
             } else {
                 reply.error(QString::fromLatin1(engine::kNotImplemented), method);
             }
@@ -167,6 +176,81 @@ void SimMidiPlugin::failConnect(SimDevice *device, bool fail)
 void SimMidiPlugin::emitFrom(SimDevice *device, const Bytes &bytes)
 {
     deliver(idOf(device), bytes);
+}
+
+void SimMidiPlugin::release(SimDevice *device)
+{
+    Entry *entry = find(idOf(device));
+    if (!entry)
+        return;
+    for (Outgoing &out : entry->queue) {
+        if (out.hold == SimDevice::Hold::UntilReleased)
+            out.hold = SimDevice::Hold::None;
+    }
+    _pump(entry->id);
+}
+
+int SimMidiPlugin::held(const SimDevice *device) const
+{
+    const Entry *entry = find(idOf(device));
+    if (!entry)
+        return 0;
+    return int(std::count_if(entry->queue.begin(), entry->queue.end(),
+                             [](const Outgoing &out) { return out.hold != SimDevice::Hold::None; }));
+}
+
+void SimMidiPlugin::_onRequest(Entry *entry)
+{
+    // What waited for the next request goes out now, after the request was sent, so the link listens for it.
+    for (Outgoing &out : entry->queue) {
+        if (out.hold == SimDevice::Hold::UntilNextRequest)
+            out.hold = SimDevice::Hold::None;
+    }
+    const QString id = entry->id;
+    for (const Outgoing &repeat : std::exchange(entry->repeats, {}))
+        _sendNow(id, repeat);
+    _pump(id);
+}
+
+void SimMidiPlugin::_pump(const QString &id)
+{
+    // Each step may deliver, and a delivery may reach code that sends or removes the device: look it up again.
+    while (Entry *entry = find(id)) {
+        if (entry->queue.empty() || entry->queue.front().hold != SimDevice::Hold::None)
+            return;
+        Outgoing &head = entry->queue.front();
+        if (head.delayMs > 0 && !head.delayed) {
+            if (entry->timing != head.serial) {
+                entry->timing = head.serial;
+                QTimer::singleShot(head.delayMs, Qt::PreciseTimer, this, [this, id, serial = head.serial] {
+                    Entry *e = find(id);
+                    if (!e || e->queue.empty() || e->queue.front().serial != serial)
+                        return;
+                    e->queue.front().delayed = true;
+                    e->timing = 0;
+                    _pump(id);
+                });
+            }
+            return;
+        }
+        Outgoing out = std::move(head);
+        entry->queue.pop_front();
+        // The carrier delivering a reply twice does not hold the device back.
+        if (out.repeat == SimDevice::Repeat::OnNextRequest)
+            entry->repeats.push_back(out);
+        const bool again = out.repeat == SimDevice::Repeat::Now;
+        _sendNow(id, out);
+        if (again)
+            _sendNow(id, out);
+    }
+}
+
+void SimMidiPlugin::_sendNow(const QString &id, const Outgoing &out)
+{
+    if (out.foreignFirst)
+        deliver(QString::fromLatin1(kForeignId), SysexCodec::toMidi(SysexCodec::packet(SysexCodec::kStatus, {0})));
+    for (const Bytes &event : out.events)
+        deliver(id, event);
 }
 
 void SimMidiPlugin::publishSetupChange(const QString &what)

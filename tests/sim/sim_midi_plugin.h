@@ -41,14 +41,24 @@ public:
     int connects() const { return m_connects; }
     // Fails the next connects of this device with a channel error.
     void failConnect(SimDevice *device, bool fail);
+    // Sends, in order, the device's replies held until released (and what waits behind them).
+    void release(SimDevice *device);
+    // How many of the device's replies wait for a release or the next request (not counting those queued
+    // behind them).
+    int held(const SimDevice *device) const;
     // Delivers bytes as if the device had sent them.
     void emitFrom(SimDevice *device, const Bytes &bytes);
     void publishSetupChange(const QString &what = QStringLiteral("changed"));
 
 private:
     struct Entry;
+    struct Outgoing;
     class Streams;
     Entry *find(const QString &id) const;
+    void _onRequest(Entry *entry);
+    // Sends what is due at the head of the device's replies.
+    void _pump(const QString &id);
+    void _sendNow(const QString &id, const Outgoing &out);
     void deliver(const QString &id, const Bytes &bytes);
 
     engine::Messenger *m_messenger;

@@ -4,9 +4,12 @@
 #include "lib/desktop/widgets/focus_return.h"
 #include "lib/desktop/widgets/overlay_dialog.h"
 #include "tests/support/page_rig.h"
+#include "tests/support/scripted_chooser.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCborValue>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <QTest>
@@ -67,6 +70,36 @@ inline Close tapOutside()
 inline Close chooserDone(const std::function<bool()> &idle)
 {
     return [idle](PageRig &rig) { rig.waitUntil(idle); };
+}
+
+// Shows `other` as a top-level window with a field of its own and makes it the active window, as the host's file
+// chooser is: the page's window then keeps no more than its own focus. False when it did not become active.
+inline bool activateAnotherWindow(QWidget &other)
+{
+    auto *field = new QLineEdit(&other);
+    other.resize(200, 60);
+    other.show();
+    other.activateWindow();
+    field->setFocus();
+    return QTest::qWaitForWindowActive(&other);
+}
+
+// The chooser's call held open, then answered (its scripted path, or cancelled) from another window that stays
+// the active one until `idle`; only then the page's window is activated again, as a window manager does late.
+inline Close answeredInAnotherWindow(ScriptedChooser &chooser, const std::function<bool()> &idle)
+{
+    return [&chooser, idle](PageRig &rig) {
+        rig.waitUntil([&chooser] { return chooser.held.has_value(); });
+        QVERIFY(chooser.held);
+        QWidget other;
+        QVERIFY(activateAnotherWindow(other));
+        const auto &path = chooser.calls.last().startsWith(QLatin1String("saveFile")) ? chooser.savePath : chooser.openPath;
+        chooser.held->success(path ? QCborValue(*path) : QCborValue(QCborValue::Null));
+        chooser.held.reset();
+        rig.waitUntil(idle);
+        QVERIFY(QApplication::activeWindow() == &other);
+        QVERIFY(rig.activate());
+    };
 }
 
 // Picks the item of `menu` whose data is `value` once the menu shows: a menu runs its own loop from the click that

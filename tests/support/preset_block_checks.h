@@ -219,16 +219,18 @@ struct PresetBlockChecks {
         if (readBack == 2)
             rig.dev->malformRead({SimDevice::MalformedRead::EchoOnly, 5});
         rig.dev->clearRequests();
-        rig.dev->faults.delayMs = 5;
         if (refused < 0)
             refuseLastBehindARepeat(*rig.dev, 5, chunksOf(f.imageSize()));
+        // The reset's first answer waits at the device while the test looks at the busy page.
+        rig.dev->faults.holdAll = taken;
         answerFactoryReset(rig, page, "cancelButton");
         rig.waitUntil([&] { return !rig.template visible<QPushButton>(QStringLiteral("confirmButton")); });
         QVERIFY(toasts.isEmpty());
         QVERIFY(rig.dev->requests().empty());
         answerFactoryReset(rig, page, "confirmButton", f.name + QStringLiteral("-reset-confirm"));
         if (taken) {
-            rig.waitUntil([page] { return page->isBusy(); }, 1000);
+            rig.waitUntil([&] { return rig.env.midi().held(rig.dev) == 1; });
+            QVERIFY(page->isBusy());
             for (const char *name : {"saveButton", "exportButton", "importButton", "factoryResetButton"})
                 QVERIFY2(buttonIs(page, name, false), name);
             if (auto *calibrate = findIn<QPushButton>(page, QStringLiteral("calibrateButton")))
@@ -244,6 +246,8 @@ struct PresetBlockChecks {
             settle(20);
             QVERIFY(chooser.calls.isEmpty());
             QVERIFY(!rig.template visible<QPushButton>(QStringLiteral("confirmButton")));
+            rig.dev->faults.holdAll = false;
+            rig.env.midi().release(rig.dev);
         }
         toasts.waitForAny();
         QCOMPARE(toasts.first(), QString(message).replace(QStringLiteral("{root}"), AssetLoader::root()));
@@ -572,29 +576,36 @@ struct PresetBlockChecks {
     }
 
     // An export sets no busy flag, its file dialog included; an import sets it only once its file passed the
-    // length test.
+    // length test. The host's chooser is a window of its own: the page's window may get the activation back only
+    // after the page is idle again.
     static void clickedDialogsGiveTheFocusBackData(const Facts &f)
     {
         using dialog_focus::Close;
         QTest::addColumn<QString>("opener");
         QTest::addColumn<Close>("close");
         QTest::addColumn<bool>("withFile");
+        QTest::addColumn<bool>("elsewhere"); // another window active from the chooser's answer until the page is idle
         if (!f.factoryAsset.isEmpty()) {
             const QString reset = QStringLiteral("factoryResetButton");
-            QTest::newRow("factory reset, Cancel") << reset << dialog_focus::click(QStringLiteral("cancelButton")) << false;
-            QTest::newRow("factory reset, Escape") << reset << dialog_focus::escape() << false;
-            QTest::newRow("factory reset, tap outside") << reset << dialog_focus::tapOutside() << false;
+            QTest::newRow("factory reset, Cancel") << reset << dialog_focus::click(QStringLiteral("cancelButton")) << false << false;
+            QTest::newRow("factory reset, Escape") << reset << dialog_focus::escape() << false << false;
+            QTest::newRow("factory reset, tap outside") << reset << dialog_focus::tapOutside() << false << false;
         }
-        QTest::newRow("import, chooser cancelled") << QStringLiteral("importButton") << Close() << false;
-        QTest::newRow("export, chooser cancelled") << QStringLiteral("exportButton") << Close() << false;
-        QTest::newRow("import, a file") << QStringLiteral("importButton") << Close() << true;
+        const QString import = QStringLiteral("importButton");
+        const QString exportButton = QStringLiteral("exportButton");
+        QTest::newRow("import, chooser cancelled") << import << Close() << false << false;
+        QTest::newRow("export, chooser cancelled") << exportButton << Close() << false << false;
+        QTest::newRow("import, a file") << import << Close() << true << false;
+        QTest::newRow("import, chooser cancelled, activated late") << import << Close() << false << true;
+        QTest::newRow("export, chooser cancelled, activated late") << exportButton << Close() << false << true;
+        QTest::newRow("import, a file, activated late") << import << Close() << true << true;
         if (f.calibrateButton) {
-            QTest::newRow("calibration, Escape") << QStringLiteral("calibrate") << dialog_focus::escape() << false;
-            QTest::newRow("calibration, close") << QStringLiteral("calibrate") << dialog_focus::click(QStringLiteral("Close")) << false;
+            QTest::newRow("calibration, Escape") << QStringLiteral("calibrate") << dialog_focus::escape() << false << false;
+            QTest::newRow("calibration, close") << QStringLiteral("calibrate") << dialog_focus::click(QStringLiteral("Close")) << false << false;
         }
         if (f.swatch) {
-            QTest::newRow("colour, Escape") << QStringLiteral("swatch") << dialog_focus::escape() << false;
-            QTest::newRow("colour, OK") << QStringLiteral("swatch") << dialog_focus::click(QStringLiteral("confirmButton")) << false;
+            QTest::newRow("colour, Escape") << QStringLiteral("swatch") << dialog_focus::escape() << false << false;
+            QTest::newRow("colour, OK") << QStringLiteral("swatch") << dialog_focus::click(QStringLiteral("confirmButton")) << false << false;
         }
     }
     // Every dialog opened with the mouse, closed any way, gives the focus back to the control clicked, not to the
@@ -604,9 +615,11 @@ struct PresetBlockChecks {
         QFETCH(QString, opener);
         QFETCH(dialog_focus::Close, close);
         QFETCH(bool, withFile);
+        QFETCH(bool, elsewhere);
         QTemporaryDir dir;
         Rig rig(f.usrImage(1), f.globImage(4));
         ScriptedChooser chooser(rig.env.messenger());
+        chooser.hold = elsewhere;
         if (withFile)
             chooser.openPath = writeFile(dir, QStringLiteral("good.") + f.extension, f.recordOf(f.usrImage(3), 0));
         Page *page = rig.open();
@@ -620,10 +633,15 @@ struct PresetBlockChecks {
             f.showActions(page);
             control = findIn<QPushButton>(page, opener);
         }
-        if (!close)
-            close = [&](PageRig &) {
-                rig.waitUntil([&] { return !chooser.calls.isEmpty() && !page->isBusy() && page->pendingWrites() == 0; });
-            };
+        // A picked file is written before the page is idle again: an import that has not begun is not idle.
+        const auto idle = [&] {
+            return !chooser.calls.isEmpty() && !page->isBusy() && page->pendingWrites() == 0 &&
+                   (!withFile || !rig.writes().empty());
+        };
+        if (elsewhere)
+            close = dialog_focus::answeredInAnotherWindow(chooser, idle);
+        else if (!close)
+            close = [&](PageRig &) { rig.waitUntil(idle); };
         checkClickedOpenerTakesFocusBack(rig, page, control, close);
         QCOMPARE(rig.writes().empty(), !withFile);
     }

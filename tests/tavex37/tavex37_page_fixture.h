@@ -62,12 +62,12 @@ struct Rig : PageRig {
         return next == std::uint32_t(p + 1) * kRecord;
     }
     // Makes the preset read that `start` begins throw: its first chunk is answered early with a reply that
-    // holds only the echo (the device answers slowly meanwhile).
+    // holds only the echo. The device's own reply waits until the test releases it (env.midi().release).
     void breakPresetRead(const std::function<void()> &start)
     {
-        dev->faults.delayMs = 60;
+        dev->holdReply(SysexCodec::kRead, 5, SimDevice::Hold::UntilReleased);
         start();
-        waitUntil([this] { return !reads(5).empty(); });
+        waitUntil([this] { return env.midi().held(dev) > 0; });
         const auto all = requests(SysexCodec::kRead);
         const auto first = std::find_if(all.begin(), all.end(), [](const auto &r) { return r.region == 5; });
         QVERIFY(first != all.end());

@@ -124,15 +124,17 @@ private slots:
         rig.dev->load(4, 0, {5});
         rig.dev->load(4, 7, {1}); // and the knob bank
         rig.dev->clearRequests();
-        rig.dev->faults.delayMs = 3;
+        // The preset's first read stays in flight until the page has been looked at.
+        rig.dev->holdReply(SysexCodec::kRead, 5, SimDevice::Hold::UntilReleased);
         page->_poll();
         // While the preset is read the page goes on showing the block it had: the new preset is drawn once,
         // after its read, never first as unread.
-        rig.waitUntil([&] { return !rig.reads(5).empty(); });
+        rig.waitUntil([&] { return rig.env.midi().held(rig.dev) > 0; });
         QCOMPARE(page->glob().presetIndex(), 2);
         QCOMPARE(findIn<kit::Dropdown>(page, QStringLiteral("presetChooser"))->shownValue(), 2);
         QVERIFY(page->dashboard()->editorSlot()->isEnabled());
         QVERIFY(!findIn<QLabel>(page, QString::fromLatin1(theme::kErrorText)));
+        rig.env.midi().release(rig.dev);
         rig.waitUntil([page] { return !page->isPolling(); });
         QVERIFY(rig.readPreset(5));
         QVERIFY(page->usr().presets[5].loaded);
@@ -151,10 +153,13 @@ private slots:
         Rig rig;
         Page *page = rig.open();
         rig.dev->load(4, 1, {3}); // pad curve changed on the device
-        rig.dev->faults.delayMs = 20;
+        // The poll's read is in flight when the page writes.
+        rig.dev->holdReply(SysexCodec::kRead, 4, SimDevice::Hold::UntilReleased);
         page->_poll();
+        rig.waitUntil([&] { return rig.env.midi().held(rig.dev) > 0; });
         page->_switchPadBank();
         QCOMPARE(page->glob().padBank.data, 1);
+        rig.env.midi().release(rig.dev);
         rig.waitUntil([page] { return !page->isPolling(); });
         QCOMPARE(page->glob().padCurve.data, 3);
         QCOMPARE(page->glob().padBank.data, 0);
@@ -364,10 +369,15 @@ private slots:
         Rig rig(globImage(0), usr);
         Page *page = rig.open();
         rig.dev->clearRequests();
-        rig.dev->faults.delayMs = 2;
+        // The preset's byte is written; the page stays loading and busy while its confirmation is held.
+        rig.dev->holdReply(SysexCodec::kWrite, 4, SimDevice::Hold::UntilReleased);
         findIn<kit::Dropdown>(page, QStringLiteral("presetChooser"))->pick(2);
         QVERIFY(page->isLoading());
         QVERIFY(page->isBusy());
+        rig.waitUntil([&] { return rig.env.midi().held(rig.dev) > 0; });
+        QVERIFY(page->isLoading());
+        QVERIFY(page->isBusy());
+        rig.env.midi().release(rig.dev);
         rig.waitUntil([page] { return !page->isLoading(); });
         QVERIFY(!page->isBusy());
         QCOMPARE(rig.writes(4), (std::vector<std::pair<std::uint32_t, Bytes>>{{0, Bytes{2}}}));
@@ -405,7 +415,10 @@ private slots:
         QVERIFY(!page->isBusy());
         QVERIFY(page->presetReadFailed(3));
         QVERIFY(page->isPollRunning());
-        settle(100);
+        // The device's own reply comes late, to a page that has moved on.
+        rig.env.midi().release(rig.dev);
+        settle();
+        QVERIFY(page->presetReadFailed(3));
     }
 
     void saveCommitsRegionFive()
@@ -623,21 +636,28 @@ private slots:
         Page *page = rig.open();
         page->_selectSection(Page::kSequencer);
         rig.drain(page);
-        rig.dev->faults.delayMs = 50;
+        rig.dev->holdReply(SysexCodec::kRead, 4, SimDevice::Hold::UntilReleased);
         page->_poll();
         QVERIFY(page->isPolling());
+        rig.waitUntil([&rig] { return rig.env.midi().held(rig.dev) > 0; });
         rig.close();
-        rig.dev->faults.delayMs = 0;
         rig.waitUntil([&rig] { return rig.memory(4, kSeqView, 1) == Bytes{0}; });
         QCOMPARE(rig.writes(4).back(), (std::pair<std::uint32_t, Bytes>{kSeqView, {0}}));
+        QVERIFY(rig.env.midi().held(rig.dev) > 0); // the read was still unanswered
+        rig.env.midi().release(rig.dev);
     }
 
     void closeWhileLoadingWritesNothing()
     {
         Rig rig;
-        rig.dev->faults.delayMs = 30;
-        rig.open(false);
+        // The load's first reply comes only once the page is gone.
+        rig.dev->faults.holdAll = true;
+        Page *page = rig.open(false);
+        rig.waitUntil([&rig] { return rig.env.midi().held(rig.dev) > 0; });
+        QVERIFY(page->isLoading());
         rig.close();
+        rig.dev->faults.holdAll = false;
+        rig.env.midi().release(rig.dev);
         settle(100);
         QVERIFY(rig.writes().empty());
     }

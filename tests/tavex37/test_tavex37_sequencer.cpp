@@ -163,17 +163,19 @@ private slots:
         Rig rig(seqGlob(9, 0), quietUsr());
         Page *page = rig.open();
         rig.dev->clearRequests();
-        rig.dev->faults.delayMs = 5;
+        // The record's first read stays in flight through the redraws.
+        rig.dev->holdReply(SysexCodec::kRead, 5, SimDevice::Hold::UntilReleased);
         page->_selectSection(Page::kSequencer);
         Tavex37Sequencer *seq = page->dashboard()->sequencer();
         QCOMPARE(seq->pattern(), 7);
-        rig.waitUntil([&] { return !rig.reads(5).empty(); });
+        rig.waitUntil([&] { return rig.env.midi().held(rig.dev) > 0; });
         QVERIFY(seq->presetsLoading().contains(7));
         for (int i = 0; i < 3; ++i) {
             page->rebuild();
             settle(2);
         }
         QVERIFY(spinning(seq));
+        rig.env.midi().release(rig.dev);
         rig.waitUntil([&] { return page->usr().presets[7].loaded && seq->presetsLoading().empty(); });
         QTRY_VERIFY(findIn<Tavex37SeqGrid>(page, QStringLiteral("drumGrid")));
         QVERIFY(rig.readPreset(7));
@@ -229,13 +231,13 @@ private slots:
         }
         rig.waitUntil([seq] { return seq->presetsFailed().contains(4); });
         QVERIFY(seq->presetsLoading().empty());
-        rig.dev->faults.delayMs = 0;
         QTRY_VERIFY(findIn<QLabel>(seq, QString::fromLatin1(theme::kErrorText)));
         QCOMPARE(findIn<QLabel>(seq, QString::fromLatin1(theme::kErrorText))->text(),
                  QStringLiteral("Failed to read this pattern’s data."));
         maybeRender(page, QStringLiteral("tavex37-sequencer-failed"));
-        // The late reply to the broken read has come and gone.
-        settle(100);
+        // The late reply to the broken read comes and goes.
+        rig.env.midi().release(rig.dev);
+        settle();
         // Redraws do not retry.
         rig.dev->clearRequests();
         page->rebuild();

@@ -563,10 +563,11 @@ private slots:
     {
         Rig rig;
         Page *page = rig.open();
-        rig.dev->faults.delayMs = 40;
         rig.dev->clearRequests();
-        // A poll reads CC Mode while the user chooses DAW Mode.
+        // A poll reads CC Mode while the user chooses DAW Mode: its answer waits at the device meanwhile.
+        rig.dev->holdReply(SysexCodec::kRead, 4, SimDevice::Hold::UntilReleased);
         page->_poll();
+        rig.waitUntil([&] { return rig.env.midi().held(rig.dev) == 1; });
         QVERIFY(page->isPolling());
         findIn<kit::Dropdown>(page, QStringLiteral("modeSwitch"))->pick(0);
         QCOMPARE(page->_mode(), 0);
@@ -576,6 +577,7 @@ private slots:
         QVERIFY(!findIn<kit::Dropdown>(page, QStringLiteral("modeSwitch"))->isEnabled());
         // A second switch while this one runs does nothing.
         page->_setMode(1);
+        rig.env.midi().release(rig.dev);
         rig.waitUntil([page] { return !page->isBusy() && !page->isPolling(); });
         QCOMPARE(page->_mode(), 0);
         QCOMPARE(rig.writes(4), (std::vector<std::pair<std::uint32_t, Bytes>>{{0, {0}}}));
@@ -586,7 +588,6 @@ private slots:
         QCOMPARE(rig.reads(), (Sizes{{4, 1}}));
 
         // The next poll reads the mode it wrote: nothing changes.
-        rig.dev->faults.delayMs = 0;
         rig.pollOnce(page);
         QCOMPARE(page->_mode(), 0);
 
@@ -745,11 +746,14 @@ private slots:
         bool toasted = false;
         connect(page, &kit::EditorPage::toastShown, [&] { toasted = true; });
         chooser.openPath = writeFile(dir, QStringLiteral("good.zemra"), Bytes(kPreset, 3));
-        rig.dev->faults.delayMs = 30;
+        // The import's first answer waits at the device until the page has closed.
+        rig.dev->faults.holdAll = true;
         page->_import();
-        rig.waitUntil([page] { return page->isBusy(); });
+        rig.waitUntil([&] { return rig.env.midi().held(rig.dev) == 1; });
+        QVERIFY(page->isBusy());
         rig.close();
-        settle(100);
+        rig.env.midi().release(rig.dev);
+        settle(20);
         QVERIFY(!toasted);
     }
 

@@ -3,7 +3,6 @@
 #include "lib/desktop/pages/kit/number_field.h"
 #include "lib/desktop/widgets/focus_return.h"
 
-#include <QApplication>
 #include <QWidget>
 
 namespace kit {
@@ -50,7 +49,7 @@ FocusPlace retireBody(QWidget *old)
 {
     if (!old)
         return {};
-    const FocusPlace place = FocusPlace::of(old, QApplication::focusWidget());
+    const FocusPlace place = FocusPlace::of(old, windowFocus(old));
     for (NumberField *field : old->findChildren<NumberField *>())
         field->retire();
     if (place.held() && old->parentWidget())

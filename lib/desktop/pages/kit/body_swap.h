@@ -32,7 +32,8 @@ private:
 // The old body's fields drop what is typed in them without writing it (it belonged to cells no longer shown),
 // it is hidden and deleted later (a rebuild may come from inside one of its own controls' signals), and a
 // focus inside it waits on its holder instead of moving on to the next control of the window (the app
-// bar's back arrow). Answers where in it the focus was.
+// bar's back arrow). That is its window's own focus, whichever window is active (a file chooser's).
+// Answers where in it the focus was.
 FocusPlace retireBody(QWidget *old);
 
 // After retireBody found the focus in the old body: once the new body is in place, the control at the same

@@ -17,7 +17,6 @@
 #include "lib/desktop/widgets/spinner.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -440,19 +439,7 @@ void EditorPage::setBusy(bool busy)
 
 void EditorPage::setControlEnabled(QWidget *control, bool enabled)
 {
-    if (!control)
-        return;
-    // A disabled control passes its focus on to the window's next control: the page holds it meanwhile.
-    if (!enabled && control->hasFocus()) {
-        m_heldFocus = FocusReturn(this);
-        setFocus(Qt::OtherFocusReason);
-    }
-    control->setEnabled(enabled);
-    if (enabled && m_heldFocus && m_heldFocus->opener() == control) {
-        if (QApplication::focusWidget() == this)
-            m_heldFocus->giveBack();
-        m_heldFocus.reset();
-    }
+    m_focusHold.setEnabled(control, enabled);
 }
 
 void EditorPage::registerAction(QAbstractButton *button)

@@ -179,8 +179,9 @@ public:
     // disabled; editing controls stay enabled.
     void setBusy(bool busy);
     void registerAction(QAbstractButton *button);
-    // Enables or disables a control of the page. A focused control that is disabled leaves the focus with the
-    // page, not with the window's next control (the back arrow), and takes it back once it is enabled again.
+    // Enables or disables a control of the page, or a part of it holding controls. A focused control that is
+    // disabled leaves the focus with the page, not with the window's next control (the back arrow) nor nothing,
+    // and takes it back once it is enabled again, whichever window is active meanwhile.
     void setControlEnabled(QWidget *control, bool enabled);
 
     // The floating message at the bottom of the page, for the usual time of its kind (a failure stays longer);
@@ -274,8 +275,8 @@ private:
     bool m_polling = false;
     bool m_modal = false;
     bool m_busy = false;
-    // The control that had the focus when it was disabled.
-    std::optional<FocusReturn> m_heldFocus;
+    // The focus of a control while it is disabled.
+    FocusHold m_focusHold{this};
     std::vector<QPointer<QAbstractButton>> m_actions;
     int m_writeGeneration = 0;
     int m_pendingWrites = 0;

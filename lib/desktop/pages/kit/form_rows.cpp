@@ -5,6 +5,7 @@
 #include "lib/desktop/pages/kit/kit_choosers.h"
 #include "lib/desktop/pages/kit/kit_switches.h"
 #include "lib/desktop/pages/kit/number_field.h"
+#include "lib/desktop/widgets/focus_return.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace kit {
 
@@ -112,10 +114,12 @@ QWidget *FormRows::dropdown(const QString &label, Options options, std::function
     box->setObjectName(label);
     box->setAccessibleName(label);
     QObject::connect(box, &Dropdown::picked, box, std::move(picked));
-    m_target->push_back([box, shown = std::move(shown), enabled = std::move(enabled)] {
+    // Disabled while the user is on it (a busy phase after a pick), its row keeps the focus meanwhile.
+    m_target->push_back([box, shown = std::move(shown), enabled = std::move(enabled),
+                         hold = std::make_shared<FocusHold>()] {
         box->setShownValue(shown());
         if (enabled)
-            box->setEnabled(enabled());
+            hold->setEnabled(box, enabled());
     });
     return row(label, box);
 }

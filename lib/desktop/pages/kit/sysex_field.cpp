@@ -91,8 +91,8 @@ QString SysExField::limitNote(std::size_t n)
 void SysExField::setActive(bool active)
 {
     m_active = active;
-    m_edit->setEnabled(active);
-    m_apply->setEnabled(active);
+    m_focusHold.setEnabled(m_edit, active);
+    m_focusHold.setEnabled(m_apply, active);
 }
 
 void SysExField::submit()

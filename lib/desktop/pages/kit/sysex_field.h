@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/core/bytes.h"
+#include "lib/desktop/widgets/focus_return.h"
 
 #include <QWidget>
 
@@ -57,6 +58,8 @@ private:
     std::size_t m_limit = 0;
     bool m_active = true;
     std::optional<QString> m_key;
+    // The focus of the text or its button while the field is inactive (a busy phase after Enter).
+    FocusHold m_focusHold{this};
 };
 
 } // namespace kit

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-OskelBusyOverlay::OskelBusyOverlay(QWidget *blocked, QWidget *parent)
-    : QWidget(parent), m_blocked(blocked), m_text(new QLabel(this))
+OskelBusyOverlay::OskelBusyOverlay(QWidget *blocked, QWidget *parent, QWidget *page)
+    : QWidget(parent), m_blocked(blocked), m_text(new QLabel(this)), m_focusHold(page)
 {
     setObjectName(QStringLiteral("busyOverlay"));
     auto *layout = new QVBoxLayout(this);
@@ -27,8 +27,8 @@ OskelBusyOverlay::OskelBusyOverlay(QWidget *blocked, QWidget *parent)
 void OskelBusyOverlay::showText(const std::optional<QString> &text)
 {
     m_text->setText(text.value_or(QString()));
-    // Disabled panels give up the focus and take no keys.
-    m_blocked->setEnabled(!text);
+    // Disabled panels take no keys.
+    m_focusHold.setEnabled(m_blocked, !text);
     setVisible(text.has_value());
     if (text) {
         setGeometry(parentWidget()->rect());

@@ -483,7 +483,7 @@ QWidget *OskelDesktopPage::_buildContent()
     row->addWidget(m_eqPanel, 1);
     fill->addWidget(panels);
 
-    m_overlay = new OskelBusyOverlay(panels, dashboard);
+    m_overlay = new OskelBusyOverlay(panels, dashboard, this);
     return new kit::MinHeightGate(dashboard, kDashboardMinHeight);
 }
 

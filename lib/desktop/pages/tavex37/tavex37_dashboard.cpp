@@ -181,7 +181,7 @@ void Tavex37Dashboard::refresh()
     // A preset whose record never arrived has no addresses yet: its editors wait for the poll's next read.
     m_unread->setText(QStringLiteral("Preset %1 could not be read. Trying again…").arg(view.preset + 1));
     m_unread->setVisible(!view.presetLoaded && view.presetReadFailed);
-    m_editorSlot->setEnabled(view.presetLoaded);
+    m_host->setControlEnabled(m_editorSlot, view.presetLoaded);
 
     m_panel->setView(view.panel);
     m_editors->refresh();

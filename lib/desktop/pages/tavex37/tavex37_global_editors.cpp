@@ -60,7 +60,8 @@ QWidget *Tavex37Editors::globalBody()
     layout->addWidget(r.row({r.usrChannel(channel), r.usrSigned(QStringLiteral("Octave"), octave, -3, 3)}));
     layout->addWidget(r.row({r.usrValue(QStringLiteral("MinVel"), low), r.usrValue(QStringLiteral("MaxVel"), high),
                              r.usrSigned(QStringLiteral("Transpose"), transpose, -12, 12)}));
-    r.form().target()->push_back([this, presetRows] { presetRows->setEnabled(m_page->_preset().loaded); });
+    r.form().target()->push_back(
+        [this, presetRows] { m_page->setControlEnabled(presetRows, m_page->_preset().loaded); });
 
     return Tavex37EditorRows::column({
         r.row({r.globDropdown(QStringLiteral("PadCurve"), glob.padCurve, fourNumbers()),

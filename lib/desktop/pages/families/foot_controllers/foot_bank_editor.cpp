@@ -276,10 +276,10 @@ bool BankEditor::_showGroupToggle() const
 void BankEditor::refresh()
 {
     if (!hasData()) {
-        setEnabled(false);
+        m_focusHold.setEnabled(this, false);
         return;
     }
-    setEnabled(true);
+    m_focusHold.setEnabled(this, true);
     const bool pedal = pedalMode();
     if (m_record && !pedal) {
         const int mode = clampShown(m_record->workMode.data, 4);
@@ -289,7 +289,7 @@ void BankEditor::refresh()
     m_toggle->setVisible(_showGroupToggle());
     m_toggle->setSelected(m_bank);
     const bool sysEx = _isSysExGroup();
-    m_add->setEnabled(m_flavor == Flavor::KantoPlusTap ? !_isFull() : !sysEx);
+    m_addHold.setEnabled(m_add, m_flavor == Flavor::KantoPlusTap ? !_isFull() : !sysEx);
 
     const auto &list = _list();
     bool any = false;

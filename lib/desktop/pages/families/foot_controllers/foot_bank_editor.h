@@ -2,6 +2,7 @@
 
 #include "lib/core/devices/foot/foot_code_record.h"
 #include "lib/desktop/pages/kit/kit_widgets.h"
+#include "lib/desktop/widgets/focus_return.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -140,6 +141,10 @@ private:
     QLabel *m_empty = nullptr;
     QWidget *m_sysExBlock = nullptr;
     SysExHexField *m_sysExField = nullptr;
+    // The focus of a control inside while the editor has no record to show.
+    FocusHold m_focusHold;
+    // The focus of "Add" once the row it added filled the list.
+    FocusHold m_addHold{this};
 };
 
 } // namespace foot_controllers
